@@ -1,0 +1,85 @@
+#pragma once
+// FileUtils: the one door to the file system. Resolves content names against the resource root
+// and its search paths, reads whole files, reads XML property lists, and writes files
+// crash-safely into the writable directory. Every POSIX call of the platform (outside the
+// backends) lives behind this class, so a phone port replaces one source file.
+//
+// Lookup of a relative name: under each search path in the order added, then the root itself.
+// A search path is taken relative to the root unless absolute. Absolute names are used as they
+// are. Failures (missing file, unreadable file, malformed list) log one line and give an empty
+// result; nothing here throws or aborts.
+// Main thread, except the read functions, which are safe from any thread once the paths are set.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "resource/Value.h"
+
+namespace vt {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    // Directory that relative names resolve against; stored with a trailing '/'. An empty
+    // string means the current directory.
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return root_; }
+
+    // Directory for saves and settings; created (with parents) when missing and stored with a
+    // trailing '/'. False + log when it cannot be created (the path is still kept).
+    bool setWritablePath(const std::string& dir);
+    // Ends in '/'. Until a runtime sets one: "<system temp>/vantrel/", so a stray test never
+    // writes into the player's real data directory.
+    std::string getWritablePath() const;
+
+    // Appended after the existing ones; a duplicate is ignored. Stored with a trailing '/'.
+    void addSearchPath(const std::string& path);
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // Full path of an existing regular file, "" when none is found (no log: callers that need
+    // the file log with their own context).
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    bool isDirectoryExist(const std::string& dir) const;
+    bool isAbsolutePath(const std::string& path) const;
+    // Folder part of a path including the trailing '/', "" for a bare name.
+    static std::string directoryOf(const std::string& path);
+
+    // Whole-file reads; a missing or unreadable file gives an empty result and a log line.
+    std::string getStringFromFile(const std::string& name) const;
+    std::vector<std::uint8_t> getDataFromFile(const std::string& name) const;
+
+    // An XML property list whose root is a dict: dict, array, string, integer, real, true and
+    // false are read (nested freely); date and data elements are skipped. Missing or malformed
+    // files log and give an empty map.
+    ValueMap getValueMapFromFile(const std::string& name) const;
+    ValueMap getValueMapFromData(const char* data, std::size_t size) const;
+
+    // Replaces `fullPath` atomically: writes a temp file in the same folder, flushes it to disk,
+    // renames it over the target and flushes the folder. After a crash at any moment the file
+    // holds either the old or the new content in full. On failure the old file is kept, the
+    // temp file removed, a line logged and false returned.
+    bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+    bool writeDataToFile(const std::vector<std::uint8_t>& data, const std::string& fullPath) const;
+
+    // Removes one file; false when it did not exist or could not be removed.
+    bool removeFile(const std::string& fullPath) const;
+    // Creates the folder and its parents; true when it exists afterwards.
+    bool createDirectory(const std::string& dir) const;
+
+    // Back to the start-up state: root "", no search paths, default writable path (tests).
+    void reset();
+
+private:
+    FileUtils() = default;
+    bool writeBytes(const char* data, std::size_t size, const std::string& fullPath) const;
+    std::string candidate(const std::string& dir, const std::string& name) const;
+
+    std::string root_;
+    std::string writablePath_;
+    std::vector<std::string> searchPaths_;
+};
+
+}  // namespace vt

@@ -1,0 +1,40 @@
+#pragma once
+// Image: a PNG (or any format stb_image reads) decoded into RGBA8 with premultiplied alpha,
+// rows top to bottom. A plain value: the texture cache turns it into a Texture2D.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vt {
+
+class Image {
+public:
+    // `name` is resolved through FileUtils. Missing or undecodable file: false + log, and the
+    // image stays empty.
+    bool initWithImageFile(const std::string& name);
+    // Decodes an encoded file held in memory; `what` names it in log lines.
+    bool initWithImageData(const std::uint8_t* data, std::size_t size, const std::string& what = "image data");
+    // Takes RGBA8 pixels as they are; premultiplies them unless told they already are.
+    bool initWithRawData(std::vector<std::uint8_t> rgba, int width, int height, bool premultiplied);
+
+    bool isEmpty() const { return pixels_.empty(); }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    const std::vector<std::uint8_t>& getData() const { return pixels_; }
+    // Moves the pixels out (the image becomes empty); saves a copy for large pictures.
+    std::vector<std::uint8_t> takeData();
+    bool hasPremultipliedAlpha() const { return true; }
+    // Full path of the file it came from, "" for data.
+    const std::string& getFilePath() const { return path_; }
+
+    static void premultiply(std::vector<std::uint8_t>& rgba);
+
+private:
+    std::vector<std::uint8_t> pixels_;
+    int width_ = 0;
+    int height_ = 0;
+    std::string path_;
+};
+
+}  // namespace vt
