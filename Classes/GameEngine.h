@@ -1,0 +1,275 @@
+#pragma once
+// GameEngine: the rules of the game. One process-wide object that owns the 8 x 8 board, the tray
+// of three pieces, the scores and the power buffer, and runs a table-driven state machine once
+// per frame (doUpdate). The play scene attaches its board layer (setLayer); the layer's touch
+// handlers call the placement operations; cells and pieces read and write the public tables.
+//
+// Ownership: pieces, cells, labels and sprites belong to the layer they are added to; the engine
+// only points at them. Pieces and cells built by loadGameConfig have no parent until
+// initUiWidget adds them to the attached layer; until then the engine keeps them alive.
+// Main thread only.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/RefPtr.h"
+#include "base/Types.h"
+#include "scene/Node.h"
+
+namespace vt {
+class Label;
+class Sprite;
+}  // namespace vt
+
+class Block;
+class BlockUnit;
+class PlayCoreLayer;
+
+class GameEngine : public vt::Node {
+public:
+    enum State {
+        None = 0,
+        Guide1,
+        Guide2,
+        Guide3,
+        Guide3_2,
+        Guide1Elimination,
+        Guide2Elimination,
+        Guide3Elimination,
+        Guide3_2Elimination,
+        Play,
+        Elimination,
+        NewBlock,
+        CannotDrop,
+        Over,
+    };
+    static constexpr int STATE_COUNT = 14;
+    static constexpr int BOARD_CELLS = 64;
+    static constexpr int TRAY_SLOTS = 3;
+    static constexpr int SHAPE_COUNT = 31;
+
+    static GameEngine* getInstance();
+
+    bool init() override;
+    ~GameEngine() override;
+
+    // --- life cycle -----------------------------------------------------------------------
+    void setLayer(PlayCoreLayer* layer);
+    PlayCoreLayer* getLayer() const { return layer; }
+    void setOffsetX(float x) { offsetX = x; }
+    int getGameState() const { return state; }
+    void changeToState(State s);
+    void doUpdate(float dt);
+    void gameFirstStart();
+    void gameRestart();
+    void gameRestartWithoutAnimation();
+    void cleanGame();
+    void cleanGameDataAndUI();
+    void gameOver();
+    void gameInterrupt();
+    void runAllBlockWipe();
+    void printBoard(std::string tag);
+
+    void initBlocksIndexes();
+    void initBoardsIndexes();
+    void initData();
+    void initStateMachine();
+    void initUiWidget();
+    void initGuide(int lesson);
+
+    // --- board and placement ----------------------------------------------------------------
+    int getBoardIndex(vt::Vec2 point);
+    bool canDropBlock(int index, Block* piece);
+    bool dropBlock(int index, Block* piece);
+    int canDropBlockOnlyOnePlace(Block* piece);
+    void checkBlocks();
+    void showOnlyHintBlock(int index, int shape);
+    void hideOnlyHintBlock();
+    void checkIfElimination(int index, Block* piece);
+    void cancelCheckIfElimination();
+    bool canDropBlockUnit(int index, BlockUnit* cell);
+    bool dropBlockUnit(int index, BlockUnit* cell);
+
+    // --- clearing and scoring ---------------------------------------------------------------
+    bool checkElimination(int index, Block* piece);
+    void doElimination();
+    void dlCheck();
+    void addScore(int points);
+    void updateScore(float dt);
+    void playGotScore(vt::Vec2 position, int points);
+    void makeShakingEffect(int lines);
+
+    // --- power buffer -----------------------------------------------------------------------
+    void addPower(int amount);
+    void updateBuffer(float dt);
+    vt::Action* getActionFloat();
+
+    // --- saved game -------------------------------------------------------------------------
+    // Writes "game.json" into the writable directory crash-safely; false (logged) when the
+    // write failed, in which case the previous file is still there.
+    bool saveGameConfig();
+    // Reads a saved game (or a lesson board): from the resource root when fromResources,
+    // else from the writable directory. Any content is accepted; what does not fit is skipped.
+    bool loadGameConfig(const std::string& name, bool fromResources);
+    // The document saveGameConfig writes, without writing it.
+    std::string serializeGameConfig() const;
+    // Applies a document as loadGameConfig does; false when it is not a JSON object.
+    bool applyGameConfig(const std::string& text);
+
+    // --- dealing ----------------------------------------------------------------------------
+    void getNewBlocks();
+
+    // --- hooks for the runtime and the tests ------------------------------------------------
+    // Wall-clock seconds (roundStartTime, combo window); replaceable so tests control time.
+    using Clock = std::function<long()>;
+    static void setWallClock(Clock clock);
+    static long now();
+    // Told the full path after each successful save (the headless trace writes "save").
+    using SaveObserver = std::function<void(const std::string& path)>;
+    void setSaveObserver(SaveObserver observer) { saveObserver = std::move(observer); }
+
+    // --- frame-class geometry ---------------------------------------------------------------
+    // Lower edge of the board: 478 on a 1125 x 2436 frame, 418 on 1080 x 2160, else 348.
+    static float boardBaseY();
+    // y of the tray slots: 290 / 240 / 190 by the same frame classes.
+    static float traySlotY();
+    // Centre of a board cell including the horizontal offset.
+    vt::Vec2 cellCentre(int row, int column) const;
+    // x of a tray slot including the horizontal offset.
+    vt::Vec2 traySlotPosition(int slot) const;
+
+    // --- data (read and written by the board layer, pieces and cells) -----------------------
+    int boardSize = 8;
+    int boardMax = 7;
+    bool isNew = false;
+    bool isOver = false;
+    bool isSaveGame = false;
+    Block* trayBlocks[TRAY_SLOTS] = {};
+    Block* hintBlocks[TRAY_SLOTS] = {};
+    vt::Rect boardRects[BOARD_CELLS];
+    BlockUnit* boardUnits[BOARD_CELLS] = {};
+    int boardIndexes[BOARD_CELLS] = {};
+    int previewIndexes[BOARD_CELLS] = {};
+    int dealMode = 1;
+    bool mute = false;
+    bool paused = false;
+    int _scoreBest = 0;
+    int _score = 0;
+    int _level = 0;
+    int recordCount = 0;
+    int gameOverCount = 0;
+    int roundStartTime = 0;
+    int roundEndTime = 0;
+    bool idleWipeOn = false;
+    float idleWipeTime = 0;
+    bool bufferOn = false;
+    int lastUnitRow = 0;
+    int lastUnitColumn = 0;
+    int power = 0;
+    float bufferTime = 20;
+    BlockUnit* shadowUnit = nullptr;
+    int state = None;
+    struct StateTime {
+        float guide1Elimination = 0;
+        float guide2Elimination = 0;
+        float guide3Elimination = 0;  // shared by Guide3Elimination and Guide3_2Elimination
+        float elimination = 0;
+        float newBlock = 0;
+        float cannotDrop = 0;
+        float over = 0;
+    } stateTime;
+    using StateOp = void (GameEngine::*)();
+    using StateUpdateOp = void (GameEngine::*)(float);
+    struct StateTable {
+        StateOp enter[STATE_COUNT + 1] = {};
+        StateUpdateOp update[STATE_COUNT + 1] = {};
+        StateOp exit[STATE_COUNT + 1] = {};
+    } stateTable;
+    PlayCoreLayer* layer = nullptr;
+    const int* shapeMasks[SHAPE_COUNT] = {};
+    int previewIndex = -1;
+    int _scoreCurrent = 0;
+    double lastEliminationTime = 0;
+    int comboCount = 1;
+    vt::Label* labelGotScore = nullptr;
+    vt::Label* labelBestScore = nullptr;
+    vt::Label* labelCurrentScore = nullptr;
+    vt::Sprite* guideImages[3] = {};
+    vt::Sprite* guideFinger = nullptr;
+    vt::Sprite* guideTips[3] = {};
+    std::vector<int> eliminationRows;
+    std::vector<int> eliminationColumns;
+    std::vector<vt::Sprite*> tipSprites;
+    float offsetX = 0;
+    vt::Vec2 currentScorePosition;
+    vt::Vec2 bestScorePosition;
+    bool labelsShifted = false;
+    float _maxEliminationDelay = 0;
+
+    static GameEngine* _engine;
+
+private:
+    GameEngine();
+
+    // State operations, by state number in stateTable.
+    void enterStateGuide1();
+    void enterStateGuide2();
+    void enterStateGuide3();
+    void enterStateGuide3_2();
+    void exitStateGuide1();
+    void exitStateGuide2();
+    void exitStateGuide3();
+    void exitStateGuide3_2();
+    void enterStateGuide1Elimination();
+    void enterStateGuide2Elimination();
+    void enterStateGuide3Elimination();
+    void updateStateGuide1Elimination(float dt);
+    void updateStateGuide2Elimination(float dt);
+    void updateStateGuide3Elimination(float dt);
+    void updateStateGuide3_2Elimination(float dt);
+    void exitStateGuide1Elimination();
+    void exitStateGuide2Elimination();
+    void exitStateGuide3Elimination();
+    void exitStateGuide3_2Elimination();
+    void enterStatePlay();
+    void updateStatePlay(float dt);
+    void enterStateElimination();
+    void updateStateElimination(float dt);
+    void exitStateElimination();
+    void enterStateNewBlock();
+    void updateStateNewBlock(float dt);
+    void exitStateNewBlock();
+    void enterStateCannotDrop();
+    void updateStateCannotDrop(float dt);
+    void exitStateCannotDrop();
+    void enterStateOver();
+    void updateStateOver(float dt);
+    void exitStateOver();
+
+    // Helpers.
+    void enterGuideLesson(const char* file, int lesson);
+    void stepCells(float dt, int firstIndex = 0, int endIndex = BOARD_CELLS);
+    void allCellsToState(int cellState, int endIndex = BOARD_CELLS);
+    void playEffect(const char* file);
+    void dispatchEvent(const char* name, void* userData);
+    bool pieceFitsAt(int index, const Block* piece) const;
+    int countFullLines() const;
+    void armLine(bool alongRow, int line, int dropIndex, Block* piece);
+    void setMeterPercentage(float percent);
+    void writeScoreLabel(vt::Label* label, int value, vt::Vec2 storedPosition);
+    void resetScoreLabels();
+    void restCells();
+    void releaseDetachedNodes();
+    void keepUntilAttached(vt::Node* node);
+    void dropDetached(vt::Node* node);
+    bool isGuideState() const;
+    Block* makeTrayPiece(int slot, int shape, int colour);
+    Block* makeHintPiece(int slot, int shape, int colour);
+    BlockUnit* makeBoardCell(int row, int column, int colour);
+    void placeBoardCell(int index, BlockUnit* cell);
+
+    // Nodes built while no layer owns them (the loader's pieces and cells).
+    std::vector<vt::RefPtr<vt::Node>> detachedNodes;
+    SaveObserver saveObserver;
+    std::string lastEliminationText;
+};
