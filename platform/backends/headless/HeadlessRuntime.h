@@ -1,0 +1,70 @@
+#pragma once
+// HeadlessRuntime: runs the game with no window and no sound device. It exists so tests, soak
+// runs and benchmarks can drive the real game frame by frame as fast as the CPU allows.
+//
+// It makes the GL view (a frame size in pixels), installs itself into the director with a
+// renderer (a NullRenderer it owns, or one passed in that the caller keeps alive) and keeps a
+// RecordingAudioEngine as the audio instance. Frames are exactly 1/60 s. The destructor resets
+// the director and removes the audio instance it installed.
+#include <memory>
+
+#include "base/Types.h"
+
+namespace vt {
+
+class Application;
+class GLView;
+class NullRenderer;
+class RecordingAudioEngine;
+class Renderer;
+
+class HeadlessRuntime {
+public:
+    static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+
+    // `app` is not owned and must outlive the runtime.
+    HeadlessRuntime(Application& app, Size frameSize, Renderer* renderer = nullptr);
+    ~HeadlessRuntime();
+    HeadlessRuntime(const HeadlessRuntime&) = delete;
+    HeadlessRuntime& operator=(const HeadlessRuntime&) = delete;
+
+    // Runs applicationDidFinishLaunching once; returns its answer.
+    bool launch();
+    bool isLaunched() const { return launched_; }
+
+    // One frame of 1/60 s; false once the director was asked to end.
+    bool stepFrame();
+    // Steps up to `frames` frames; returns how many ran.
+    unsigned stepFrames(unsigned frames);
+    // Frames stepped since construction (also while the animation is stopped).
+    unsigned getFrameNumber() const { return frameNumber_; }
+
+    // Touches in design units (origin bottom-left of the design area).
+    void touchDown(int id, Vec2 design);
+    void touchMove(int id, Vec2 design);
+    void touchUp(int id, Vec2 design);
+    void touchCancel(int id, Vec2 design);
+
+    // Life-cycle notifications as a phone delivers them; repeated ones are ignored.
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return background_; }
+
+    GLView* getView() const { return view_; }
+    Renderer& getRenderer() const { return *renderer_; }
+    // Null when a renderer was passed in.
+    NullRenderer* getNullRenderer() const { return ownRenderer_.get(); }
+    RecordingAudioEngine& getAudio() const { return *audio_; }
+
+private:
+    Application& app_;
+    std::unique_ptr<NullRenderer> ownRenderer_;
+    Renderer* renderer_;
+    std::unique_ptr<RecordingAudioEngine> audio_;
+    GLView* view_;
+    bool launched_ = false;
+    bool background_ = false;
+    unsigned frameNumber_ = 0;
+};
+
+}  // namespace vt

@@ -1,0 +1,89 @@
+#pragma once
+// Director: the process-wide owner of the running scene, the frame loop and the per-frame
+// services (scheduler, action manager, event dispatcher).
+//
+// Ownership: the director retains the running scene, the scene waiting to replace it and the
+// GL view; it owns its scheduler, action manager and event dispatcher. The renderer is not owned
+// (the runtime that made it keeps it alive).
+// Main thread only.
+#include <functional>
+
+#include "base/Types.h"
+
+namespace vt {
+
+class ActionManager;
+class EventDispatcher;
+class GLView;
+class Renderer;
+class Scene;
+class Scheduler;
+
+class Director {
+public:
+    static Director* getInstance();
+
+    // The first scene; like replaceScene it becomes the running scene at the next frame.
+    void runWithScene(Scene* scene);
+    // No transition. The switch happens at the next safe point (the start of the next frame's
+    // drawing): the old scene gets onExit and cleanup, then is released.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return runningScene_; }
+    // Called after a new scene became the running scene (the headless trace records it).
+    void setSceneChangeObserver(std::function<void(Scene*)> observer);
+
+    // One frame: scheduler (which steps the actions), pending scene switch, drawing, then the
+    // autorelease pool drains. Does nothing while the animation is stopped.
+    void mainLoop(float dt);
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return animationInterval_; }
+    void stopAnimation() { animationStopped_ = true; }
+    void startAnimation() { animationStopped_ = false; }
+    bool isAnimationStopped() const { return animationStopped_; }
+    // Asks the run loop to quit after this frame.
+    void end() { endRequested_ = true; }
+    bool isEndRequested() const { return endRequested_; }
+    unsigned getTotalFrames() const { return totalFrames_; }
+
+    // Retains the view.
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return view_; }
+    // Without a view these fall back to a 640 x 1136 design.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Size getWinSize() const;
+    void setContentScaleFactor(float factor);
+    float getContentScaleFactor() const { return contentScaleFactor_; }
+
+    Scheduler* getScheduler() const { return scheduler_; }
+    ActionManager* getActionManager() const { return actionManager_; }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+
+    // Back to the start-up state (tests): the scenes exit and are released, schedules, actions
+    // and listeners are cleared, the pool drains, the view and renderer are dropped.
+    void reset();
+
+private:
+    Director();
+    ~Director();
+    void switchToNextScene();
+    void drawScene();
+
+    Scene* runningScene_ = nullptr;
+    Scene* nextScene_ = nullptr;
+    std::function<void(Scene*)> sceneObserver_;
+    GLView* view_ = nullptr;
+    Renderer* renderer_ = nullptr;
+    Scheduler* scheduler_ = nullptr;
+    ActionManager* actionManager_ = nullptr;
+    EventDispatcher* eventDispatcher_ = nullptr;
+    double animationInterval_ = 1.0 / 60;
+    bool animationStopped_ = false;
+    bool endRequested_ = false;
+    unsigned totalFrames_ = 0;
+    float contentScaleFactor_ = 1;
+};
+
+}  // namespace vt
