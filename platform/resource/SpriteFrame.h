@@ -15,7 +15,8 @@ namespace vt {
 
 class SpriteFrame : public Ref {
 public:
-    // The whole of `file`'s texture or `rect` of it; nullptr + log when the file is missing.
+    // `rect` of `file`'s texture (the whole texture for an empty rect); nullptr + log when the
+    // file is missing.
     static SpriteFrame* create(const std::string& file, const Rect& rect);
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,

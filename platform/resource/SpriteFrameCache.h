@@ -21,7 +21,7 @@ public:
     // malformed sheet, or a missing texture, logs and adds no frames (and is not remembered, so
     // a later call retries). Frames with a malformed entry are skipped one by one.
     void addSpriteFramesWithFile(const std::string& plist);
-    // As above, with the sheet already read; `texture` may be null to use metadata.
+    // As above, with the sheet already read; `plistFullPath` names it and locates its texture.
     void addSpriteFramesWithDictionary(const ValueMap& sheet, const std::string& plistFullPath);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
 

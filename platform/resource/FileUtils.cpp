@@ -1,0 +1,351 @@
+#include "resource/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <pugixml.hpp>
+
+#include "base/Log.h"
+
+namespace vt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+// Reads the whole file at `path` into `out`; false when it cannot be opened or read.
+template <typename Buffer>
+bool readWhole(const std::string& path, Buffer& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    char chunk[16384];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) out.clear();
+    return ok;
+}
+
+// --- XML property lists ---
+
+constexpr int kMaxPlistDepth = 64;
+
+bool readPlistValue(const pugi::xml_node& node, Value& out, int depth, const std::string& what);
+
+bool readPlistDict(const pugi::xml_node& dict, ValueMap& out, int depth, const std::string& what) {
+    if (depth > kMaxPlistDepth) {
+        log("FileUtils: %s nests deeper than %d levels", what.c_str(), kMaxPlistDepth);
+        return false;
+    }
+    for (pugi::xml_node key = dict.first_child(); key; key = key.next_sibling()) {
+        if (key.type() != pugi::node_element) continue;
+        if (std::strcmp(key.name(), "key") != 0) {
+            log("FileUtils: %s: <%s> where a <key> was expected, skipped", what.c_str(), key.name());
+            continue;
+        }
+        pugi::xml_node value = key.next_sibling();
+        while (value && value.type() != pugi::node_element) value = value.next_sibling();
+        if (!value || std::strcmp(value.name(), "key") == 0) {
+            log("FileUtils: %s: key \"%s\" has no value, skipped", what.c_str(), key.child_value());
+            continue;
+        }
+        Value v;
+        if (readPlistValue(value, v, depth + 1, what)) out[key.child_value()] = std::move(v);
+        key = value;
+    }
+    return true;
+}
+
+bool readPlistValue(const pugi::xml_node& node, Value& out, int depth, const std::string& what) {
+    const char* name = node.name();
+    const char* text = node.child_value();
+    if (std::strcmp(name, "dict") == 0) {
+        ValueMap map;
+        if (!readPlistDict(node, map, depth, what)) return false;
+        out = Value(std::move(map));
+    } else if (std::strcmp(name, "array") == 0) {
+        if (depth > kMaxPlistDepth) return false;
+        ValueVector items;
+        for (pugi::xml_node item = node.first_child(); item; item = item.next_sibling()) {
+            if (item.type() != pugi::node_element) continue;
+            Value v;
+            if (readPlistValue(item, v, depth + 1, what)) items.push_back(std::move(v));
+        }
+        out = Value(std::move(items));
+    } else if (std::strcmp(name, "string") == 0 || std::strcmp(name, "date") == 0) {
+        out = Value(std::string(text));
+    } else if (std::strcmp(name, "integer") == 0) {
+        char* end = nullptr;
+        errno = 0;
+        long long n = std::strtoll(text, &end, 10);
+        if (end == text) {
+            log("FileUtils: %s: integer \"%s\" is not a number, read as 0", what.c_str(), text);
+            n = 0;
+        }
+        if (n >= INT_MIN && n <= INT_MAX && errno == 0)
+            out = Value(int(n));
+        else
+            out = Value(double(std::strtod(text, nullptr)));
+    } else if (std::strcmp(name, "real") == 0) {
+        char* end = nullptr;
+        double d = std::strtod(text, &end);
+        if (end == text) log("FileUtils: %s: real \"%s\" is not a number, read as 0", what.c_str(), text);
+        out = Value(end == text ? 0.0 : d);
+    } else if (std::strcmp(name, "true") == 0) {
+        out = Value(true);
+    } else if (std::strcmp(name, "false") == 0) {
+        out = Value(false);
+    } else {
+        // <data> (base64 blobs) and unknown elements carry nothing the game reads.
+        return false;
+    }
+    return true;
+}
+
+ValueMap parsePlist(const char* data, std::size_t size, const std::string& what) {
+    ValueMap result;
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed = doc.load_buffer(data, size);
+    if (!parsed) {
+        log("FileUtils: %s is not valid XML (%s at offset %lld)", what.c_str(), parsed.description(),
+            static_cast<long long>(parsed.offset));
+        return result;
+    }
+    pugi::xml_node root = doc.document_element();
+    if (root && std::strcmp(root.name(), "plist") == 0) root = root.first_child();
+    while (root && root.type() != pugi::node_element) root = root.next_sibling();
+    if (!root || std::strcmp(root.name(), "dict") != 0) {
+        log("FileUtils: %s is not a property list with a dict at its root", what.c_str());
+        return result;
+    }
+    if (!readPlistDict(root, result, 0, what)) result.clear();
+    return result;
+}
+
+// --- crash-safe writing ---
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable. Some file systems refuse fsync on folders (EINVAL); the
+// content is in place then, so that is not a failure of the write.
+void syncDirectory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        log("FileUtils: could not flush folder %s: %s", dir.c_str(), std::strerror(errno));
+    ::close(fd);
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+void FileUtils::setResourceRoot(const std::string& dir) { root_ = withSlash(dir); }
+
+bool FileUtils::setWritablePath(const std::string& dir) {
+    writablePath_ = withSlash(dir);
+    if (writablePath_.empty()) return true;
+    if (!createDirectory(writablePath_)) {
+        log("FileUtils: cannot create the writable folder %s", writablePath_.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string FileUtils::getWritablePath() const {
+    if (!writablePath_.empty()) return writablePath_;
+    std::error_code ec;
+    fs::path tmp = fs::temp_directory_path(ec);
+    std::string dir = withSlash((ec ? fs::path("/tmp") : tmp).string()) + "vantrel/";
+    createDirectory(dir);
+    return dir;
+}
+
+void FileUtils::addSearchPath(const std::string& path) {
+    std::string p = withSlash(path);
+    for (const auto& existing : searchPaths_)
+        if (existing == p) return;
+    searchPaths_.push_back(p);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_.clear();
+    for (const auto& p : paths) addSearchPath(p);
+}
+
+bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+
+std::string FileUtils::directoryOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string FileUtils::candidate(const std::string& dir, const std::string& name) const {
+    if (isAbsolutePath(dir)) return dir + name;
+    return root_ + dir + name;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (isAbsolutePath(name)) return isRegularFile(name) ? name : "";
+    for (const auto& dir : searchPaths_) {
+        std::string path = candidate(dir, name);
+        if (isRegularFile(path)) return path;
+    }
+    std::string path = root_ + name;
+    return isRegularFile(path) ? path : "";
+}
+
+bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+
+bool FileUtils::isDirectoryExist(const std::string& dir) const {
+    std::error_code ec;
+    std::string path = isAbsolutePath(dir) ? dir : root_ + dir;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    std::string out;
+    if (path.empty()) {
+        log("FileUtils: file not found: %s", name.c_str());
+    } else if (!readWhole(path, out)) {
+        log("FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    std::vector<std::uint8_t> out;
+    if (path.empty()) {
+        log("FileUtils: file not found: %s", name.c_str());
+    } else if (!readWhole(path, out)) {
+        log("FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
+    }
+    return out;
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        log("FileUtils: property list not found: %s", name.c_str());
+        return {};
+    }
+    std::string text;
+    if (!readWhole(path, text)) {
+        log("FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
+        return {};
+    }
+    return parsePlist(text.data(), text.size(), path);
+}
+
+ValueMap FileUtils::getValueMapFromData(const char* data, std::size_t size) const {
+    if (!data || size == 0) {
+        log("FileUtils: empty property list data");
+        return {};
+    }
+    return parsePlist(data, size, "property list data");
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
+    return writeBytes(data.data(), data.size(), fullPath);
+}
+
+bool FileUtils::writeDataToFile(const std::vector<std::uint8_t>& data, const std::string& fullPath) const {
+    return writeBytes(reinterpret_cast<const char*>(data.data()), data.size(), fullPath);
+}
+
+bool FileUtils::writeBytes(const char* data, std::size_t size, const std::string& fullPath) const {
+    if (fullPath.empty() || fullPath.back() == '/') {
+        log("FileUtils: cannot write \"%s\": not a file path", fullPath.c_str());
+        return false;
+    }
+    std::string dir = directoryOf(fullPath);
+    std::string base = fullPath.substr(dir.size());
+    // A unique temp name beside the target: rename is atomic only within one file system.
+    std::string tmp = dir + "." + base + ".tmp.XXXXXX";
+    std::vector<char> tmpName(tmp.begin(), tmp.end());
+    tmpName.push_back('\0');
+
+    int fd = ::mkstemp(tmpName.data());
+    if (fd < 0) {
+        log("FileUtils: cannot write %s: %s", fullPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    const char* failedStep = nullptr;
+    if (::fchmod(fd, 0644) != 0) {
+        failedStep = "set permissions of";
+    } else if (!writeAll(fd, data, size)) {
+        failedStep = "write";
+    } else if (::fsync(fd) != 0) {
+        failedStep = "flush";
+    }
+    int savedErrno = errno;
+    if (::close(fd) != 0 && !failedStep) {
+        failedStep = "close";
+        savedErrno = errno;
+    }
+    if (!failedStep && ::rename(tmpName.data(), fullPath.c_str()) != 0) {
+        failedStep = "replace";
+        savedErrno = errno;
+    }
+    if (failedStep) {
+        ::unlink(tmpName.data());
+        log("FileUtils: cannot %s %s: %s (the previous file is kept)", failedStep, fullPath.c_str(),
+            std::strerror(savedErrno));
+        return false;
+    }
+    syncDirectory(dir.empty() ? "." : dir);
+    return true;
+}
+
+bool FileUtils::removeFile(const std::string& fullPath) const { return ::unlink(fullPath.c_str()) == 0; }
+
+bool FileUtils::createDirectory(const std::string& dir) const {
+    if (dir.empty()) return false;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return fs::is_directory(dir, ec);
+}
+
+void FileUtils::reset() {
+    root_.clear();
+    writablePath_.clear();
+    searchPaths_.clear();
+}
+
+}  // namespace vt

@@ -1,0 +1,86 @@
+#include "resource/Image.h"
+
+#include <climits>
+
+#include "base/Log.h"
+#include "resource/FileUtils.h"
+
+// The one definition of stb_image in the program; only PNG is needed, so the other decoders
+// stay out (smaller binary, smaller attack surface for content read from disk).
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace vt {
+
+bool Image::initWithImageFile(const std::string& name) {
+    pixels_.clear();
+    width_ = height_ = 0;
+    path_.clear();
+    std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+    if (path.empty()) {
+        log("Image: file not found: %s", name.c_str());
+        return false;
+    }
+    std::vector<std::uint8_t> data = FileUtils::getInstance()->getDataFromFile(path);
+    if (!initWithImageData(data.data(), data.size(), path)) return false;
+    path_ = path;
+    return true;
+}
+
+bool Image::initWithImageData(const std::uint8_t* data, std::size_t size, const std::string& what) {
+    pixels_.clear();
+    width_ = height_ = 0;
+    path_.clear();
+    if (!data || size == 0 || size > std::size_t(INT_MAX)) {
+        log("Image: %s is empty or too large", what.c_str());
+        return false;
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* decoded = stbi_load_from_memory(data, int(size), &w, &h, &channels, 4);
+    if (!decoded) {
+        log("Image: cannot decode %s: %s", what.c_str(), stbi_failure_reason());
+        return false;
+    }
+    std::vector<std::uint8_t> rgba(decoded, decoded + std::size_t(w) * std::size_t(h) * 4);
+    stbi_image_free(decoded);
+    return initWithRawData(std::move(rgba), w, h, false);
+}
+
+bool Image::initWithRawData(std::vector<std::uint8_t> rgba, int width, int height, bool premultiplied) {
+    pixels_.clear();
+    width_ = height_ = 0;
+    if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * std::size_t(height) * 4) {
+        log("Image: %dx%d pixels do not match %zu bytes", width, height, rgba.size());
+        return false;
+    }
+    if (!premultiplied) premultiply(rgba);
+    pixels_ = std::move(rgba);
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+std::vector<std::uint8_t> Image::takeData() {
+    width_ = height_ = 0;
+    return std::move(pixels_);
+}
+
+void Image::premultiply(std::vector<std::uint8_t>& rgba) {
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        unsigned a = rgba[i + 3];
+        if (a == 255) continue;
+        // Rounded a*c/255, exact for every byte pair.
+        for (int k = 0; k < 3; ++k) {
+            unsigned t = rgba[i + k] * a + 128;
+            rgba[i + k] = std::uint8_t((t + (t >> 8)) >> 8);
+        }
+    }
+}
+
+}  // namespace vt

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "ResourceTestSupport.h"
+#include "base/RefPtr.h"
+#include "resource/Image.h"
+
+namespace vt {
+namespace {
+
+class ImageTest : public test::ResourceTest {
+protected:
+    // 2x2: opaque red, half-transparent white, fully transparent green, 25 % blue.
+    const std::vector<std::uint8_t> straight = {255, 0, 0, 255, 255, 255, 255, 128,
+                                                0,   255, 0, 0, 0, 0, 200, 64};
+    const std::vector<std::uint8_t> premultiplied = {255, 0, 0, 255, 128, 128, 128, 128,
+                                                     0,   0, 0, 0, 0, 0, 50, 64};
+    std::string writePng(const std::string& name) {
+        std::string path = scratch / name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        EXPECT_TRUE(stbi_write_png(path.c_str(), 2, 2, 4, straight.data(), 8));
+        return path;
+    }
+};
+
+TEST_F(ImageTest, DecodesPngToPremultipliedRgba) {
+    Image image;
+    ASSERT_TRUE(image.initWithImageFile(writePng("four.png")));
+    EXPECT_EQ(image.getWidth(), 2);
+    EXPECT_EQ(image.getHeight(), 2);
+    EXPECT_TRUE(image.hasPremultipliedAlpha());
+    EXPECT_EQ(image.getData(), premultiplied);
+    EXPECT_EQ(image.getFilePath(), scratch / "four.png");
+}
+
+TEST_F(ImageTest, MissingOrCorruptFilesFailWithALogLine) {
+    std::string png = test::readFile(writePng("good.png"));
+    const std::pair<std::string, std::string> cases[] = {
+        {"empty.png", ""},
+        {"text.png", "this is not a picture"},
+        {"truncated.png", png.substr(0, png.size() / 2)},
+        {"flipped.png", std::string(png).replace(40, 4, "\xde\xad\xbe\xef")},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        test::writeFile(scratch / name, bytes);
+        logs.lines.clear();
+        Image image;
+        EXPECT_FALSE(image.initWithImageFile(scratch / name));
+        EXPECT_TRUE(image.isEmpty());
+        EXPECT_EQ(logs.lines.size(), 1u);
+    }
+    Image image;
+    EXPECT_FALSE(image.initWithImageFile("nowhere.png"));
+    EXPECT_TRUE(logs.contains("Image: file not found: nowhere.png"));
+}
+
+TEST_F(ImageTest, RawDataMustMatchItsSize) {
+    Image image;
+    EXPECT_TRUE(image.initWithRawData(straight, 2, 2, false));
+    EXPECT_EQ(image.getData(), premultiplied);
+    EXPECT_FALSE(image.initWithRawData(straight, 3, 2, false));
+    EXPECT_FALSE(image.initWithRawData({}, 0, 0, true));
+    EXPECT_TRUE(image.isEmpty());
+}
+
+TEST_F(ImageTest, TextureCacheSharesOneTexturePerFullPath) {
+    writePng("pics/a.png");
+    files.setResourceRoot(scratch.path());
+    files.addSearchPath("pics");
+    TextureCache& cache = *TextureCache::getInstance();
+
+    Texture2D* byName = cache.addImage("a.png");
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(cache.addImage("pics/a.png"), byName);
+    EXPECT_EQ(cache.addImage(scratch / "pics/a.png"), byName);
+    EXPECT_EQ(cache.getTextureForKey("a.png"), byName);
+    EXPECT_EQ(cache.getTextureCount(), 1u);
+    EXPECT_EQ(byName->getPixelsWide(), 2);
+    EXPECT_EQ(byName->getContentSize(), Size(2, 2));
+    EXPECT_EQ(std::vector<std::uint8_t>(byName->getData(), byName->getData() + byName->getDataSize()),
+              premultiplied);
+
+    EXPECT_EQ(cache.addImage("b.png"), nullptr);
+    EXPECT_TRUE(logs.contains("TextureCache: image not found: b.png"));
+
+    // A texture someone still holds outlives the cache's entry.
+    RefPtr<Texture2D> held = byName;
+    AutoreleasePool::getInstance().clear();
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.getTextureCount(), 0u);
+    EXPECT_EQ(held->getReferenceCount(), 1u);
+    EXPECT_NE(cache.addImage("a.png"), held.get());
+}
+
+TEST_F(ImageTest, TextureCacheDropsOnlyUnusedTextures) {
+    writePng("a.png");
+    writePng("b.png");
+    files.setResourceRoot(scratch.path());
+    TextureCache& cache = *TextureCache::getInstance();
+    RefPtr<Texture2D> keep = cache.addImage("a.png");
+    cache.addImage("b.png");
+    AutoreleasePool::getInstance().clear();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureCount(), 1u);
+    EXPECT_EQ(cache.getTextureForKey("a.png"), keep.get());
+    cache.removeTextureForKey("a.png");
+    EXPECT_EQ(cache.getTextureForKey("a.png"), nullptr);
+}
+
+TEST_F(ImageTest, BackendHandleIsFreedOnceWhenReplacedOrDestroyed) {
+    std::vector<std::intptr_t> freed;
+    auto deleter = [&](void* h) { freed.push_back(reinterpret_cast<std::intptr_t>(h)); };
+    {
+        RefPtr<Texture2D> t = Texture2D::createWithData(std::vector<std::uint8_t>(16, 9), 2, 2, true);
+        ASSERT_TRUE(t);
+        AutoreleasePool::getInstance().clear();
+        t->setBackendHandle(reinterpret_cast<void*>(1), deleter);
+        t->setBackendHandle(reinterpret_cast<void*>(1), deleter);  // same handle: nothing freed
+        t->setBackendHandle(reinterpret_cast<void*>(2), deleter);
+        EXPECT_EQ(freed, std::vector<std::intptr_t>{1});
+        t->releaseBackendHandle();
+        EXPECT_EQ(t->getBackendHandle(), nullptr);
+        t->setBackendHandle(reinterpret_cast<void*>(3), deleter);
+    }
+    EXPECT_EQ(freed, (std::vector<std::intptr_t>{1, 2, 3}));
+    EXPECT_EQ(Texture2D::createWithData(std::vector<std::uint8_t>(15), 2, 2, true), nullptr);
+}
+
+}  // namespace
+}  // namespace vt
