@@ -18,7 +18,9 @@ public:
     static Tier tierForScore(int score);
     // The groups of `tier` in position order, `cumulative` filled in.
     static std::vector<WeightBlockGroup> groupsForTier(Tier tier);
-    static std::vector<WeightBlockGroup> groupsForScore(int score) { return groupsForTier(tierForScore(score)); }
+    static std::vector<WeightBlockGroup> groupsForScore(int score) {
+        return groupsForTier(tierForScore(score));
+    }
     // Recomputes the running sums from the front.
     static void accumulate(std::vector<WeightBlockGroup>& groups);
 
