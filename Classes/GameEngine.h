@@ -253,7 +253,6 @@ private:
     void playEffect(const char* file);
     void dispatchEvent(const char* name, void* userData);
     bool pieceFitsAt(int index, const Block* piece) const;
-    int countFullLines() const;
     void armLine(bool alongRow, int line, int dropIndex, Block* piece);
     void setMeterPercentage(float percent);
     void writeScoreLabel(vt::Label* label, int value, vt::Vec2 storedPosition);
@@ -263,7 +262,8 @@ private:
     void keepUntilAttached(vt::Node* node);
     void dropDetached(vt::Node* node);
     bool isGuideState() const;
-    Block* makeTrayPiece(int slot, int shape, int colour);
+    // Builds the slot's piece (on `piece` when given: the dealer draws the shape from it first).
+    Block* makeTrayPiece(int slot, int shape, int colour, Block* piece = nullptr);
     Block* makeHintPiece(int slot, int shape, int colour);
     BlockUnit* makeBoardCell(int row, int column, int colour);
     void placeBoardCell(int index, BlockUnit* cell);

@@ -18,6 +18,7 @@ class PlayCoreLayer : public vt::Layer {
 public:
     static PlayCoreLayer* create();
     bool init() override;
+    ~PlayCoreLayer() override;
 
     // Sends a piece that is being dragged back to its tray slot.
     void beInterrupted();

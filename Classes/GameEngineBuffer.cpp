@@ -1,0 +1,76 @@
+// The power buffer: the meter, the 20-second bonus mode and the cells' wobble.
+#include "GameEngine.h"
+
+#include "BlockUnit.h"
+#include "Layers/PlayCoreLayer.h"
+#include "action/ActionInterval.h"
+#include "audio/AudioEngine.h"
+#include "base/Random.h"
+#include "scene/Sprite.h"
+
+namespace {
+void playBufferSound(const char* file, bool loop) {
+    vt::AudioEngine::getInstance()->playEffect(file, loop, 1.0f, 0.0f, 1.0f);
+}
+
+// Stops a cell's wobble (and, with its picture, anything the picture runs) and stands it up.
+void restCell(BlockUnit* cell, bool withPicture) {
+    if (!cell) return;
+    cell->stopAllActions();
+    if (withPicture && cell->mainSprite) cell->mainSprite->stopAllActions();
+    cell->setScale(1.0f);
+    cell->setRotation(0);
+}
+}  // namespace
+
+void GameEngine::addPower(int amount) {
+    if (bufferOn) return;
+    power = std::min(power + amount, 100);
+    setMeterPercentage(static_cast<float>(power));
+    if (power < 100) return;
+
+    if (!mute) {
+        playBufferSound("res/sounds/buffer_start.mp3", false);
+        playBufferSound("res/sounds/buffer_middle.mp3", true);
+    }
+    bufferOn = true;
+    power = 100;
+    for (BlockUnit* cell : boardUnits) {
+        if (!cell) continue;
+        cell->setScale(0.93f);
+        cell->runAction(getActionFloat());
+    }
+}
+
+void GameEngine::updateBuffer(float dt) {
+    // The tutorial's buffer does not count down.
+    if (!bufferOn || state < Play || !layer) return;
+    bufferTime -= dt;
+    power = static_cast<int>(bufferTime / 20 * 100);
+    setMeterPercentage(static_cast<float>(power));
+    if (bufferTime > 0) return;
+
+    if (!mute) {
+        vt::AudioEngine::getInstance()->stopAllEffects();
+        playBufferSound("res/sounds/buffer_end.mp3", false);
+    }
+    bufferTime = 20;
+    bufferOn = false;
+    power = 0;
+    // The meter shows the drained value of the last step; it reads 0 now.
+    setMeterPercentage(0);
+    for (BlockUnit* cell : boardUnits) restCell(cell, true);
+    restCell(layer->dragUnit, true);
+}
+
+void GameEngine::restCells() {
+    for (BlockUnit* cell : boardUnits) restCell(cell, false);
+}
+
+vt::Action* GameEngine::getActionFloat() {
+    const float sign = vt::Random::intInRange(-100, 100) < 0 ? -1.0f : 1.0f;
+    const float angle = 2.0f * sign;
+    return vt::RepeatForever::create(vt::Sequence::create(vt::RotateBy::create(0.05f, -angle),
+                                                          vt::RotateBy::create(0.1f, 2 * angle),
+                                                          vt::RotateBy::create(0.05f, -angle), nullptr));
+}

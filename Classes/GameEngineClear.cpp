@@ -1,0 +1,179 @@
+// Line clearing and scoring: finding full lines, arming the clear wave, points, voices, shakes.
+#include "GameEngine.h"
+
+#include <cmath>
+
+#include "Block.h"
+#include "BlockConfig.h"
+#include "BlockUnit.h"
+#include "Layers/PlayCoreLayer.h"
+#include "ShakeAction.h"
+#include "action/ActionInterval.h"
+#include "base/Log.h"
+#include "scene/Label.h"
+
+namespace {
+int linePoints(int lines) { return 5 * lines * (lines + 1); }
+
+// One tag for every shake, so a new shake first ends (and undoes) a running one.
+constexpr int SHAKE_ACTION_TAG = 0x5a4b;
+}  // namespace
+
+void GameEngine::armLine(bool alongRow, int line, int dropIndex, Block* piece) {
+    for (BlockUnit* cell : boardUnits) {
+        if (!cell || (alongRow ? cell->row : cell->col) != line) continue;
+        cell->eliminationArmed = true;
+        cell->calcEliminationDelay2(alongRow, dropIndex, piece);
+        cell->colour = piece->colour;
+        _maxEliminationDelay = std::max(_maxEliminationDelay, cell->getEliminationDelay());
+    }
+}
+
+bool GameEngine::checkElimination(int index, Block* piece) {
+    if (state == Elimination || !piece) return false;
+    _maxEliminationDelay = 0;
+    bool found = false;
+
+    for (int r = 0; r < 8; ++r) {
+        bool full = true;
+        for (int c = 0; c < 8 && full; ++c) full = boardIndexes[r * 8 + c] == 1;
+        if (!full) continue;
+        found = true;
+        armLine(true, r, index, piece);
+        eliminationRows.push_back(r);
+    }
+    for (int c = 0; c < 8; ++c) {
+        bool full = true;
+        for (int r = 0; r < 8 && full; ++r) full = boardIndexes[r * 8 + c] == 1;
+        if (!full) continue;
+        found = true;
+        armLine(false, c, index, piece);
+        eliminationColumns.push_back(c);
+    }
+
+    const int lines = static_cast<int>(eliminationRows.size() + eliminationColumns.size());
+    const int points = linePoints(lines);
+    if (points > 0) playGotScore(piece->getPosition(), points);
+    if (lines == 2) playEffect("res/sounds/good.mp3");
+    if (lines == 3) playEffect("res/sounds/great.mp3");
+    if (lines >= 4) playEffect("res/sounds/unbelievable.mp3");
+    if (lines >= 2) {
+        // Valid only during the dispatch; listeners copy it.
+        std::string text = std::to_string(lines);
+        dispatchEvent("event_play_shake", text.data());
+    }
+    vt::log("_maxEliminationDelay = %f", _maxEliminationDelay);
+    addScore(points);
+    if (lines >= 2 && state != Guide1 && state != Guide2 && state != Guide3) addPower(lines * 5);
+    return found;
+}
+
+void GameEngine::doElimination() {
+    for (auto& cell : boardUnits) {
+        if (!cell || !cell->eliminationArmed) continue;
+        dropDetached(cell);
+        cell = nullptr;
+    }
+    for (int r : eliminationRows) {
+        for (int c = 0; c < 8; ++c) boardIndexes[r * 8 + c] = previewIndexes[r * 8 + c] = 0;
+    }
+    for (int c : eliminationColumns) {
+        for (int r = 0; r < 8; ++r) boardIndexes[r * 8 + c] = previewIndexes[r * 8 + c] = 0;
+    }
+    eliminationRows.clear();
+    eliminationColumns.clear();
+}
+
+void GameEngine::dlCheck() {
+    std::vector<int> rows;
+    std::vector<int> columns;
+    for (int k = 0; k < 8; ++k) {
+        bool rowFull = true;
+        bool colFull = true;
+        for (int m = 0; m < 8; ++m) {
+            rowFull = rowFull && boardIndexes[k * 8 + m] != 0;
+            colFull = colFull && boardIndexes[m * 8 + k] != 0;
+        }
+        if (rowFull) rows.push_back(k);
+        if (colFull) columns.push_back(k);
+    }
+    const int lines = static_cast<int>(rows.size() + columns.size());
+    // Passes through Elimination for its combo sound; nothing is armed for its exit to free.
+    if (lines > 0 && state == Play) changeToState(Elimination);
+
+    const int points = linePoints(lines);
+    if (points > 0) {
+        const vt::Rect& rect = boardRects[lastUnitRow * 8 + lastUnitColumn];
+        playGotScore({rect.getMidX() + offsetX, rect.getMidY()}, points);
+        addScore(points);
+    }
+    // Each cell removes itself after its crack delay (the wave starts at the moved cell).
+    auto armRemoval = [](BlockUnit* cell, int distance) {
+        if (!cell) return;
+        cell->eliminationElapsed = 0;
+        cell->crackDelay = static_cast<float>(distance) * cell->crackStep;
+        cell->removalArmed = true;
+    };
+    for (int r : rows) {
+        for (int c = 0; c < 8; ++c) armRemoval(boardUnits[r * 8 + c], std::abs(lastUnitColumn - c));
+    }
+    for (int c : columns) {
+        for (int r = 0; r < 8; ++r) armRemoval(boardUnits[r * 8 + c], std::abs(lastUnitRow - r));
+    }
+}
+
+void GameEngine::addScore(int points) { _score += points; }
+
+void GameEngine::writeScoreLabel(vt::Label* label, int value, vt::Vec2 storedPosition) {
+    if (!label) return;
+    label->setString(std::to_string(value));
+    if (offsetX > 0 && storedPosition.y > 0) label->setPosition(storedPosition);
+}
+
+void GameEngine::updateScore(float) {
+    // One point per frame, whatever the frame's length.
+    if (_scoreCurrent < _score) _scoreCurrent += 1;
+    writeScoreLabel(labelCurrentScore, _scoreCurrent, currentScorePosition);
+    if (_scoreBest < _scoreCurrent) {
+        _scoreBest = _scoreCurrent;
+        writeScoreLabel(labelBestScore, _scoreBest, bestScorePosition);
+    }
+}
+
+void GameEngine::playGotScore(vt::Vec2 position, int points) {
+    if (!labelGotScore) return;
+    // A new clear restarts the float instead of stacking a second move and fade.
+    labelGotScore->stopAllActions();
+    labelGotScore->setOpacity(255);
+    labelGotScore->setVisible(true);
+    labelGotScore->setString("+" + std::to_string(points));
+    labelGotScore->setPosition(position);
+    labelGotScore->runAction(
+        vt::Spawn::create(vt::MoveBy::create(1.5f, {0, 50}), vt::FadeOut::create(1.5f), nullptr));
+}
+
+void GameEngine::makeShakingEffect(int lines) {
+    float duration = 0.6f;
+    float strength = 15;
+    bool shakeLayer = true;
+    if (lines == 2) {
+        duration = 0.4f;
+        strength = 3;
+        shakeLayer = false;
+    } else if (lines == 3) {
+        duration = 0.5f;
+        strength = 5;
+    }
+    ShakeAction* shake = ShakeAction::create(duration, strength);
+    if (!shake) return;
+    auto run = [shake](vt::Node* node) {
+        node->stopActionByTag(SHAKE_ACTION_TAG);
+        vt::Action* copy = shake->clone();
+        copy->setTag(SHAKE_ACTION_TAG);
+        node->runAction(copy);
+    };
+    if (shakeLayer && layer) run(layer);
+    for (BlockUnit* cell : boardUnits) {
+        if (cell) run(cell);
+    }
+}

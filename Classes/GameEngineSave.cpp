@@ -1,0 +1,264 @@
+// The saved game: "game.json" (and the lesson boards) in one compact JSON format.
+//
+// Loading takes any bytes: invalid JSON or a root that is not an object changes nothing; a member
+// of the wrong JSON type counts as absent; entries out of range are skipped; a second entry for a
+// tray slot or a board cell replaces the first. Saving goes through FileUtils' crash-safe write,
+// so a kill at any moment leaves either the old or the new file whole.
+#include "GameEngine.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "Block.h"
+#include "BlockUnit.h"
+#include "Layers/PlayCoreLayer.h"
+#include "base/Log.h"
+#include "resource/FileUtils.h"
+
+namespace {
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void writeInt(Writer& w, const char* key, int value) {
+    w.Key(key);
+    w.Int(value);
+}
+
+void writeBool(Writer& w, const char* key, bool value) {
+    w.Key(key);
+    w.Bool(value);
+}
+
+// Lookups that treat a member of another JSON type as absent.
+const rapidjson::Value* member(const rapidjson::Value& object, const char* key) {
+    if (!object.IsObject()) return nullptr;
+    auto it = object.FindMember(key);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+bool readInt(const rapidjson::Value& object, const char* key, int& out) {
+    const rapidjson::Value* v = member(object, key);
+    if (!v || !v->IsInt()) return false;
+    out = v->GetInt();
+    return true;
+}
+
+bool readBool(const rapidjson::Value& object, const char* key, bool& out) {
+    const rapidjson::Value* v = member(object, key);
+    if (!v || !v->IsBool()) return false;
+    out = v->GetBool();
+    return true;
+}
+
+const rapidjson::Value* readArray(const rapidjson::Value& object, const char* key) {
+    const rapidjson::Value* v = member(object, key);
+    return v && v->IsArray() ? v : nullptr;
+}
+
+bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+}  // namespace
+
+std::string GameEngine::serializeGameConfig() const {
+    // A single cell lifted during the power buffer is off the board tables; save it where it was
+    // picked up so a kill during the drag does not lose it.
+    const BlockUnit* lifted = nullptr;
+    if (layer && layer->dragUnit && inRange(layer->dragUnit->pickIndex, 0, BOARD_CELLS - 1) &&
+        !boardUnits[layer->dragUnit->pickIndex]) {
+        lifted = layer->dragUnit;
+    }
+
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.StartObject();
+
+    w.Key("game");
+    w.StartObject();
+    writeBool(w, "isNew", isNew);
+    writeBool(w, "isSaveGame", isSaveGame);
+    writeBool(w, "mute", mute);
+    writeInt(w, "_scoreBest", _scoreBest);
+    writeInt(w, "_score", _score);
+    writeInt(w, "_scoreCurrent", _scoreCurrent);
+    writeInt(w, "_level", _level);
+    writeBool(w, "isOver", state == Over);
+    w.EndObject();
+
+    w.Key("blocks");
+    w.StartArray();
+    for (int n = 0; n < TRAY_SLOTS; ++n) {
+        if (!trayBlocks[n]) continue;
+        w.StartObject();
+        writeInt(w, "index", n);
+        writeInt(w, "indexBlock", trayBlocks[n]->shape);
+        writeInt(w, "color", trayBlocks[n]->colour);
+        w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("indexes");
+    w.StartArray();
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        w.StartObject();
+        writeInt(w, "index", i);
+        writeInt(w, "value", lifted && lifted->pickIndex == i ? 1 : boardIndexes[i]);
+        w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("boards");
+    w.StartArray();
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        const BlockUnit* cell = boardUnits[i];
+        int row = cell ? cell->row : i / 8;
+        int column = cell ? cell->col : i % 8;
+        if (!cell && lifted && lifted->pickIndex == i) cell = lifted;
+        if (!cell) continue;
+        w.StartObject();
+        writeInt(w, "color", cell->colour);
+        writeInt(w, "row", row);
+        writeInt(w, "column", column);
+        w.EndObject();
+    }
+    w.EndArray();
+
+    w.EndObject();
+    return {buffer.GetString(), buffer.GetSize()};
+}
+
+bool GameEngine::saveGameConfig() {
+    const std::string path = vt::FileUtils::getInstance()->getWritablePath() + "game.json";
+    if (!vt::FileUtils::getInstance()->writeStringToFile(serializeGameConfig(), path)) {
+        vt::log("GameEngine::saveGameConfig: could not write %s; the previous save is kept", path.c_str());
+        return false;
+    }
+    if (saveObserver) saveObserver(path);
+    return true;
+}
+
+bool GameEngine::loadGameConfig(const std::string& name, bool fromResources) {
+    vt::FileUtils* files = vt::FileUtils::getInstance();
+    const std::string path = (fromResources ? files->getResourceRoot() : files->getWritablePath()) + name;
+    if (!files->isFileExist(path)) {
+        // First run.
+        isNew = true;
+        isOver = false;
+        _scoreBest = 0;
+        return false;
+    }
+    return applyGameConfig(files->getStringFromFile(path));
+}
+
+Block* GameEngine::makeTrayPiece(int slot, int shape, int colour, Block* piece) {
+    if (!piece) piece = Block::create();
+    piece->initBlock2(shape, colour);
+    const vt::Vec2 pos = traySlotPosition(slot);
+    piece->setScale(0.42f);
+    piece->setPosition(pos);
+    piece->homePosition = pos;
+    piece->setAnchorPoint({0.5f, 0.5f});
+    piece->setTag(slot);
+    const vt::Size size = piece->getContentSize();
+    piece->touchRect = vt::Rect(pos.x - size.width / 2, pos.y - size.height / 2, size.width, size.height);
+    return piece;
+}
+
+Block* GameEngine::makeHintPiece(int slot, int shape, int colour) {
+    Block* hint = Block::create();
+    hint->initBlock2(shape, colour);
+    hint->setHintState();
+    const vt::Vec2 pos = traySlotPosition(slot);
+    hint->setPosition(pos);
+    hint->homePosition = pos;
+    hint->setVisible(false);
+    hint->setAnchorPoint({0, 0});
+    hint->setOpacity(0);
+    hint->setTag(slot);
+    const vt::Size size = hint->getContentSize();
+    hint->touchRect = vt::Rect(pos.x - size.width / 2, pos.y - size.height / 2, size.width, size.height);
+    return hint;
+}
+
+bool GameEngine::applyGameConfig(const std::string& text) {
+    rapidjson::Document doc;
+    // Iterative parsing: no nesting depth can exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (doc.HasParseError()) {
+        vt::log("GameEngine::loadGameConfig: not valid JSON (error %d at %zu); nothing loaded",
+                static_cast<int>(doc.GetParseError()), doc.GetErrorOffset());
+        return false;
+    }
+    if (!doc.IsObject()) {
+        vt::log("GameEngine::loadGameConfig: the document is not an object; nothing loaded");
+        return false;
+    }
+
+    // "game": members of another type keep the engine's value.
+    if (const rapidjson::Value* game = member(doc, "game"); game && game->IsObject()) {
+        readBool(*game, "isNew", isNew);
+        readBool(*game, "isSaveGame", isSaveGame);
+        readBool(*game, "mute", mute);
+        readInt(*game, "_scoreBest", _scoreBest);
+        readInt(*game, "_score", _score);
+        readInt(*game, "_scoreCurrent", _scoreCurrent);
+        readInt(*game, "_level", _level);
+        readBool(*game, "isOver", isOver);
+    }
+
+    if (const rapidjson::Value* indexes = readArray(doc, "indexes")) {
+        for (const rapidjson::Value& entry : indexes->GetArray()) {
+            if (!entry.IsObject()) continue;
+            int index = 0;
+            int value = 0;
+            readInt(entry, "index", index);
+            readInt(entry, "value", value);
+            if (!inRange(index, 0, BOARD_CELLS - 1) || !inRange(value, 0, 1)) {
+                vt::log("GameEngine::loadGameConfig: skipped indexes entry (index %d, value %d)", index, value);
+                continue;
+            }
+            boardIndexes[index] = value;
+            previewIndexes[index] = value;
+        }
+    }
+
+    if (const rapidjson::Value* blocks = readArray(doc, "blocks")) {
+        for (const rapidjson::Value& entry : blocks->GetArray()) {
+            int slot = -1;
+            int shape = -1;
+            int colour = 1;
+            if (!entry.IsObject() || !readInt(entry, "index", slot) || !readInt(entry, "indexBlock", shape)) {
+                vt::log("GameEngine::loadGameConfig: skipped blocks entry without slot or shape");
+                continue;
+            }
+            readInt(entry, "color", colour);
+            if (!inRange(slot, 0, TRAY_SLOTS - 1) || !inRange(shape, 0, SHAPE_COUNT - 1)) {
+                vt::log("GameEngine::loadGameConfig: skipped blocks entry (slot %d, shape %d)", slot, shape);
+                continue;
+            }
+            dropDetached(trayBlocks[slot]);
+            dropDetached(hintBlocks[slot]);
+            trayBlocks[slot] = makeTrayPiece(slot, shape, colour);
+            hintBlocks[slot] = makeHintPiece(slot, shape, colour);
+            keepUntilAttached(trayBlocks[slot]);
+            keepUntilAttached(hintBlocks[slot]);
+        }
+    }
+
+    if (const rapidjson::Value* boards = readArray(doc, "boards")) {
+        for (const rapidjson::Value& entry : boards->GetArray()) {
+            int row = -1;
+            int column = -1;
+            int colour = 1;
+            if (!entry.IsObject() || !readInt(entry, "row", row) || !readInt(entry, "column", column) ||
+                !inRange(row, 0, 7) || !inRange(column, 0, 7)) {
+                vt::log("GameEngine::loadGameConfig: skipped boards entry (row %d, column %d)", row, column);
+                continue;
+            }
+            readInt(entry, "color", colour);
+            const int index = row * 8 + column;
+            dropDetached(boardUnits[index]);
+            boardUnits[index] = makeBoardCell(row, column, colour);
+            keepUntilAttached(boardUnits[index]);
+        }
+    }
+    return true;
+}
