@@ -1,0 +1,60 @@
+package com.vantrel.game;
+
+/**
+ * The host activity. On a phone it is the Android activity that owns the GL surface; the game
+ * calls its static methods (ads, store page, sharing, leaderboards, identifiers) and it calls the
+ * game's natives. Everything that needs the phone's services goes through {@link HostServices}.
+ */
+public class VantrelActivity {
+    private static volatile HostServices services = new DefaultServices();
+    private static boolean loaded;
+
+    static {
+        loadGame();
+    }
+
+    /** Loads libvantrel.so once (java.library.path on the desktop, the APK's lib folder on a phone). */
+    public static synchronized void loadGame() {
+        if (!loaded) {
+            System.loadLibrary("vantrel");
+            loaded = true;
+        }
+    }
+
+    public static void setServices(HostServices s) { services = s; }
+    public static HostServices getServices() { return services; }
+
+    // --- called by the game (static methods looked up by name and signature) --------------
+    public static String getAppVersionName() { return services.getAppVersionName(); }
+    public static boolean isFirstLaunch() { return services.isFirstLaunch(); }
+    public static String getDeviceID() { return services.getDeviceID(); }
+    public static String getIdfa() { return services.getIdfa(); }
+    public static String getText(String key) { return services.getText(key); }
+    public static void openURL(String url) { services.openURL(url); }
+    public static void share(int score) { services.share(score); }
+    public static void showLeaderboards() { services.showLeaderboards(); }
+    public static void submitScoreToLeaderBoards(int score) { services.submitScoreToLeaderBoards(score); }
+    public static void reportOverBestScoreForAppsFlyer(int score) { services.reportOverBestScoreForAppsFlyer(score); }
+    public static void startLoadingAd() { services.startLoadingAd(); }
+    public static void startOverAd(float scale) { services.startOverAd(scale); }
+    public static void startBackgroundAd() { services.startBackgroundAd(); }
+    public static void setBMEnable() { services.setBMEnable(); }
+    public static void showBMForRadio() { services.showBMForRadio(); }
+    public static void registerAdEvent() { services.registerAdEvent(); }
+
+    // --- the game's callbacks ----------------------------------------------------------------
+    /** The application came back to the foreground. */
+    public static native void foregroundToJni();
+    /** The player watched a rewarded video to the end. */
+    public static native void rewardUser();
+
+    // --- the engine's run loop (what the GL surface's renderer calls) -------------------------
+    /** The surface exists: frame size in pixels, the writable and the content directories. */
+    public static native void nativeInit(int width, int height, String dataDir, String resourceDir);
+    /** Runs the game's start-up (first scene); false when the game refused to start. */
+    public static native boolean nativeStart();
+    /** Draws `frames` frames of 1/60 s; main-thread work handed over by other threads runs here. */
+    public static native void nativeStepFrames(int frames);
+    public static native void nativeOnPause();
+    public static native void nativeOnResume();
+}

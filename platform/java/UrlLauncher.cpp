@@ -1,0 +1,81 @@
+#include "java/UrlLauncher.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "base/Log.h"
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#define VT_HAVE_SPAWN 1
+#endif
+
+namespace vt {
+
+namespace {
+std::string gProgram = "xdg-open";
+std::mutex gMutex;
+std::condition_variable gChildrenDone;
+int gRunning = 0;
+
+bool isWebAddress(const std::string& url) {
+    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+}
+}  // namespace
+
+void UrlLauncher::setProgram(std::string program) { gProgram = std::move(program); }
+const std::string& UrlLauncher::getProgram() { return gProgram; }
+
+bool UrlLauncher::open(const std::string& url) {
+    if (!isWebAddress(url)) {
+        log("UrlLauncher: refusing to open \"%s\": not an http(s) address", url.c_str());
+        return false;
+    }
+    if (gProgram.empty()) {
+        log("UrlLauncher: no opener set; not opening %s", url.c_str());
+        return false;
+    }
+    return spawnDetached({gProgram, url});
+}
+
+bool UrlLauncher::spawnDetached(const std::vector<std::string>& argv) {
+#ifdef VT_HAVE_SPAWN
+    if (argv.empty()) return false;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int err = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (err != 0) {
+        log("UrlLauncher: could not start %s (error %d)", argv[0].c_str(), err);
+        return false;
+    }
+    {
+        std::lock_guard lock(gMutex);
+        ++gRunning;
+    }
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        std::lock_guard lock(gMutex);
+        --gRunning;
+        gChildrenDone.notify_all();
+    }).detach();
+    return true;
+#else
+    log("UrlLauncher: no way to start %s on this system", argv.empty() ? "" : argv[0].c_str());
+    return false;
+#endif
+}
+
+bool UrlLauncher::waitForChildren(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(gMutex);
+    return gChildrenDone.wait_for(lock, timeout, [] { return gRunning == 0; });
+}
+
+}  // namespace vt
