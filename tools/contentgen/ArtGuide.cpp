@@ -1,0 +1,94 @@
+#include <cmath>
+
+#include "Art.h"
+#include "Palette.h"
+
+namespace gen {
+
+namespace {
+const char* kLessonText[3] = {
+    "Drag the piece onto the board.\nFill a whole row to clear it!",
+    "Columns clear too!\nFill both columns with this square.",
+    "Clear several lines at once\nto charge the POWER meter!",
+};
+
+// Cells of each lesson's target, as (column, row) on the board; the tip is centred on them.
+struct Target {
+    int cols, rows;
+};
+const Target kTargets[3] = {{3, 1}, {2, 2}, {3, 3}};
+
+Font& guideFont(int size) {
+    static Font f28(fontPath("DejaVuSans-Bold.ttf"), 28);
+    static Font f34(fontPath("DejaVuSans-Bold.ttf"), 34);
+    return size == 28 ? f28 : f34;
+}
+}  // namespace
+
+Canvas guidePicture(int lesson, bool tall) {
+    const int w = 640, h = tall ? 1386 : 1136;
+    Canvas c(w, h);
+    const float top = tall ? 40.0f : 18.0f;  // the banner covers the score board while a lesson runs
+    const float bh = 136, cy = top + bh / 2;
+    c.fill([](float, float) { return -1.0f; }, vertical(0, rgb(8, 10, 30, 0.55f), top + bh + 40, rgb(8, 10, 30, 0.0f)));
+    c.shadow(roundRect(320, cy, 600, bh, 30), 0, 8, 10, rgb(0, 0, 20, 0.5f));
+    c.fill(roundRect(320, cy, 600, bh, 30), vertical(top, rgb(255, 255, 255), top + bh, rgb(222, 228, 255)));
+    c.fill(roundRect(320, cy, 590, bh - 10, 26), vertical(top, rgb(252, 252, 255), top + bh, rgb(232, 236, 255)));
+    // Lesson number in a coloured disc.
+    const Color discs[3] = {cellColour(4).base, cellColour(6).base, cellColour(7).base};
+    c.fill(circle(74, cy, 40), darken(discs[lesson - 1], 0.25f));
+    c.fill(circle(74, cy - 2, 37), vertical(cy - 40, lighten(discs[lesson - 1], 0.25f), cy + 40, discs[lesson - 1]));
+    TextStyle num;
+    num.shadow = rgb(0, 0, 30, 0.35f);
+    num.shadowDy = 2;
+    num.shadowBlur = 2;
+    drawText(c, guideFont(34), std::to_string(lesson), 74, cy + 11, num);
+    TextStyle t;
+    t.top = rgb(40, 44, 100);
+    t.bottom = rgb(30, 32, 80);
+    drawLines(c, guideFont(28), kLessonText[lesson - 1], 368, cy - 10, 42, t);
+    return c;
+}
+
+Canvas guideTip(int lesson) {
+    const Target& tg = kTargets[(lesson - 1) % 3];
+    const float pitch = 74.5f, pad = 14;
+    int w = static_cast<int>(tg.cols * pitch + 2 * pad), h = static_cast<int>(tg.rows * pitch + 2 * pad);
+    Canvas c(w, h);
+    float x0 = (w - tg.cols * pitch) / 2, y0 = (h - tg.rows * pitch) / 2;
+    Sdf all = roundRect(w / 2.0f, h / 2.0f, tg.cols * pitch, tg.rows * pitch, 14);
+    c.shadow(all, 0, 0, 10, rgb(210, 230, 255, 0.75f));
+    for (int r = 0; r < tg.rows; ++r)
+        for (int col = 0; col < tg.cols; ++col) {
+            float cx = x0 + (col + 0.5f) * pitch, cy = y0 + (r + 0.5f) * pitch;
+            Sdf cell = roundRect(cx, cy, 66, 66, 12);
+            c.fill(cell, rgb(255, 255, 255, 0.35f));
+            c.fill([&](float x, float y) { return std::fabs(cell(x, y)) - 2.5f; }, rgb(255, 255, 255, 0.95f));
+        }
+    return c;
+}
+
+Canvas guideFinger() {
+    // Drawn at four times its size on screen (the game shows it at scale 0.25); the fingertip is
+    // 180 pixels above the picture's centre.
+    Canvas c(400, 400);
+    Sdf finger = capsule(190, 52, 190, 210, 34);
+    Sdf palm = roundRect(232, 286, 196, 176, 66);
+    Sdf thumb = capsule(150, 300, 118, 236, 30);
+    Sdf knuckles = unite(unite(circle(246, 206, 32), circle(300, 218, 30)), circle(330, 252, 26));
+    Sdf hand = unite(unite(finger, palm), unite(thumb, knuckles));
+    Sdf cuff = roundRect(250, 386, 170, 60, 20);
+    Color skin = rgb(255, 212, 168), skinDark = rgb(236, 170, 124), line = rgb(110, 62, 40);
+    c.shadow(unite(hand, cuff), 10, 14, 14, rgb(0, 0, 20, 0.35f));
+    c.fill(inset(cuff, -8), line);
+    c.fill(cuff, vertical(356, rgb(90, 150, 255), 416, rgb(40, 90, 210)));
+    c.fill(inset(hand, -8), line);
+    c.fill(hand, vertical(40, skin, 380, skinDark));
+    c.fill(capsule(212, 236, 228, 226, 3), darken(skinDark, 0.15f));
+    c.fill(capsule(276, 250, 290, 242, 3), darken(skinDark, 0.15f));
+    c.fill(capsule(170, 90, 170, 160, 7), rgb(255, 240, 220, 0.8f));
+    c.fill(roundRect(190, 72, 36, 30, 12), rgb(255, 236, 226, 0.9f));
+    return c;
+}
+
+}  // namespace gen

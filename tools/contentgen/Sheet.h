@@ -1,0 +1,28 @@
+#pragma once
+// Packs named pictures into one texture and writes the property list that the sprite-frame cache
+// reads: frames (frame, offset, rotated, sourceSize) and metadata (textureFileName).
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+
+namespace gen {
+
+class Sheet {
+public:
+    void add(const std::string& name, const Canvas& picture);
+    // Writes <dir>/<base>.png and <dir>/<base>.plist.
+    bool write(const std::string& dir, const std::string& base) const;
+
+private:
+    struct Entry {
+        std::string name;
+        Canvas picture;
+    };
+    std::vector<Entry> entries_;
+};
+
+std::string xmlEscape(const std::string& s);
+bool writeText(const std::string& path, const std::string& text);
+
+}  // namespace gen
