@@ -53,7 +53,10 @@ public:
     void calcEliminationDelay2(bool alongRow, int dropIndex, Block* piece);
     // Seconds after arming at which the cell vanishes.
     float getEliminationDelay() const { return eliminationDelay + shrinkTime + eliminationStep; }
-    void setBoardPosition(int r, int c) { row = r; col = c; }
+    void setBoardPosition(int r, int c) {
+        row = r;
+        col = c;
+    }
     int getBoardIndex() const { return row * 8 + col; }
     // The user data text of "event_play_elimination" for a cell of `colour` at `position`.
     static std::string eliminationText(int colour, vt::Vec2 position);

@@ -1,0 +1,336 @@
+#include "BlockUnit.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "BlockConfig.h"
+#include "GameEngine.h"
+#include "Layers/PlayCoreLayer.h"
+#include "action/ActionInterval.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "event/EventDispatcher.h"
+#include "resource/SpriteFrameCache.h"
+#include "scene/Sprite.h"
+
+namespace {
+
+constexpr const char* kEliminationEvent = "event_play_elimination";
+constexpr int kWipeFrames = 7;
+constexpr float kWipeFrameTime = 0.04f;
+constexpr float kWipeDuration = 4.0f;
+constexpr float kOverDuration = 1.0f;
+constexpr float kShrinkScale = 0.1f;
+constexpr std::uint8_t kDimmedOpacity = 50;
+constexpr vt::Color3B kOverGrey{141, 141, 141};
+
+// A position coordinate as the event code wants it: cut toward zero, kept inside int.
+long long truncatedCoordinate(float v) {
+    if (!std::isfinite(v))
+        return 0;
+    double t = std::trunc(static_cast<double>(v));
+    t = std::fmax(t, static_cast<double>(std::numeric_limits<int>::min()));
+    t = std::fmin(t, static_cast<double>(std::numeric_limits<int>::max()));
+    return static_cast<long long>(t);
+}
+
+}  // namespace
+
+BlockUnit* BlockUnit::create() {
+    auto* cell = new BlockUnit();
+    if (!cell->init()) {
+        cell->release();
+        return nullptr;
+    }
+    cell->autorelease();
+    return cell;
+}
+
+BlockUnit::~BlockUnit() = default;
+
+bool BlockUnit::init() {
+    if (!vt::Node::init())
+        return false;
+    for (int c = 0; c < BlockConfig::COLOUR_COUNT; ++c) frameNames[c] = BlockConfig::colourFrameName(c);
+    wipeTimer = 0;
+    overTimer = 0;
+    initStateMachine();
+    return true;
+}
+
+void BlockUnit::initStateMachine() {
+    stateTable.enter[None] = &BlockUnit::enterStateNone;
+    stateTable.update[None] = &BlockUnit::updateStateNone;
+    stateTable.exit[None] = &BlockUnit::exitStateNone;
+    stateTable.enter[Normal] = &BlockUnit::enterStateNormal;
+    stateTable.update[Normal] = &BlockUnit::updateStateNormal;
+    stateTable.exit[Normal] = &BlockUnit::exitStateNormal;
+    stateTable.enter[Active] = &BlockUnit::enterStateActive;
+    stateTable.update[Active] = &BlockUnit::updateStateActive;
+    stateTable.exit[Active] = &BlockUnit::exitStateActive;
+    stateTable.enter[Elimination] = &BlockUnit::enterStateElimination;
+    stateTable.update[Elimination] = &BlockUnit::updateStateElimination;
+    stateTable.exit[Elimination] = &BlockUnit::exitStateElimination;
+    stateTable.enter[Wipe] = &BlockUnit::enterStateWipe;
+    stateTable.update[Wipe] = &BlockUnit::updateStateWipe;
+    stateTable.exit[Wipe] = &BlockUnit::exitStateWipe;
+    stateTable.enter[Over] = &BlockUnit::enterStateOver;
+    stateTable.update[Over] = &BlockUnit::updateStateOver;
+    stateTable.exit[Over] = &BlockUnit::exitStateOver;
+}
+
+// --- pictures ------------------------------------------------------------------------------
+
+void BlockUnit::initUnit(int colourIndex) {
+    vt::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(BlockConfig::SPRITE_SHEET);
+    if (colourIndex < 1 || colourIndex > 7)
+        colourIndex = 1;
+    colour = colourIndex;
+    originalColour = colourIndex;
+    activeColour = 0;
+    if (mainSprite) {
+        // A second call only recolours; the sprites exist already.
+        vt::log("BlockUnit: initUnit called again; colour %d shown on the existing sprites", colourIndex);
+        showFrame(colour);
+        return;
+    }
+
+    mainSprite = vt::Sprite::createWithSpriteFrameName(frameNames[colour]);
+
+    wipeSprite = vt::Sprite::create();
+    wipeSprite->setBlendFunc({vt::blend::ONE, vt::blend::ONE});
+    wipeSprite->setVisible(false);
+
+    int crack = vt::Random::intInRange(1, 6);
+    crackSprite = vt::Sprite::create("res/images/block_crack" + std::to_string(crack) + ".png");
+    crackSprite->setBlendFunc({vt::blend::DST_COLOR, vt::blend::ONE});
+    crackSprite->setVisible(false);
+
+    // Crack over the square, shine over both.
+    addChild(mainSprite);
+    addChild(crackSprite);
+    addChild(wipeSprite);
+}
+
+void BlockUnit::showFrame(int colourIndex) {
+    if (!mainSprite)
+        return;
+    if (colourIndex < 0 || colourIndex >= BlockConfig::COLOUR_COUNT)
+        colourIndex = 1;
+    mainSprite->setSpriteFrame(frameNames[colourIndex]);
+}
+
+void BlockUnit::changeColor(int colourIndex) {
+    if (colourIndex < 0 || colourIndex > 7)
+        colourIndex = 1;
+    colour = colourIndex;
+    showFrame(colour);
+}
+
+void BlockUnit::setDropableView(bool dropable) {
+    if (mainSprite)
+        mainSprite->setOpacity(dropable ? 255 : kDimmedOpacity);
+}
+
+// --- state machine -------------------------------------------------------------------------
+
+void BlockUnit::changeToState(State s) {
+    if (s < None || s >= STATE_COUNT) {
+        vt::log("BlockUnit: no cell state %d; staying in %d", static_cast<int>(s), static_cast<int>(state));
+        return;
+    }
+    if (s == state)
+        return;
+    (this->*stateTable.exit[state])();
+    state = s;
+    (this->*stateTable.enter[state])();
+}
+
+void BlockUnit::doUpdate(float dt) {
+    // Hold the cell: newUpdate may take it off its parent.
+    vt::RefPtr<BlockUnit> keep(this);
+    (this->*stateTable.update[state])(dt);
+    newUpdate(dt);
+}
+
+void BlockUnit::enterStateNone() {}
+void BlockUnit::updateStateNone(float) {}
+void BlockUnit::exitStateNone() {}
+
+void BlockUnit::enterStateNormal() {
+    showFrame(colour);
+}
+void BlockUnit::updateStateNormal(float) {}
+void BlockUnit::exitStateNormal() {}
+
+void BlockUnit::enterStateActive() {
+    showFrame(activeColour);
+}
+void BlockUnit::updateStateActive(float) {}
+void BlockUnit::exitStateActive() {
+    showFrame(colour);
+}
+
+void BlockUnit::enterStateElimination() {
+    eliminationElapsed = 0;
+    shrinkStarted = 0;
+}
+
+void BlockUnit::updateStateElimination(float dt) {
+    // Every board cell enters Elimination; only the armed ones clear.
+    if (!eliminationArmed || eliminationDone)
+        return;
+    eliminationElapsed += dt;
+
+    if (!(eliminationElapsed > crackDelay))
+        return;
+    if (crackSprite)
+        crackSprite->setVisible(true);
+
+    if (!(eliminationElapsed > eliminationDelay + eliminationStep))
+        return;
+    if (shrinkStarted == 0) {
+        runAction(vt::ScaleTo::create(shrinkTime, kShrinkScale));
+        shrinkStarted = 1.0f;
+    }
+
+    if (!(eliminationElapsed > eliminationDelay + eliminationStep + shrinkTime))
+        return;
+    announceElimination();
+    setVisible(false);
+    eliminationDone = true;
+    changeToState(None);
+}
+
+void BlockUnit::exitStateElimination() {
+    eliminationElapsed = 0;
+}
+
+void BlockUnit::enterStateWipe() {
+    if (!wipeSprite)
+        return;
+    wipeSprite->setVisible(true);
+    wipeSprite->stopActionByTag(WIPE_ACTION_TAG);
+
+    vt::SpriteFrameCache* cache = vt::SpriteFrameCache::getInstance();
+    std::vector<vt::SpriteFrame*> frames;
+    for (int i = 1; i <= kWipeFrames; ++i) {
+        std::string name = "wipes_" + std::to_string(i) + ".png";
+        if (vt::SpriteFrame* frame = cache->getSpriteFrameByName(name)) {
+            frames.push_back(frame);
+        } else {
+            vt::log("BlockUnit: shine frame '%s' missing", name.c_str());
+        }
+    }
+    // The shine sweeps diagonally from the top-left board cell (row 7, column 0).
+    float delay = static_cast<float>((7 - (row - col)) * 0.04);
+    vt::Animation* animation = vt::Animation::createWithSpriteFrames(frames, kWipeFrameTime);
+    animation->setRestoreOriginalFrame(false);
+    vt::Action* shine =
+        vt::Sequence::create(vt::DelayTime::create(delay), vt::Animate::create(animation), nullptr);
+    shine->setTag(WIPE_ACTION_TAG);
+    wipeSprite->runAction(shine);
+}
+
+void BlockUnit::updateStateWipe(float dt) {
+    wipeTimer += dt;
+    if (wipeTimer > kWipeDuration)
+        changeToState(Normal);
+}
+
+void BlockUnit::exitStateWipe() {
+    if (wipeSprite) {
+        wipeSprite->stopActionByTag(WIPE_ACTION_TAG);
+        wipeSprite->setVisible(false);
+    }
+    wipeTimer = 0;
+}
+
+void BlockUnit::enterStateOver() {
+    if (!mainSprite)
+        return;
+    // A random start so the cells do not all turn grey together.
+    float wait = static_cast<float>(vt::Random::arc4random() % 100) / 100.0f;
+    mainSprite->runAction(vt::Sequence::create(
+        vt::DelayTime::create(wait), vt::TintTo::create(1.0f, kOverGrey.r, kOverGrey.g, kOverGrey.b),
+        vt::FadeOut::create(0.5f), nullptr));
+}
+
+void BlockUnit::updateStateOver(float dt) {
+    overTimer += dt;
+    if (overTimer > kOverDuration)
+        changeToState(None);
+}
+
+void BlockUnit::exitStateOver() {
+    overTimer = 0;
+}
+
+// --- clearing ------------------------------------------------------------------------------
+
+void BlockUnit::calcEliminationDelay2(bool alongRow, int dropIndex, Block*) {
+    eliminationElapsed = 0;
+    int distance = alongRow ? std::abs(dropIndex % 8 - col) : std::abs(dropIndex / 8 - row);
+    float e = distance * (eliminationStep + shrinkTime - stepTrim);
+    float c = distance * crackStep;
+    if (!delaySet) {
+        eliminationDelay = e;
+        crackDelay = c;
+        delaySet = true;
+    } else {
+        eliminationDelay = std::fmin(eliminationDelay, e);
+        crackDelay = std::fmin(crackDelay, c);
+    }
+}
+
+std::string BlockUnit::eliminationText(int colourIndex, vt::Vec2 position) {
+    long long code = truncatedCoordinate(position.x) + truncatedCoordinate(position.y) * 1000LL +
+                     static_cast<long long>(colourIndex) * 10000000LL;
+    return std::to_string(colourIndex) + "_" + std::to_string(code);
+}
+
+void BlockUnit::announceElimination() {
+    PlayCoreLayer* layer = GameEngine::getInstance()->getLayer();
+    if (!layer) {
+        vt::log("BlockUnit: no board layer attached; %s not sent", kEliminationEvent);
+        return;
+    }
+    eliminationEventText = eliminationText(colour, getPosition());
+    layer->getEventDispatcher()->dispatchCustomEvent(kEliminationEvent,
+                                                     const_cast<char*>(eliminationEventText.c_str()));
+}
+
+void BlockUnit::newUpdate(float dt) {
+    if (!removalArmed || removalDone)
+        return;
+    eliminationElapsed += dt;
+    if (!(eliminationElapsed > crackDelay))
+        return;
+
+    vt::log("_eliminationCurrent > _eliminationCrackDelay ... ");
+    removalDone = true;
+    announceElimination();
+    clearBoardEntry();
+    // The parent may hold the last reference; the pool keeps the cell to the end of the frame.
+    retain();
+    autorelease();
+    removeFromParentAndCleanup(true);
+}
+
+void BlockUnit::clearBoardEntry() {
+    int index = getBoardIndex();
+    if (row < 0 || row > 7 || col < 0 || col > 7) {
+        vt::log("BlockUnit: removed cell at row %d column %d is off the board", row, col);
+        return;
+    }
+    GameEngine* engine = GameEngine::getInstance();
+    if (engine->boardUnits[index] && engine->boardUnits[index] != this) {
+        // Another cell lies there now (moved during the buffer); its entries stay.
+        vt::log("BlockUnit: board index %d holds another cell; left as it is", index);
+        return;
+    }
+    engine->boardUnits[index] = nullptr;
+    engine->boardIndexes[index] = 0;
+    engine->previewIndexes[index] = 0;
+}
