@@ -1,0 +1,69 @@
+#pragma once
+// RecordingAudioEngine: plays nothing and remembers every request, in order. It is the default
+// audio engine, what headless runs use, and what tests read to check the game's sounds.
+// Main thread only.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "audio/AudioEngine.h"
+
+namespace vt {
+
+class RecordingAudioEngine : public AudioEngine {
+public:
+    struct Request {
+        enum class Kind {
+            PLAY_MUSIC,
+            STOP_MUSIC,
+            PAUSE_MUSIC,
+            RESUME_MUSIC,
+            PLAY_EFFECT,
+            STOP_EFFECT,
+            STOP_ALL_EFFECTS,
+            PRELOAD_EFFECT,
+            PRELOAD_MUSIC,
+        };
+        Kind kind;
+        std::string file;  // empty where the request names none
+        bool loop = false;
+        float pitch = 1.0f, pan = 0.0f, gain = 1.0f;
+        unsigned effectId = 0;  // PLAY_EFFECT: the id handed out; STOP_EFFECT: the id asked for
+    };
+    using Observer = std::function<void(const Request&)>;
+
+    void playBackgroundMusic(const std::string& file, bool loop) override;
+    void stopBackgroundMusic() override;
+    void pauseBackgroundMusic() override;
+    void resumeBackgroundMusic() override;
+    bool isBackgroundMusicPlaying() const override { return musicLoaded_ && !musicPaused_; }
+
+    unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                        float gain = 1.0f) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+
+    void preloadEffect(const std::string& file) override;
+    void preloadBackgroundMusic(const std::string& file) override;
+
+    const std::vector<Request>& requests() const { return requests_; }
+    // Forgets the recorded requests; music state and effect ids carry on.
+    void clear() { requests_.clear(); }
+    // The music file last played, "" after stop.
+    const std::string& getBackgroundMusicFile() const { return musicFile_; }
+
+    // Called after each request is recorded; an empty function removes it.
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+
+private:
+    void record(Request request);
+
+    std::vector<Request> requests_;
+    Observer observer_;
+    std::string musicFile_;
+    bool musicLoaded_ = false;
+    bool musicPaused_ = false;
+    unsigned nextEffectId_ = 1;
+};
+
+}  // namespace vt

@@ -1,0 +1,94 @@
+#pragma once
+// EventDispatcher: delivers touches and custom events to listeners in priority order.
+//
+// Order for one event: fixed priorities below zero (lower first), then scene-graph listeners
+// front-most first (the reverse of drawing order: the node drawn last is asked first), then
+// fixed priorities above zero. Equal priorities go by order of addition. A scene-graph listener
+// takes part only while its node is running and not paused; for touches the node and all its
+// ancestors must also be visible before it may claim a touch.
+//
+// Ownership: listeners are retained from add to remove; nodes are not retained (a node removes
+// its own listeners when it dies). Listener callbacks may add or remove listeners and nodes and
+// dispatch further events: a listener added during a dispatch first hears the next event, one
+// removed during a dispatch is not called again.
+// Main thread only.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/RefPtr.h"
+#include "event/EventListener.h"
+#include "event/EventListenerCustom.h"
+#include "event/EventTouch.h"
+
+namespace vt {
+
+class Event;
+class EventCustom;
+class Node;
+class Touch;
+
+class EventDispatcher {
+public:
+    using CustomEventObserver = std::function<void(const std::string& name, void* userData)>;
+
+    EventDispatcher() = default;
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    // False + log for null, incomplete or already registered listeners, a null node, or a
+    // fixed priority of 0 (reserved for the scene graph).
+    bool addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    bool addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
+    // A custom listener with fixed priority 1; the dispatcher holds the only reference.
+    EventListenerCustom* addCustomEventListener(const std::string& eventName,
+                                                EventListenerCustom::Callback callback);
+
+    void removeEventListener(EventListener* listener);
+    void removeCustomEventListeners(const std::string& eventName);
+    void removeEventListenersForTarget(Node* node, bool recursive = false);
+    void removeAllEventListeners();
+
+    // Paused listeners stay registered but receive nothing (a node that leaves the screen).
+    void pauseEventListenersForTarget(Node* node, bool recursive = false);
+    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+
+    void dispatchEvent(Event* event);
+    void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
+    void dispatchTouch(EventTouch::EventCode code, Touch* touch);
+
+    // A disabled dispatcher delivers nothing (the observer hears nothing either).
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    // Called for every custom event before any listener; an empty function removes it.
+    void setCustomEventObserver(CustomEventObserver observer) { observer_ = std::move(observer); }
+
+    std::size_t getListenerCount() const { return listeners_.size(); }
+    bool hasEventListener(const std::string& listenerID) const;
+
+private:
+    bool addListener(EventListener* listener, Node* node, int fixedPriority);
+    void unregister(const std::vector<RefPtr<EventListener>>& removed);
+    template <typename Pred>
+    void removeIf(Pred pred);
+    template <typename Fn>
+    void forTarget(Node* node, bool recursive, Fn fn);
+
+    // Listeners for `listenerID` in calling order, retained for the dispatch.
+    std::vector<RefPtr<EventListener>> orderedListeners(const std::string& listenerID, bool forTouch) const;
+    bool mayReceive(const EventListener& listener) const;
+
+    void dispatchCustom(EventCustom* event);
+    void dispatchTouchEvent(EventTouch* event);
+    void dispatchTouchBegan(EventTouch* event, const std::vector<RefPtr<EventListener>>& listeners);
+    void dispatchClaimedTouch(EventTouch* event, const std::vector<RefPtr<EventListener>>& listeners);
+
+    std::vector<RefPtr<EventListener>> listeners_;
+    unsigned long long nextOrderOfAddition_ = 0;
+    bool enabled_ = true;
+    CustomEventObserver observer_;
+};
+
+}  // namespace vt

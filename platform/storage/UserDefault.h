@@ -1,0 +1,50 @@
+#pragma once
+// UserDefault: the settings store, integer values by key, kept in "UserDefault.json" in the
+// writable directory.
+//
+// The file is read on first use. A file that cannot be read as settings (bad JSON, wrong types)
+// is logged and copied to "UserDefault.json.bad" before anything overwrites it; readable keys
+// are kept. Changes live in memory until flush(), which replaces the file crash-safely.
+// Main thread only.
+#include <map>
+#include <string>
+
+namespace vt {
+
+class UserDefault {
+public:
+    static constexpr const char* FILE_NAME = "UserDefault.json";
+
+    static UserDefault* getInstance();
+
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    void setIntegerForKey(const std::string& key, int value);
+    // Writes every value; false + log when the file could not be replaced (the old one is kept).
+    bool flush();
+
+    // True when no settings file existed when the store was (re)loaded.
+    bool isFirstRun();
+
+    // Drops unsaved changes and reads the file again from the current writable path (tests, and
+    // start-up once the runtime has set the path).
+    void reload();
+
+    // Where the settings file lives, from the current writable path.
+    static std::string getFilePath();
+
+private:
+    UserDefault() = default;
+    void ensureLoaded();
+    void load();
+    bool parse(const std::string& text);
+    bool backUpUnreadableFile();
+
+    std::map<std::string, int> values_;
+    bool loaded_ = false;
+    bool firstRun_ = false;
+    // An unreadable file whose backup copy has not been written yet: flush must not replace it.
+    std::string pendingBackup_;
+    bool backupPending_ = false;
+};
+
+}  // namespace vt
