@@ -1,0 +1,215 @@
+#include "action/ActionManager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "action/Action.h"
+#include "base/Log.h"
+#include "scene/Node.h"
+
+namespace vt {
+
+// The actions of one target. Slots of actions removed during update() are nulled and swept
+// afterwards, so indices stay valid while callbacks run.
+struct ActionManager::Element {
+    Node* target = nullptr;  // retained
+    std::vector<Action*> actions;  // retained; null = removed during update
+    bool paused = false;
+    bool removed = false;  // dropped during update; swept afterwards
+};
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() { removeAllActions(); }
+
+ActionManager::Element* ActionManager::find(const Node* target) const {
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : it->second;
+}
+
+ActionManager::Element& ActionManager::elementFor(Node* target, bool paused) {
+    if (Element* existing = find(target)) return *existing;
+    auto element = std::make_unique<Element>();
+    element->target = target;
+    element->paused = paused;
+    target->retain();
+    Element* raw = element.get();
+    elements_.push_back(std::move(element));
+    index_[target] = raw;
+    return *raw;
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) {
+        log("ActionManager: addAction needs an action and a target");
+        return;
+    }
+    if (action->getTarget()) {
+        log("ActionManager: the action is already running; run a clone instead");
+        return;
+    }
+    Element& element = elementFor(target, paused);
+    action->retain();
+    element.actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::detach(Element& element, std::size_t slot) {
+    Action* action = std::exchange(element.actions[slot], nullptr);
+    if (!action) return;
+    action->stop();
+    if (updating_) {
+        graveyard_.push_back(action);
+        return;
+    }
+    element.actions.erase(element.actions.begin() + static_cast<std::ptrdiff_t>(slot));
+    const bool empty = element.actions.empty();
+    // Releasing may destroy objects whose destructors call back into the manager.
+    if (empty) dropElement(element);
+    action->release();
+}
+
+void ActionManager::dropElement(Element& element) {
+    if (element.removed) return;
+    element.removed = true;
+    index_.erase(element.target);
+    if (updating_) return;  // compact() sweeps it
+    compact();
+    releaseGraveyard();
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Element* element = find(action->getOriginalTarget());
+    if (!element) return;
+    auto& actions = element->actions;
+    auto it = std::find(actions.begin(), actions.end(), action);
+    if (it != actions.end()) detach(*element, static_cast<std::size_t>(it - actions.begin()));
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Element* element = find(target);
+    if (!element) return;
+    for (std::size_t i = 0; i < element->actions.size(); ++i) {
+        Action* action = element->actions[i];
+        if (action && action->getTag() == tag) {
+            detach(*element, i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    // detach() may drop the element when it empties, so look it up again each round.
+    for (;;) {
+        Element* element = find(target);
+        if (!element) return;
+        auto& actions = element->actions;
+        auto it = std::find_if(actions.begin(), actions.end(),
+                               [tag](Action* a) { return a && a->getTag() == tag; });
+        if (it == actions.end()) return;
+        detach(*element, static_cast<std::size_t>(it - actions.begin()));
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* element = find(target);
+    if (!element) return;
+    // Stop everything first; stop() of one action must not see its siblings half removed.
+    for (Action*& action : element->actions) {
+        if (!action) continue;
+        Action* stopped = std::exchange(action, nullptr);
+        stopped->stop();
+        graveyard_.push_back(stopped);
+    }
+    dropElement(*element);
+}
+
+void ActionManager::removeAllActions() {
+    std::vector<Node*> targets;
+    for (const auto& element : elements_) {
+        if (!element->removed) targets.push_back(element->target);
+    }
+    for (Node* target : targets) removeAllActionsFromTarget(target);
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    const Element* element = find(target);
+    if (!element) return nullptr;
+    for (Action* action : element->actions) {
+        if (action && action->getTag() == tag) return action;
+    }
+    return nullptr;
+}
+
+std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    const Element* element = find(target);
+    if (!element) return 0;
+    return static_cast<std::size_t>(
+        std::count_if(element->actions.begin(), element->actions.end(), [](Action* a) { return a != nullptr; }));
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* element = find(target)) element->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* element = find(target)) element->paused = false;
+}
+
+bool ActionManager::isTargetPaused(const Node* target) const {
+    const Element* element = find(target);
+    return element && element->paused;
+}
+
+void ActionManager::update(float dt) {
+    if (updating_) {
+        log("ActionManager: update called from inside an action; ignored");
+        return;
+    }
+    updating_ = true;
+    // Targets and actions added by callbacks wait for the next frame.
+    const std::size_t targetCount = elements_.size();
+    for (std::size_t i = 0; i < targetCount; ++i) stepElement(*elements_[i], dt);
+    updating_ = false;
+    compact();
+    releaseGraveyard();
+}
+
+void ActionManager::stepElement(Element& element, float dt) {
+    const std::size_t actionCount = element.actions.size();
+    for (std::size_t slot = 0; slot < actionCount; ++slot) {
+        if (element.removed || element.paused) return;
+        Action* action = element.actions[slot];
+        if (!action) continue;
+        action->step(dt);
+        // The step may have removed the action (its slot is null then) or finished it.
+        if (element.actions[slot] == action && action->isDone()) detach(element, slot);
+    }
+}
+
+void ActionManager::compact() {
+    for (auto& element : elements_) {
+        auto& actions = element->actions;
+        actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
+        if (actions.empty() && !element->removed) {
+            element->removed = true;
+            index_.erase(element->target);
+        }
+    }
+    auto firstRemoved = std::stable_partition(elements_.begin(), elements_.end(),
+                                              [](const auto& e) { return !e->removed; });
+    for (auto it = firstRemoved; it != elements_.end(); ++it) graveyard_.push_back((*it)->target);
+    elements_.erase(firstRemoved, elements_.end());
+}
+
+void ActionManager::releaseGraveyard() {
+    // A release may run destructors that remove more actions; keep going until none is left.
+    while (!graveyard_.empty()) {
+        std::vector<Ref*> batch;
+        batch.swap(graveyard_);
+        for (Ref* ref : batch) ref->release();
+    }
+}
+
+}  // namespace vt
