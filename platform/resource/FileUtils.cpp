@@ -182,7 +182,25 @@ bool FileUtils::setWritablePath(const std::string& dir) {
         log("FileUtils: cannot create the writable folder %s", writablePath_.c_str());
         return false;
     }
+    removeStaleTempFiles(writablePath_);
     return true;
+}
+
+// A process killed mid-write leaves its temp file behind; the game owns its writable folder,
+// so any such file found at start-up belongs to a write that never finished.
+void FileUtils::removeStaleTempFiles(const std::string& dir) const {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        auto mark = name.rfind(".tmp.");
+        bool ours = name.size() > 1 && name[0] == '.' && mark != std::string::npos && mark > 1 &&
+                    name.size() - mark == 5 + 6;
+        if (ours && it->is_regular_file(ec)) {
+            log("FileUtils: removing %s, left by an unfinished write", name.c_str());
+            std::error_code removeError;
+            fs::remove(it->path(), removeError);
+        }
+    }
 }
 
 std::string FileUtils::getWritablePath() const {

@@ -27,7 +27,8 @@ public:
     const std::string& getResourceRoot() const { return root_; }
 
     // Directory for saves and settings; created (with parents) when missing and stored with a
-    // trailing '/'. False + log when it cannot be created (the path is still kept).
+    // trailing '/'. Temp files of writes cut short by a crash are removed from it. False + log
+    // when it cannot be created (the path is still kept).
     bool setWritablePath(const std::string& dir);
     // Ends in '/'. Until a runtime sets one: "<system temp>/vantrel/", so a stray test never
     // writes into the player's real data directory.
@@ -74,6 +75,7 @@ public:
 
 private:
     FileUtils() = default;
+    void removeStaleTempFiles(const std::string& dir) const;
     bool writeBytes(const char* data, std::size_t size, const std::string& fullPath) const;
     std::string candidate(const std::string& dir, const std::string& name) const;
 

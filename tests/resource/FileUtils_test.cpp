@@ -239,6 +239,13 @@ TEST_F(FileUtilsTest, KilledWriterLeavesOldOrNewContentWhole) {
         ASSERT_TRUE(content == small || content == large)
             << "round " << round << ": torn file of " << content.size() << " bytes";
     }
+    // The next start-up clears what the killed writes left, and nothing else.
+    writeFile(scratch / ".save.json.tmp.AbC123", "stale");
+    writeFile(scratch / ".notes.tmp.txt", "user file");
+    ASSERT_TRUE(files.setWritablePath(scratch.path()));
+    EXPECT_EQ(leftoverTempFiles(scratch.path()), std::vector<std::string>{scratch / ".notes.tmp.txt"});
+    std::string content = readFile(target);
+    EXPECT_TRUE(content == small || content == large);
 }
 
 }  // namespace
