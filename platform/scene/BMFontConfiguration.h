@@ -26,6 +26,7 @@ struct BMFontConfiguration {
     std::unordered_map<std::uint32_t, BMFontGlyph> glyphs;
     // Key: (first << 32) | second.
     std::unordered_map<std::uint64_t, float> kernings;
+    int skippedLines = 0;  // malformed lines left out of a usable font
 
     const BMFontGlyph* glyph(std::uint32_t codePoint) const;
     float kerning(std::uint32_t first, std::uint32_t second) const;

@@ -39,6 +39,8 @@ public:
     float getScaleY() const { return scaleY_; }
     // The frame rectangle (pixels, bottom-left) the design area covers; SHOW_ALL leaves borders.
     Rect getViewPortRect() const { return viewPort_; }
+    // The design-unit rectangle that the whole frame shows (larger than the design for SHOW_ALL).
+    Rect getFrameRectInDesign() const;
 
     Vec2 convertFramePointToDesign(const Vec2& pixelsTopLeft) const;
     Vec2 convertDesignPointToFrame(const Vec2& design) const;

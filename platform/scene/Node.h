@@ -82,6 +82,10 @@ public:
     virtual void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPoint() const { return anchorPoint_; }
     Vec2 getAnchorPointInPoints() const;
+    // Layers and scenes: the position names the lower-left corner whatever the anchor, which
+    // still is the pivot of rotation and scale.
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
     virtual void setScale(float scale);
@@ -175,14 +179,16 @@ protected:
     Node();
     // Marks the local transform (and so every descendant's world transform) out of date.
     void setTransformDirty();
-    // Called when a child is detached; subclasses with child bookkeeping hook here.
-    virtual void detachChild(Node* child, std::size_t index, bool cleanup);
 
     const AffineTransform& getCachedNodeToWorld() const { return nodeToWorld_; }
 
 private:
     void insertChild(Node* child, int localZOrder);
+    void detachChild(std::size_t index, bool cleanup);
     void releaseDetachedChild(Node* child);
+    // Children retained, for loops whose callbacks may change the tree.
+    std::vector<Node*> retainedChildren() const;
+    static void releaseAll(std::vector<Node*>& nodes);
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
@@ -208,8 +214,10 @@ private:
     Color3B realColor_ = Color3B::WHITE, displayedColor_ = Color3B::WHITE;
     bool cascadeOpacity_ = false, cascadeColor_ = false;
 
+    bool ignoreAnchorForPosition_ = false;
     mutable AffineTransform nodeToParent_;
     mutable bool transformDirty_ = true;
+    bool worldDirty_ = true;       // nodeToWorld_ needs recomputing at the next visit
     AffineTransform nodeToWorld_;  // as of the last visit
 
     bool running_ = false;

@@ -1,0 +1,81 @@
+#include "backends/headless/HeadlessRuntime.h"
+
+#include "app/Application.h"
+#include "audio/RecordingAudioEngine.h"
+#include "base/Log.h"
+#include "render/NullRenderer.h"
+#include "scene/Director.h"
+#include "scene/GLView.h"
+
+namespace vt {
+
+HeadlessRuntime::HeadlessRuntime(Application& app, Size frameSize, Renderer* renderer)
+    : app_(app),
+      ownRenderer_(renderer ? nullptr : std::make_unique<NullRenderer>()),
+      renderer_(renderer ? renderer : ownRenderer_.get()),
+      audio_(std::make_unique<RecordingAudioEngine>()),
+      view_(GLView::create(frameSize)) {
+    view_->retain();
+    Director* director = Director::getInstance();
+    // Whatever an earlier run left behind (tests make many runtimes in one process) goes first.
+    director->reset();
+    director->setOpenGLView(view_);
+    director->setRenderer(renderer_);
+    AudioEngine::setInstance(audio_.get());
+}
+
+HeadlessRuntime::~HeadlessRuntime() {
+    Director::getInstance()->reset();
+    if (AudioEngine::getInstance() == audio_.get()) AudioEngine::setInstance(nullptr);
+    view_->release();
+}
+
+bool HeadlessRuntime::launch() {
+    if (launched_) {
+        log("HeadlessRuntime: already launched");
+        return true;
+    }
+    launched_ = true;
+    return app_.applicationDidFinishLaunching();
+}
+
+bool HeadlessRuntime::stepFrame() {
+    Director* director = Director::getInstance();
+    if (director->isEndRequested()) return false;
+    director->mainLoop(FRAME_SECONDS);
+    ++frameNumber_;
+    return !director->isEndRequested();
+}
+
+unsigned HeadlessRuntime::stepFrames(unsigned frames) {
+    unsigned ran = 0;
+    while (ran < frames && !Director::getInstance()->isEndRequested()) {
+        stepFrame();
+        ++ran;
+    }
+    return ran;
+}
+
+void HeadlessRuntime::touchDown(int id, Vec2 design) { view_->handleTouchBeginDesign(id, design); }
+
+void HeadlessRuntime::touchMove(int id, Vec2 design) { view_->handleTouchMoveDesign(id, design); }
+
+void HeadlessRuntime::touchUp(int id, Vec2 design) { view_->handleTouchEndDesign(id, design); }
+
+void HeadlessRuntime::touchCancel(int id, Vec2 design) { view_->handleTouchCancelDesign(id, design); }
+
+void HeadlessRuntime::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    // A phone cancels the fingers on screen when the app leaves it.
+    view_->cancelAllTouches();
+    app_.applicationDidEnterBackground();
+}
+
+void HeadlessRuntime::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    app_.applicationWillEnterForeground();
+}
+
+}  // namespace vt
