@@ -25,7 +25,7 @@ public:
             PRELOAD_MUSIC,
         };
         Kind kind;
-        std::string file;  // empty where the request names none
+        std::string file;  // music requests: the current music file; effects: the file asked for
         bool loop = false;
         float pitch = 1.0f, pan = 0.0f, gain = 1.0f;
         unsigned effectId = 0;  // PLAY_EFFECT: the id handed out; STOP_EFFECT: the id asked for

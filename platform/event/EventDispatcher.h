@@ -70,14 +70,15 @@ public:
 
 private:
     bool addListener(EventListener* listener, Node* node, int fixedPriority);
-    void unregister(const std::vector<RefPtr<EventListener>>& removed);
     template <typename Pred>
     void removeIf(Pred pred);
     template <typename Fn>
     void forTarget(Node* node, bool recursive, Fn fn);
 
-    // Listeners for `listenerID` in calling order, retained for the dispatch.
-    std::vector<RefPtr<EventListener>> orderedListeners(const std::string& listenerID, bool forTouch) const;
+    // Listeners of `type` and `listenerID` in calling order, retained for the dispatch. With
+    // `visibleOnly`, scene-graph listeners under an invisible node are left out.
+    std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type, const std::string& listenerID,
+                                                        bool visibleOnly) const;
     bool mayReceive(const EventListener& listener) const;
 
     void dispatchCustom(EventCustom* event);

@@ -1,0 +1,341 @@
+#include "event/EventDispatcher.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/Log.h"
+#include "event/EventCustom.h"
+#include "event/EventListenerTouchOneByOne.h"
+#include "event/Touch.h"
+#include "scene/Node.h"
+
+namespace vt {
+
+namespace {
+
+using Listeners = std::vector<RefPtr<EventListener>>;
+
+bool drawsBefore(const Node* a, const Node* b) {
+    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    return a->getOrderOfArrival() < b->getOrderOfArrival();
+}
+
+// Appends `node`'s subtree in the order it is drawn: children with z < 0, the node, the rest.
+// Sorts a copy so that asking for an order never reorders the tree itself.
+void collectInDrawingOrder(Node* node, bool visibleOnly, std::vector<Node*>& out) {
+    if (visibleOnly && !node->isVisible()) return;
+    std::vector<Node*> children = node->getChildren();
+    std::sort(children.begin(), children.end(), drawsBefore);
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        collectInDrawingOrder(children[i], visibleOnly, out);
+    }
+    out.push_back(node);
+    for (; i < children.size(); ++i) collectInDrawingOrder(children[i], visibleOnly, out);
+}
+
+Node* rootOf(Node* node) {
+    while (node->getParent()) node = node->getParent();
+    return node;
+}
+
+std::unordered_set<Node*> targetsOf(Node* node, bool recursive) {
+    std::unordered_set<Node*> targets{node};
+    if (!recursive) return targets;
+    std::vector<Node*> pending{node};
+    while (!pending.empty()) {
+        Node* next = pending.back();
+        pending.pop_back();
+        for (Node* child : next->getChildren()) {
+            targets.insert(child);
+            pending.push_back(child);
+        }
+    }
+    return targets;
+}
+
+// Fixed-priority listeners, lower first, equal ones by addition.
+void sortByFixedPriority(std::vector<EventListener*>& listeners) {
+    std::stable_sort(listeners.begin(), listeners.end(), [](const EventListener* a, const EventListener* b) {
+        return a->getFixedPriority() < b->getFixedPriority();
+    });
+}
+
+}  // namespace
+
+EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+
+// --- registration ------------------------------------------------------------------------------
+
+bool EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!node) {
+        log("EventDispatcher: scene-graph listener refused: no node");
+        return false;
+    }
+    return addListener(listener, node, 0);
+}
+
+bool EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
+    if (fixedPriority == 0) {
+        log("EventDispatcher: fixed priority 0 is reserved for scene-graph listeners; listener refused");
+        return false;
+    }
+    return addListener(listener, nullptr, fixedPriority);
+}
+
+EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                                             EventListenerCustom::Callback callback) {
+    auto* listener = EventListenerCustom::create(eventName, std::move(callback));
+    return addEventListenerWithFixedPriority(listener, 1) ? listener : nullptr;
+}
+
+bool EventDispatcher::addListener(EventListener* listener, Node* node, int fixedPriority) {
+    if (!listener) {
+        log("EventDispatcher: null listener refused");
+        return false;
+    }
+    if (listener->registered_) {
+        log("EventDispatcher: listener '%s' is already registered; refused", listener->getListenerID().c_str());
+        return false;
+    }
+    if (!listener->checkAvailable()) {
+        log("EventDispatcher: listener '%s' has no callback; refused", listener->getListenerID().c_str());
+        return false;
+    }
+    listener->registered_ = true;
+    listener->paused_ = false;
+    listener->node_ = node;
+    listener->fixedPriority_ = fixedPriority;
+    listener->orderOfAddition_ = nextOrderOfAddition_++;
+    listeners_.emplace_back(listener);
+    return true;
+}
+
+// --- removal -----------------------------------------------------------------------------------
+
+template <typename Pred>
+void EventDispatcher::removeIf(Pred pred) {
+    Listeners removed, kept;
+    for (RefPtr<EventListener>& listener : listeners_) {
+        (pred(*listener) ? removed : kept).push_back(std::move(listener));
+    }
+    listeners_.swap(kept);
+    for (RefPtr<EventListener>& listener : removed) {
+        listener->registered_ = false;
+        listener->node_ = nullptr;
+        if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
+            static_cast<EventListenerTouchOneByOne*>(listener.get())->releaseAllClaims();
+        }
+    }
+    // `removed` dies last: a dying listener's callbacks may release nodes whose destructors come
+    // back here, and by now the list is consistent.
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener || !listener->registered_) return;
+    removeIf([listener](const EventListener& l) { return &l == listener; });
+}
+
+void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
+    removeIf([&eventName](const EventListener& l) {
+        return l.getType() == EventListener::Type::CUSTOM && l.getListenerID() == eventName;
+    });
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+    if (!node) return;
+    const std::unordered_set<Node*> targets = targetsOf(node, recursive);
+    removeIf([&targets](const EventListener& l) { return l.node_ && targets.count(l.node_); });
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    removeIf([](const EventListener&) { return true; });
+}
+
+// --- pausing -----------------------------------------------------------------------------------
+
+template <typename Fn>
+void EventDispatcher::forTarget(Node* node, bool recursive, Fn fn) {
+    if (!node) return;
+    const std::unordered_set<Node*> targets = targetsOf(node, recursive);
+    for (RefPtr<EventListener>& listener : listeners_) {
+        if (listener->node_ && targets.count(listener->node_)) fn(*listener);
+    }
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+    forTarget(node, recursive, [](EventListener& l) { l.paused_ = true; });
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+    forTarget(node, recursive, [](EventListener& l) { l.paused_ = false; });
+}
+
+bool EventDispatcher::hasEventListener(const std::string& listenerID) const {
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [&listenerID](const RefPtr<EventListener>& l) { return l->getListenerID() == listenerID; });
+}
+
+// --- ordering ----------------------------------------------------------------------------------
+
+Listeners EventDispatcher::orderedListeners(EventListener::Type type, const std::string& listenerID,
+                                            bool visibleOnly) const {
+    std::vector<EventListener*> before, after;
+    std::unordered_map<Node*, std::vector<EventListener*>> byNode;
+    std::vector<Node*> roots;
+    for (const RefPtr<EventListener>& listener : listeners_) {
+        if (listener->getType() != type || listener->getListenerID() != listenerID) continue;
+        if (Node* node = listener->node_) {
+            // Nodes off the running tree are skipped here already; they would be refused anyway.
+            if (!node->isRunning()) continue;
+            byNode[node].push_back(listener.get());
+            Node* root = rootOf(node);
+            if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+        } else {
+            (listener->fixedPriority_ < 0 ? before : after).push_back(listener.get());
+        }
+    }
+    sortByFixedPriority(before);
+    sortByFixedPriority(after);
+
+    Listeners ordered;
+    ordered.reserve(before.size() + after.size() + byNode.size());
+    for (EventListener* l : before) ordered.emplace_back(l);
+    // Front-most first: the reverse of the drawing order.
+    for (Node* root : roots) {
+        std::vector<Node*> drawn;
+        collectInDrawingOrder(root, visibleOnly, drawn);
+        for (auto node = drawn.rbegin(); node != drawn.rend(); ++node) {
+            auto found = byNode.find(*node);
+            if (found == byNode.end()) continue;
+            for (EventListener* l : found->second) ordered.emplace_back(l);
+        }
+    }
+    for (EventListener* l : after) ordered.emplace_back(l);
+    return ordered;
+}
+
+bool EventDispatcher::mayReceive(const EventListener& listener) const {
+    if (!listener.registered_ || !listener.enabled_ || listener.paused_) return false;
+    return !listener.node_ || listener.node_->isRunning();
+}
+
+// --- dispatch ----------------------------------------------------------------------------------
+
+void EventDispatcher::dispatchEvent(Event* event) {
+    if (!event) {
+        log("EventDispatcher: null event ignored");
+        return;
+    }
+    switch (event->getType()) {
+        case Event::Type::TOUCH:
+            dispatchTouchEvent(static_cast<EventTouch*>(event));
+            break;
+        case Event::Type::CUSTOM:
+            dispatchCustom(static_cast<EventCustom*>(event));
+            break;
+    }
+}
+
+void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
+    EventCustom event(eventName);
+    event.setUserData(userData);
+    dispatchCustom(&event);
+}
+
+void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
+    if (!touch) {
+        log("EventDispatcher: touch event without a touch ignored");
+        return;
+    }
+    EventTouch event(code, touch);
+    dispatchTouchEvent(&event);
+}
+
+void EventDispatcher::dispatchCustom(EventCustom* event) {
+    if (!enabled_) return;
+    if (observer_) {
+        // A copy: the observer may replace itself.
+        CustomEventObserver observer = observer_;
+        observer(event->getEventName(), event->getUserData());
+    }
+    const Listeners listeners = orderedListeners(EventListener::Type::CUSTOM, event->getEventName(), false);
+    for (const RefPtr<EventListener>& listener : listeners) {
+        if (!mayReceive(*listener)) continue;
+        // A copy: the callback may remove its own listener, destroying the original.
+        EventListenerCustom::Callback callback = static_cast<EventListenerCustom*>(listener.get())->callback_;
+        event->currentTarget_ = listener->node_;
+        callback(event);
+        if (event->isStopped()) break;
+    }
+    event->currentTarget_ = nullptr;
+}
+
+void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
+    if (!enabled_ || !event->getTouch()) return;
+    const bool began = event->getEventCode() == EventTouch::EventCode::BEGAN;
+    // Only visible nodes may claim a touch; a claim, once made, is seen through to its end.
+    const Listeners listeners =
+        orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE, EventListenerTouchOneByOne::LISTENER_ID, began);
+    if (began) {
+        dispatchTouchBegan(event, listeners);
+    } else {
+        dispatchClaimedTouch(event, listeners);
+    }
+    event->currentTarget_ = nullptr;
+}
+
+void EventDispatcher::dispatchTouchBegan(EventTouch* event, const Listeners& listeners) {
+    Touch* touch = event->getTouch();
+    for (const RefPtr<EventListener>& listener : listeners) {
+        if (!mayReceive(*listener)) continue;
+        auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener.get());
+        auto onBegan = touchListener->onTouchBegan;
+        if (!onBegan) continue;
+        event->currentTarget_ = listener->node_;
+        const bool claimed = onBegan(touch, event);
+        // A listener removed by its own callback gets no claim.
+        if (claimed && touchListener->registered_) touchListener->claim(touch);
+        if (event->isStopped() || (claimed && touchListener->isSwallowTouches())) break;
+    }
+}
+
+void EventDispatcher::dispatchClaimedTouch(EventTouch* event, const Listeners& listeners) {
+    Touch* touch = event->getTouch();
+    const EventTouch::EventCode code = event->getEventCode();
+    const bool finishing = code != EventTouch::EventCode::MOVED;
+    for (const RefPtr<EventListener>& listener : listeners) {
+        auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener.get());
+        if (!touchListener->hasClaimed(touch)) continue;
+        // Every claim ends with the touch, even for listeners that are not called.
+        if (finishing) touchListener->releaseClaim(touch);
+        if (!mayReceive(*listener) || event->isStopped()) continue;
+        std::function<void(Touch*, Event*)> callback;
+        switch (code) {
+            case EventTouch::EventCode::MOVED:
+                callback = touchListener->onTouchMoved;
+                break;
+            case EventTouch::EventCode::ENDED:
+                callback = touchListener->onTouchEnded;
+                break;
+            case EventTouch::EventCode::CANCELLED:
+                callback = touchListener->onTouchCancelled;
+                break;
+            case EventTouch::EventCode::BEGAN:
+                break;
+        }
+        if (!callback) continue;
+        event->currentTarget_ = listener->node_;
+        callback(touch, event);
+    }
+    // Claims of listeners left out of the order (their node left the running tree) end too.
+    if (finishing) {
+        for (const RefPtr<EventListener>& listener : listeners_) {
+            if (listener->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
+            static_cast<EventListenerTouchOneByOne*>(listener.get())->releaseClaim(touch);
+        }
+    }
+}
+
+}  // namespace vt

@@ -1,0 +1,132 @@
+#include "storage/UserDefault.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "base/Log.h"
+#include "resource/FileUtils.h"
+
+namespace vt {
+
+UserDefault* UserDefault::getInstance() {
+    static UserDefault instance;
+    return &instance;
+}
+
+std::string UserDefault::getFilePath() { return FileUtils::getInstance()->getWritablePath() + FILE_NAME; }
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
+    ensureLoaded();
+    auto found = values_.find(key);
+    return found == values_.end() ? defaultValue : found->second;
+}
+
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    ensureLoaded();
+    values_[key] = value;
+}
+
+bool UserDefault::isFirstRun() {
+    ensureLoaded();
+    return firstRun_;
+}
+
+void UserDefault::reload() {
+    loaded_ = false;
+    ensureLoaded();
+}
+
+void UserDefault::ensureLoaded() {
+    if (!loaded_) load();
+}
+
+void UserDefault::load() {
+    loaded_ = true;
+    values_.clear();
+    pendingBackup_.clear();
+    backupPending_ = false;
+
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = getFilePath();
+    firstRun_ = !files->isFileExist(path);
+    if (firstRun_) return;
+
+    std::string text = files->getStringFromFile(path);
+    if (text.empty()) {
+        log("UserDefault: %s is empty or unreadable; starting with no settings", path.c_str());
+        return;
+    }
+    if (parse(text)) return;
+    // Keep what we could not read before any flush replaces it.
+    pendingBackup_ = std::move(text);
+    backupPending_ = true;
+    backUpUnreadableFile();
+}
+
+// Reads every integer member of a top-level object; false when anything else was found.
+bool UserDefault::parse(const std::string& text) {
+    const std::string path = getFilePath();
+    rapidjson::Document doc;
+    doc.Parse(text.data(), text.size());
+    if (doc.HasParseError()) {
+        log("UserDefault: %s is not valid JSON (%s at offset %zu); starting with no settings", path.c_str(),
+            rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+        return false;
+    }
+    if (!doc.IsObject()) {
+        log("UserDefault: %s does not hold an object; starting with no settings", path.c_str());
+        return false;
+    }
+    bool allRead = true;
+    for (const auto& member : doc.GetObject()) {
+        const std::string key(member.name.GetString(), member.name.GetStringLength());
+        if (member.value.IsInt()) {
+            values_[key] = member.value.GetInt();
+        } else {
+            log("UserDefault: %s: value of '%s' is not an integer; skipped", path.c_str(), key.c_str());
+            allRead = false;
+        }
+    }
+    return allRead;
+}
+
+bool UserDefault::backUpUnreadableFile() {
+    const std::string backupPath = getFilePath() + ".bad";
+    if (!FileUtils::getInstance()->writeStringToFile(pendingBackup_, backupPath)) {
+        log("UserDefault: could not keep a copy of the unreadable settings at %s", backupPath.c_str());
+        return false;
+    }
+    log("UserDefault: kept a copy of the unreadable settings at %s", backupPath.c_str());
+    pendingBackup_.clear();
+    backupPending_ = false;
+    return true;
+}
+
+bool UserDefault::flush() {
+    ensureLoaded();
+    if (backupPending_ && !backUpUnreadableFile()) {
+        log("UserDefault: settings not saved, so the unreadable file %s is not lost", getFilePath().c_str());
+        return false;
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    for (const auto& [key, value] : values_) {
+        writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        writer.Int(value);
+    }
+    writer.EndObject();
+
+    FileUtils* files = FileUtils::getInstance();
+    files->createDirectory(files->getWritablePath());
+    const std::string path = getFilePath();
+    if (!files->writeStringToFile(std::string(buffer.GetString(), buffer.GetSize()) + "\n", path)) {
+        log("UserDefault: could not save settings to %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vt
