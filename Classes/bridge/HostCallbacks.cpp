@@ -6,10 +6,7 @@
 #include "base/Log.h"
 #include "scene/Director.h"
 #include "schedule/Scheduler.h"
-#if __has_include("storage/UserDefault.h")
 #include "storage/UserDefault.h"
-#define VT_TMP_HAVE_SETTINGS 1
-#endif
 
 namespace {
 
@@ -56,7 +53,6 @@ void HostCallbacks::foreground() {
 }
 
 void HostCallbacks::rewardUser() {
-#ifdef VT_TMP_HAVE_SETTINGS
     onMainThread([] {
         vt::UserDefault* settings = vt::UserDefault::getInstance();
         const int earned = settings->getIntegerForKey(kRewardKey, 0) + 1;
@@ -65,7 +61,6 @@ void HostCallbacks::rewardUser() {
         // A reward the player watched a video for must survive the app being killed.
         settings->flush();
     });
-#endif
 }
 
 bool HostCallbacks::run(const std::string& name) {

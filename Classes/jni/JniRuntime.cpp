@@ -14,10 +14,7 @@
 #include "resource/FileUtils.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
-#if __has_include("storage/UserDefault.h")
 #include "storage/UserDefault.h"
-#define VT_TMP_HAVE_SETTINGS 1
-#endif
 
 #if __has_include("GameApplication.h")
 #include "GameApplication.h"
@@ -46,9 +43,7 @@ JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeInit(JNIEnv* 
     vt::FileUtils* files = vt::FileUtils::getInstance();
     files->setWritablePath(vt::JniHost::toUtf8(env, dataDir));
     files->setResourceRoot(vt::JniHost::toUtf8(env, resourceDir));
-#ifdef VT_TMP_HAVE_SETTINGS
     vt::UserDefault::getInstance()->reload();
-#endif
     if (width <= 0 || height <= 0) {
         vt::log("nativeInit: frame %dx%d is empty; using 640x1136", static_cast<int>(width), static_cast<int>(height));
         width = 640;

@@ -6,10 +6,7 @@
 #include "base/Log.h"
 #include "java/UrlLauncher.h"
 #include "resource/FileUtils.h"
-#if __has_include("storage/UserDefault.h")
 #include "storage/UserDefault.h"
-#define VT_TMP_HAVE_SETTINGS 1
-#endif
 
 namespace vt {
 
@@ -80,11 +77,7 @@ JavaResult DesktopHost::callStatic(const JavaCall& call, JavaReturn result) {
             return {};
         case JavaReturn::Boolean:
             if (m == "isFirstLaunch" && call.args.empty()) {
-                #ifdef VT_TMP_HAVE_SETTINGS
-                const bool first = firstLaunch_ ? *firstLaunch_ : UserDefault::getInstance()->isFirstRun();
-#else
-                const bool first = firstLaunch_.value_or(false);
-#endif
+                                const bool first = firstLaunch_ ? *firstLaunch_ : UserDefault::getInstance()->isFirstRun();
                 return {true, first, {}};
             }
             return {};

@@ -126,8 +126,8 @@ struct FaultCase {
 
 TEST_F(HttpClientTest, FaultyServersFailTheRequestWithoutStallingFrames) {
     const FaultCase cases[] = {
-        {"hang", TestHttpServer::Mode::Hang, "imeout"},
-        {"trickle", TestHttpServer::Mode::Trickle, "imeout"},
+        {"hang", TestHttpServer::Mode::Hang, "timed out"},
+        {"trickle", TestHttpServer::Mode::Trickle, "timed out"},
         {"garbage", TestHttpServer::Mode::Garbage, "answer larger than"},
         {"close", TestHttpServer::Mode::CloseAtOnce, ""},
     };

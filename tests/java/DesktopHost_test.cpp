@@ -1,0 +1,121 @@
+#include "java/DesktopHost.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "app/Version.h"
+#include "java/JavaCaller.h"
+#include "java/UrlLauncher.h"
+#include "resource/FileUtils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kHost = "com/vantrel/game/VantrelActivity";
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class DesktopHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("vantrel-desktophost-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        vt::FileUtils::getInstance()->setWritablePath(dir_.string());
+        vt::DesktopHost::getInstance().reset();
+        vt::JavaCaller::setHost(nullptr);  // no VM here: the desktop host answers
+    }
+    void TearDown() override {
+        vt::DesktopHost::getInstance().reset();
+        vt::UrlLauncher::setProgram("xdg-open");
+        vt::FileUtils::getInstance()->reset();
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+};
+
+TEST_F(DesktopHostTest, AnswersTheHostMethodsThroughTheCallFacility) {
+    EXPECT_EQ(vt::JavaCaller::callStaticStringMethod(kHost, "getAppVersionName", "()Ljava/lang/String;"),
+              vt::buildVersion());
+    EXPECT_EQ(vt::JavaCaller::callStaticStringMethod(kHost, "getText", "(Ljava/lang/String;)Ljava/lang/String;",
+                                                     {std::string("rateText")}),
+              vt::DesktopHost::kRateText);
+    EXPECT_EQ(vt::JavaCaller::callStaticStringMethod(kHost, "getIdfa", "()Ljava/lang/String;"), "");
+    EXPECT_EQ(vt::JavaCaller::callStaticStringMethod(kHost, "noSuchMethod", "()Ljava/lang/String;"), "");
+    vt::DesktopHost::getInstance().setFirstLaunchOverride(true);
+    EXPECT_TRUE(vt::JavaCaller::callStaticBooleanMethod(kHost, "isFirstLaunch", "()Z"));
+    vt::DesktopHost::getInstance().setFirstLaunchOverride(false);
+    EXPECT_FALSE(vt::JavaCaller::callStaticBooleanMethod(kHost, "isFirstLaunch", "()Z"));
+}
+
+TEST_F(DesktopHostTest, KnowsTheVoidMethodsAndNothingElse) {
+    vt::DesktopHost& host = vt::DesktopHost::getInstance();
+    for (const char* m : {"showLeaderboards", "startLoadingAd", "startBackgroundAd", "setBMEnable", "showBMForRadio",
+                          "registerAdEvent"}) {
+        EXPECT_TRUE(host.callStatic({kHost, m, "()V", {}}, vt::JavaReturn::Void).found) << m;
+    }
+    EXPECT_TRUE(host.callStatic({kHost, "share", "(I)V", {99}}, vt::JavaReturn::Void).found);
+    EXPECT_TRUE(host.callStatic({kHost, "startOverAd", "(F)V", {0.4f}}, vt::JavaReturn::Void).found);
+    EXPECT_FALSE(host.callStatic({kHost, "launchMissiles", "()V", {}}, vt::JavaReturn::Void).found);
+}
+
+TEST_F(DesktopHostTest, TheDeviceIdentifierIsMadeOnceAndKept) {
+    const std::string id = vt::JavaCaller::callStaticStringMethod(kHost, "getDeviceID", "()Ljava/lang/String;");
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(readFile(dir_ / vt::DesktopHost::kDeviceIdFile), id + "\n");
+
+    vt::DesktopHost::getInstance().reset();  // a new process
+    EXPECT_EQ(vt::DesktopHost::getInstance().deviceId(), id);
+
+    // A damaged file gives a fresh identifier, which is kept in its place.
+    std::ofstream(dir_ / vt::DesktopHost::kDeviceIdFile) << "not an id";
+    vt::DesktopHost::getInstance().reset();
+    const std::string fresh = vt::DesktopHost::getInstance().deviceId();
+    EXPECT_EQ(fresh.size(), 32u);
+    EXPECT_NE(fresh, id);
+    EXPECT_EQ(readFile(dir_ / vt::DesktopHost::kDeviceIdFile), fresh + "\n");
+}
+
+TEST_F(DesktopHostTest, OpensTheStorePageWithoutAShell) {
+    // A stand-in opener that writes the one argument it received.
+    const fs::path opener = dir_ / "opener.sh";
+    const fs::path out = dir_ / "opened.txt";
+    const fs::path canary = dir_ / "canary";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << out.string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    vt::UrlLauncher::setProgram(opener.string());
+
+    const std::string url = "https://example.com/app?id=1&x=$(touch " + canary.string() + ");touch " + canary.string();
+    vt::JavaCaller::callStaticVoidMethod(kHost, "openURL", "(Ljava/lang/String;)V", {url});
+    ASSERT_TRUE(vt::UrlLauncher::waitForChildren(std::chrono::seconds(5)));
+    EXPECT_EQ(readFile(out), url);
+    EXPECT_FALSE(fs::exists(canary)) << "the address went through a shell";
+}
+
+TEST_F(DesktopHostTest, RefusesAddressesThatAreNotWebPages) {
+    const fs::path opener = dir_ / "opener.sh";
+    const fs::path out = dir_ / "opened.txt";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << out.string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    vt::UrlLauncher::setProgram(opener.string());
+    for (const char* url : {"file:///etc/passwd", "--help", "", "javascript:alert(1)"}) {
+        EXPECT_FALSE(vt::UrlLauncher::open(url)) << url;
+    }
+    ASSERT_TRUE(vt::UrlLauncher::waitForChildren(std::chrono::seconds(5)));
+    EXPECT_FALSE(fs::exists(out));
+    vt::UrlLauncher::setProgram((dir_ / "no-such-program").string());
+    EXPECT_FALSE(vt::UrlLauncher::open("https://example.com"));
+}
+
+}  // namespace

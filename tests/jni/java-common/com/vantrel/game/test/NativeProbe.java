@@ -1,0 +1,37 @@
+package com.vantrel.game.test;
+
+/** Test-only natives (libvantrel_jniprobe.so) that drive the game's bridge from Java. */
+public final class NativeProbe {
+    private NativeProbe() {}
+
+    static {
+        com.vantrel.game.VantrelActivity.loadGame();
+        System.loadLibrary("vantrel_jniprobe");
+    }
+
+    public static native String appVersionId();
+    public static native long versionBuffer();
+    public static native boolean firstLaunch();
+    public static native void overBest(int score);
+    public static native String rateContent();
+    public static native String deviceId();
+    public static native String idfa();
+    public static native void appRate();
+    public static native void appShare(float score);
+    public static native void appRank();
+    public static native void highScore(int score);
+    public static native void loadingAd();
+    public static native void overAd(float x);
+    public static native void backgroundAd();
+    public static native void pauseAd();
+    public static native void restartAd();
+    public static native void bmView(int n);
+    public static native void bmForRadio();
+    public static native void adEvent();
+    public static native String fromNativeThread();
+    public static native int setting(String key);
+    public static native void setTelemetry(String baseUrl);
+    public static native String requests();
+    public static native void applyParameters(String body);
+    public static native void setLaunched(boolean launched);
+}

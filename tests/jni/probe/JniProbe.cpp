@@ -1,0 +1,90 @@
+// Test-only natives for the JNI tests: they let the Java test drive the game's bridge functions
+// and read its state. Linked against libvantrel.so, so they share its singletons.
+#include <jni.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "NetLogTool.h"
+#include "bridge/HostCallbacks.h"
+#include "bridge/JniBridge.h"
+#include "java/JniHost.h"
+#include "net/HttpClient.h"
+#include "storage/UserDefault.h"
+
+namespace {
+
+std::vector<std::string> gRequests;
+const char* gLastVersionBuffer = nullptr;
+
+jstring text(JNIEnv* env, const std::string& s) { return vt::JniHost::newString(env, s); }
+
+jstring owned(JNIEnv* env, char* buffer) {
+    jstring s = text(env, buffer ? buffer : "");
+    delete[] buffer;
+    return s;
+}
+
+}  // namespace
+
+#define PROBE(ret, name) extern "C" JNIEXPORT ret JNICALL Java_com_vantrel_game_test_NativeProbe_##name
+
+PROBE(jstring, appVersionId)(JNIEnv* env, jclass) {
+    gLastVersionBuffer = getAppVersionId();
+    return text(env, gLastVersionBuffer);
+}
+PROBE(jlong, versionBuffer)(JNIEnv*, jclass) { return reinterpret_cast<jlong>(gLastVersionBuffer); }
+PROBE(jboolean, firstLaunch)(JNIEnv*, jclass) { return isFirstLaunch() ? JNI_TRUE : JNI_FALSE; }
+PROBE(void, overBest)(JNIEnv*, jclass, jint score) { reportOverBestScoreForAppsFlyer(score); }
+PROBE(jstring, rateContent)(JNIEnv* env, jclass) { return text(env, getRateContent()); }
+PROBE(jstring, deviceId)(JNIEnv* env, jclass) { return owned(env, getDeviceId()); }
+PROBE(jstring, idfa)(JNIEnv* env, jclass) { return owned(env, getIdfa()); }
+PROBE(void, appRate)(JNIEnv*, jclass) { showAppRate(); }
+PROBE(void, appShare)(JNIEnv*, jclass, jfloat score) { showAppshare(score); }
+PROBE(void, appRank)(JNIEnv*, jclass) { showAppRank(); }
+PROBE(void, highScore)(JNIEnv*, jclass, jint score) { reportHighScoreToGameCenter(score); }
+PROBE(void, loadingAd)(JNIEnv*, jclass) { startLoadingAd(); }
+PROBE(void, overAd)(JNIEnv*, jclass, jfloat x) { startOverAd(x); }
+PROBE(void, backgroundAd)(JNIEnv*, jclass) { startBackgroundAd(); }
+PROBE(void, pauseAd)(JNIEnv*, jclass) { showPauseAd(); }
+PROBE(void, restartAd)(JNIEnv*, jclass) { showRestartAd(); }
+PROBE(void, bmView)(JNIEnv*, jclass, jint n) { showBMView(n); }
+PROBE(void, bmForRadio)(JNIEnv*, jclass) { showBMForRadio(); }
+PROBE(void, adEvent)(JNIEnv*, jclass) { registerAdEvent(); }
+
+// A thread the Java VM has never seen: the call facility must attach it.
+PROBE(jstring, fromNativeThread)(JNIEnv* env, jclass) {
+    std::string version;
+    std::thread([&] {
+        showAppRank();
+        version = getAppVersionId();
+    }).join();
+    return text(env, version);
+}
+
+PROBE(jint, setting)(JNIEnv* env, jclass, jstring key) {
+    return vt::UserDefault::getInstance()->getIntegerForKey(vt::JniHost::toUtf8(env, key).c_str(), 0);
+}
+
+PROBE(void, setTelemetry)(JNIEnv* env, jclass, jstring baseUrl) {
+    NetLogTool::setBaseUrl(vt::JniHost::toUtf8(env, baseUrl));
+    vt::HttpClient::getInstance()->setRequestObserver(
+        [](const vt::HttpRequest& r) { gRequests.push_back(r.getUrl()); });
+}
+
+PROBE(jstring, requests)(JNIEnv* env, jclass) {
+    std::string all;
+    for (const std::string& r : gRequests) all += r + "\n";
+    gRequests.clear();
+    return text(env, all);
+}
+
+PROBE(void, applyParameters)(JNIEnv* env, jclass, jstring body) {
+    NetLogTool::getInstance()->applyParameters(vt::JniHost::toUtf8(env, body));
+}
+
+PROBE(void, setLaunched)(JNIEnv*, jclass, jboolean launched) {
+    const bool value = launched == JNI_TRUE;
+    HostCallbacks::setLaunchedQuery([value] { return value; });
+}
