@@ -268,7 +268,7 @@ TEST_F(ParticleSystemTest, BadDescriptionsGiveASilentUsableSystem) {
     EXPECT_TRUE(logged("particles/none.plist is missing or empty"));
 
     ValueMap odd{{"maxParticles", Value(1000000)},
-                 {"particleLifespan", Value("nan")},
+                 {"particleLifespan", Value(std::nan(""))},
                  {"emitterType", Value(7)},
                  {"blendFuncSource", Value(12345)},
                  {"textureFileName", Value("gone.png")}};
