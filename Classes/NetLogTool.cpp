@@ -108,6 +108,9 @@ void NetLogTool::getParameters() {
           [](vt::HttpClient*, vt::HttpResponse* response) {
               NetLogTool* tool = getExistingInstance();
               if (!response || !tool) return;
+              if (!response->getErrorBuffer().empty()) {
+                  vt::log("NetLogTool: online parameters not received: %s", response->getErrorBuffer().c_str());
+              }
               const std::vector<char>* data = response->getResponseData();
               std::string body;
               if (data) body.assign(data->begin(), data->end());

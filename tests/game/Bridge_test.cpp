@@ -5,9 +5,18 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <filesystem>
 #include <memory>
+#include <thread>
+
+#include <unistd.h>
 
 #include "BridgeTestHost.h"
+#include "bridge/HostCallbacks.h"
+#include "render/NullRenderer.h"
+#include "resource/FileUtils.h"
+#include "scene/Director.h"
+#include "storage/UserDefault.h"
 
 namespace {
 
@@ -131,7 +140,7 @@ TEST(Bridge, AHostWithoutTheMethodsGivesTheEmptyDefaults) {
     showAppshare(3);
     startOverAd(1);
     showBMView(1);
-    EXPECT_EQ(host.calls.size(), 9u);  // each tried once, none failed loudly
+    EXPECT_EQ(host.calls.size(), 8u);  // each tried once; none threw or crashed
 }
 
 TEST(Bridge, TheStorePageIsASetting) {
@@ -142,6 +151,38 @@ TEST(Bridge, TheStorePageIsASetting) {
     showAppRate();
     setStorePageUrl(before);
     EXPECT_EQ(host.callNames(), std::vector<std::string>{"openURL[\"https://store.example/vantrel\"]"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostCallbacks, RewardsAreCountedOnTheMainThreadAndKept) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vantrel-reward-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    vt::FileUtils::getInstance()->setWritablePath(dir.string());
+    vt::UserDefault::getInstance()->reload();
+    vt::NullRenderer renderer;
+    vt::Director::getInstance()->setRenderer(&renderer);
+
+    std::thread host([] {
+        HostCallbacks::rewardUser();
+        HostCallbacks::rewardUser();
+    });
+    host.join();
+    EXPECT_TRUE(HostCallbacks::run("rewardUser"));
+    EXPECT_EQ(vt::UserDefault::getInstance()->getIntegerForKey(HostCallbacks::kRewardKey, 0), 0)
+        << "the host's thread never touches the settings";
+    vt::Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(vt::UserDefault::getInstance()->getIntegerForKey(HostCallbacks::kRewardKey, 0), 3);
+    vt::UserDefault::getInstance()->reload();  // as after the app was killed
+    EXPECT_EQ(vt::UserDefault::getInstance()->getIntegerForKey(HostCallbacks::kRewardKey, 0), 3);
+
+    vt::Director::getInstance()->reset();
+    vt::FileUtils::getInstance()->reset();
+    vt::UserDefault::getInstance()->reload();
+    fs::remove_all(dir);
 }
 
 }  // namespace

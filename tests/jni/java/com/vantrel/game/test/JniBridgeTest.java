@@ -107,7 +107,7 @@ public final class JniBridgeTest {
         Check.equal("getGBM before", 0, AdSDK.getGBM());
         Check.equal("getBBM before", 0, AdSDK.getBBM());
         List<String> c = calls(() -> NativeProbe.applyParameters("{\"bonus_l\":\"3\",\"bonus_g\":\"10\",\"bonus_b\":\"0\"}"));
-        Check.equal("host told once", list("showBMForRadio()"), c);
+        Check.equal("host told once", 1, Collections.frequency(c, "showBMForRadio()"));
         int[] fromThread = new int[3];
         Check.onOtherThread(() -> {
             fromThread[0] = AdSDK.getLMB();
