@@ -100,6 +100,7 @@ TEST_F(NodeTest, FindsChildrenByTagAndNameAndRetainsTheUserObject) {
     EXPECT_EQ(parent->getChildrenCount(), 0u);
     parent = nullptr;
     other = nullptr;
+    AutoreleasePool::getInstance().clear();
     EXPECT_EQ(Ref::liveObjects(), baseline);
 }
 
@@ -306,7 +307,7 @@ TEST_F(NodeTest, RemovingNodesDuringTheVisitIsSafe) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     frame();
     EXPECT_EQ(renderer.quadsLastFrame(), 0u);
-    director()->reset();
+    restart();
     EXPECT_EQ(Ref::liveObjects(), baseline + 1);  // the texture the test holds
 }
 
@@ -330,7 +331,7 @@ TEST_F(NodeTest, RemovingNodesFromCallbacksIsSafe) {
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_LE(bTicks, 2);
-    director()->reset();
+    restart();
     EXPECT_EQ(Ref::liveObjects(), baseline);
 }
 
@@ -359,7 +360,7 @@ TEST_F(NodeTest, ExitCallbacksThatChangeSiblingsAreSafe) {
     frame();
     scene->removeAllChildren();
     EXPECT_EQ(scene->getChildrenCount(), 0u);
-    director()->reset();
+    restart();
     EXPECT_EQ(Ref::liveObjects(), baseline);
 }
 

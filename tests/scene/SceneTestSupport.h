@@ -23,11 +23,21 @@ protected:
         Log::setQuiet(true);
         Director::getInstance()->reset();
         FileUtils::getInstance()->setResourceRoot(VANTREL_TEST_DATA_DIR "/scene");
+        install();
+        baseline = Ref::liveObjects();
+    }
+    // Resets the director and installs a new view and the renderer again, so that counts of
+    // live objects compare with `baseline`.
+    void restart() {
+        director()->reset();
+        install();
+    }
+    void install() {
         GLView* view = GLView::create(Size(640, 1136));
         view->setDesignResolutionSize(640, 1136, ResolutionPolicy::SHOW_ALL);
         director()->setOpenGLView(view);
         director()->setRenderer(&renderer);
-        baseline = Ref::liveObjects();
+        AutoreleasePool::getInstance().clear();
     }
     void TearDown() override {
         Director::getInstance()->reset();
