@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <numbers>
 
 #include "base/AutoreleasePool.h"
@@ -304,6 +307,57 @@ TEST_F(ParticleSystemTest, AutoRemoveTakesAFinishedSystemOffItsParent) {
     EXPECT_EQ(kept->getParent(), parent.get());
     EXPECT_EQ(removed->getParent(), nullptr);
     EXPECT_EQ(parent->getChildrenCount(), 1u);
+}
+
+}  // namespace
+}  // namespace vt
+
+// --- allocation counting: a pool restarted during play must not touch the heap ---------------
+
+namespace {
+std::atomic<long> gAllocations{0};
+std::atomic<bool> gCounting{false};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (gCounting) ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace vt {
+namespace {
+
+TEST_F(ParticleSystemTest, RestartUpdateAndDrawNeverAllocate) {
+    RefPtr<ParticleSystem> burst = ParticleSystem::create("particles/burst.plist");
+    burst->stopSystem();
+    NullRenderer renderer;
+    // One frame first, so the renderer's own record buffers reach their size.
+    burst->resetSystem();
+    run(*burst, 0.1f);
+    renderer.beginFrame(Size(1, 1), Vec2::ZERO, Size(1, 1));
+    burst->draw(renderer, AffineTransform::IDENTITY);
+    renderer.endFrame();
+
+    gCounting = true;
+    int* volatile probe = new int(1);  // the counter itself must see allocations
+    delete probe;
+    ASSERT_EQ(gAllocations.exchange(0), 1);
+    for (int round = 0; round < 3; ++round) {
+        burst->setStartColor({0.5f, 0.5f, 1, 1});
+        burst->resetSystem();
+        for (int frame = 0; frame < 45; ++frame) {
+            burst->update(kFrame);
+            renderer.beginFrame(Size(1, 1), Vec2::ZERO, Size(1, 1));
+            burst->draw(renderer, AffineTransform::IDENTITY);
+            renderer.endFrame();
+        }
+    }
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_TRUE(burst->isIdle());
 }
 
 }  // namespace
