@@ -142,15 +142,20 @@ void BlockUnit::changeToState(State s) {
     }
     if (s == state)
         return;
-    (this->*stateTable.exit[state])();
+    // The operation is read into a local first: GCC 12's bounds sanitizer miscompiles a call
+    // through an indexed member-pointer array.
+    StateOp exitOp = stateTable.exit[state];
+    (this->*exitOp)();
     state = s;
-    (this->*stateTable.enter[state])();
+    StateOp enterOp = stateTable.enter[state];
+    (this->*enterOp)();
 }
 
 void BlockUnit::doUpdate(float dt) {
     // Hold the cell: newUpdate may take it off its parent.
     vt::RefPtr<BlockUnit> keep(this);
-    (this->*stateTable.update[state])(dt);
+    StateUpdateOp updateOp = stateTable.update[state];
+    (this->*updateOp)(dt);
     newUpdate(dt);
 }
 

@@ -190,9 +190,12 @@ TEST_F(CellTest, ClearedRowBreaksUpInAWaveFromTheDropColumn) {
             BlockUnit* cell = cells[c];
             std::size_t before = eliminations.size();
             cell->doUpdate(dt);
-            if (times[c].crack < 0 && cell->crackSprite->isVisible()) times[c].crack = elapsed;
-            if (times[c].shrink < 0 && cell->shrinkStarted == 1.0f) times[c].shrink = elapsed;
-            if (times[c].vanish < 0 && eliminations.size() > before) times[c].vanish = elapsed;
+            if (times[c].crack < 0 && cell->crackSprite->isVisible())
+                times[c].crack = elapsed;
+            if (times[c].shrink < 0 && cell->shrinkStarted == 1.0f)
+                times[c].shrink = elapsed;
+            if (times[c].vanish < 0 && eliminations.size() > before)
+                times[c].vanish = elapsed;
         }
     }
     for (int c = 0; c < 8; ++c) {
@@ -229,7 +232,7 @@ TEST_F(CellTest, CrossingLinesKeepTheEarlierTimes) {
     // Row distance 5 along the row, 1 along the column, whichever comes first.
     for (bool rowFirst : {true, false}) {
         BlockUnit* cell = boardCell(3, 6);
-        const int alongRowDrop = 3 * 8 + 1;    // column 1: distance 5
+        const int alongRowDrop = 3 * 8 + 1;     // column 1: distance 5
         const int alongColumnDrop = 2 * 8 + 6;  // row 2: distance 1
         if (rowFirst) {
             cell->calcEliminationDelay2(true, alongRowDrop, nullptr);
@@ -288,7 +291,8 @@ TEST_F(CellTest, ShineSweepsDiagonallyAndEndsAfterFourSeconds) {
     BlockUnit* bottomRight = boardCell(0, 7);
     BlockUnit* sameDiagonal = boardCell(3, 4);  // row - col = -1, like (6, 7)
     BlockUnit* partner = boardCell(6, 7);
-    for (BlockUnit* cell : {topLeft, bottomRight, sameDiagonal, partner}) cell->changeToState(BlockUnit::Wipe);
+    for (BlockUnit* cell : {topLeft, bottomRight, sameDiagonal, partner})
+        cell->changeToState(BlockUnit::Wipe);
     EXPECT_TRUE(topLeft->wipeSprite->isVisible());
     EXPECT_NE(topLeft->wipeSprite->getActionByTag(BlockUnit::WIPE_ACTION_TAG), nullptr);
 
@@ -352,7 +356,8 @@ TEST_F(CellTest, RemovalArmedCellTakesItselfOffTheBoard) {
     ASSERT_EQ(eliminations.size(), 1u);
     EXPECT_EQ(eliminations[0], BlockUnit::eliminationText(7, where));
     bool logged = false;
-    for (const std::string& line : logLines) logged |= line.find("_eliminationCurrent > _eliminationCrackDelay") == 0;
+    for (const std::string& line : logLines)
+        logged |= line.find("_eliminationCurrent > _eliminationCrackDelay") == 0;
     EXPECT_TRUE(logged);
     // Off the layer now; it lives until the frame's pool drains.
     for (vt::Node* child : layer->getChildren()) EXPECT_NE(child, cell);

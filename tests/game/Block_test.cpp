@@ -202,7 +202,8 @@ TEST_F(PieceTest, ExceptDrawThroughThePiece) {
 TEST_F(PieceTest, FirstLaunchSequenceThenWeighted) {
     Block::scriptedCursor = 0;
     engine->dealMode = 3;
-    const int expected[27] = {9, 25, 3, 1, 6, 0, 9, 2, 1, 24, 1, 9, 14, 2, 6, 4, 0, 9, 19, 4, 1, 8, 25, 1, 4, 9, 2};
+    const int expected[27] = {9, 25, 3, 1, 6,  0, 9, 2, 1,  24, 1, 9, 14, 2,
+                              6, 4,  0, 9, 19, 4, 1, 8, 25, 1,  4, 9, 2};
     for (int i = 0; i < 27; ++i) {
         EXPECT_EQ(engine->dealMode, 3) << i;
         Block* piece = Block::create();  // the cursor is shared by all pieces
