@@ -1,0 +1,179 @@
+// The power buffer: filling the meter, the 20-second countdown, wobble, single-cell moves.
+#include "GameEngineTestSupport.h"
+#include "scene/ProgressTimer.h"
+#include "scene/Sprite.h"
+
+namespace enginetest {
+namespace {
+
+class BufferTest : public EngineTest {
+protected:
+    const vt::RecordingAudioEngine::Request* lastEffect(const std::string& file) {
+        const vt::RecordingAudioEngine::Request* found = nullptr;
+        for (const auto& r : audio().requests()) {
+            if (r.kind == vt::RecordingAudioEngine::Request::Kind::PLAY_EFFECT && r.file == file) found = &r;
+        }
+        return found;
+    }
+    // What the board layer does when it lifts a board cell during the buffer.
+    BlockUnit* lift(int index) {
+        BlockUnit* cell = engine->boardUnits[index];
+        cell->pickIndex = index;
+        cell->pickPosition = cell->getPosition();
+        engine->boardIndexes[index] = engine->previewIndexes[index] = 0;
+        engine->boardUnits[index] = nullptr;
+        layer->dragUnit = cell;
+        return cell;
+    }
+};
+
+TEST_F(BufferTest, StartsAtOneHundredAndDropsTheSurplus) {
+    enterPlay();
+    putCell(0);
+    putCell(9);
+    engine->addPower(95);
+    EXPECT_FALSE(engine->bufferOn);
+    EXPECT_FLOAT_EQ(layer->loadingBar->getPercentage(), 95);
+    audio().clear();
+    engine->addPower(10);
+    EXPECT_TRUE(engine->bufferOn);
+    EXPECT_EQ(engine->power, 100);
+    EXPECT_FLOAT_EQ(layer->loadingBar->getPercentage(), 100);
+    const auto* start = lastEffect("res/sounds/buffer_start.mp3");
+    const auto* middle = lastEffect("res/sounds/buffer_middle.mp3");
+    ASSERT_TRUE(start && middle);
+    EXPECT_FALSE(start->loop);
+    EXPECT_TRUE(middle->loop);
+    EXPECT_EQ(start->pan, 0.0f);
+    EXPECT_EQ(middle->pan, 0.0f);
+    for (int i : {0, 9}) {
+        EXPECT_FLOAT_EQ(engine->boardUnits[i]->getScale(), 0.93f);
+        EXPECT_EQ(engine->boardUnits[i]->getNumberOfRunningActions(), 1u);
+    }
+    // While it runs, clears add nothing.
+    engine->addPower(30);
+    EXPECT_EQ(engine->power, 100);
+}
+
+TEST_F(BufferTest, EndsAfterTwentySecondsOfPlayFrames) {
+    enterPlay();
+    trayPiece(0, 0);
+    putCell(12);
+    engine->addPower(100);
+    frame();
+    EXPECT_EQ(engine->power, 99);
+    // A cell dropped now wobbles at 0.95.
+    Block* piece = trayPiece(1, 0);
+    ASSERT_TRUE(drop(40, piece));
+    EXPECT_FLOAT_EQ(engine->boardUnits[40]->getScale(), 0.95f);
+    EXPECT_EQ(engine->boardUnits[40]->getNumberOfRunningActions(), 1u);
+    BlockUnit* dragged = lift(12);
+
+    audio().clear();
+    int framesRun = 1;
+    while (engine->bufferOn && framesRun < 1300) {
+        frame();
+        ++framesRun;
+    }
+    EXPECT_NEAR(framesRun, 1200, 1);
+    EXPECT_EQ(engine->power, 0);
+    EXPECT_EQ(engine->bufferTime, 20);
+    EXPECT_FLOAT_EQ(layer->loadingBar->getPercentage(), 0);
+    ASSERT_FALSE(audio().requests().empty());
+    EXPECT_EQ(audio().requests()[0].kind, vt::RecordingAudioEngine::Request::Kind::STOP_ALL_EFFECTS);
+    EXPECT_EQ(countEffect("res/sounds/buffer_end.mp3"), 1);
+    for (BlockUnit* cell : {engine->boardUnits[40], dragged}) {
+        EXPECT_FLOAT_EQ(cell->getScale(), 1.0f);
+        EXPECT_EQ(cell->getRotation(), 0);
+        EXPECT_EQ(cell->getNumberOfRunningActions(), 0u);
+    }
+    // After the end the meter starts from 0 again.
+    engine->addPower(15);
+    EXPECT_EQ(engine->power, 15);
+    layer->dragUnit = nullptr;
+    engine->dropBlockUnit(-1, dragged);
+}
+
+TEST_F(BufferTest, DoesNotCountDownInTheTutorial) {
+    engine->state = GameEngine::Guide3_2;
+    engine->addPower(100);
+    frames(1300);
+    EXPECT_TRUE(engine->bufferOn);
+    EXPECT_EQ(engine->power, 100);
+}
+
+TEST_F(BufferTest, MutedBufferIsSilentButStillWobbles) {
+    engine->mute = true;
+    enterPlay();
+    trayPiece(0, 0);
+    putCell(3);
+    audio().clear();
+    engine->addPower(100);
+    EXPECT_EQ(engine->boardUnits[3]->getNumberOfRunningActions(), 1u);
+    frames(1201);
+    EXPECT_FALSE(engine->bufferOn);
+    EXPECT_TRUE(audio().requests().empty());
+    EXPECT_EQ(engine->boardUnits[3]->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(BufferTest, SingleCellMoveWithPreviewAndReturn) {
+    enterPlay();
+    trayPiece(0, 0);
+    ASSERT_NE(engine->shadowUnit, nullptr);
+    std::vector<int> row = rowIndexes(1);
+    row.erase(row.begin() + 4);
+    fill(row, 2);
+    putCell(50, 6);
+    engine->addPower(100);
+    BlockUnit* cell = lift(50);
+
+    // Over an occupied cell: no shadow.
+    EXPECT_FALSE(engine->canDropBlockUnit(8, cell));
+    EXPECT_EQ(engine->shadowUnit->mainSprite->getOpacity(), 0);
+    // Over the gap of row 1: the row previews the dragged colour, the shadow shows it.
+    EXPECT_TRUE(engine->canDropBlockUnit(12, cell));
+    EXPECT_EQ(engine->shadowUnit->mainSprite->getOpacity(), 100);
+    EXPECT_EQ(engine->shadowUnit->colour, 6);
+    EXPECT_EQ(engine->shadowUnit->getPosition(),
+              vt::Vec2(engine->boardRects[12].getMidX(), engine->boardRects[12].getMidY()));
+    for (int i : row) EXPECT_EQ(engine->boardUnits[i]->colour, 6) << i;
+    // Somewhere else: the row shows its own colours again.
+    EXPECT_TRUE(engine->canDropBlockUnit(30, cell));
+    for (int i : row) EXPECT_EQ(engine->boardUnits[i]->colour, 2) << i;
+
+    // Released over an occupied cell: back where it came from.
+    audio().clear();
+    cell->row = 1;
+    cell->col = 0;
+    EXPECT_TRUE(engine->dropBlockUnit(8, cell));
+    EXPECT_EQ(engine->boardUnits[50], cell);
+    EXPECT_EQ(cell->row * 8 + cell->col, 50);
+    EXPECT_EQ(cell->getPosition(), cell->pickPosition);
+    EXPECT_EQ(countEffect("res/sounds/block_back.mp3"), 1);
+    EXPECT_EQ(engine->shadowUnit->mainSprite->getOpacity(), 0);
+    EXPECT_TRUE(tablesAgree());
+
+    // Dropped into the gap: the row clears by itself, cell by cell, and scores 10.
+    lift(50);
+    audio().clear();
+    int saves = 0;
+    engine->setSaveObserver([&saves](const std::string&) { ++saves; });
+    EXPECT_TRUE(engine->dropBlockUnit(12, cell));
+    layer->dragUnit = nullptr;
+    EXPECT_EQ(engine->lastUnitRow, 1);
+    EXPECT_EQ(engine->lastUnitColumn, 4);
+    EXPECT_EQ(engine->getGameState(), GameEngine::Elimination);
+    EXPECT_EQ(countEffect("res/sounds/block_down.mp3"), 1);
+    EXPECT_EQ(countEffect("res/sounds/remove1.mp3"), 1);
+    EXPECT_EQ(engine->_score, 10);
+    EXPECT_EQ(engine->power, 100);
+    EXPECT_GE(saves, 1);
+    frame();
+    EXPECT_EQ(engine->getGameState(), GameEngine::Play);
+    frames(20);
+    for (int i : rowIndexes(1)) EXPECT_EQ(engine->boardUnits[i], nullptr) << i;
+    EXPECT_TRUE(tablesAgree());
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,274 @@
+// The saved game: exact format, round trips, a loader that takes any content, crash-safe writes.
+#include <rapidjson/document.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "GameEngineTestSupport.h"
+
+namespace enginetest {
+namespace {
+
+class SaveTest : public EngineTest {
+protected:
+    std::string savePath() { return vt::FileUtils::getInstance()->getWritablePath() + "game.json"; }
+    std::string readSave() { return vt::FileUtils::getInstance()->getStringFromFile(savePath()); }
+    void writeSave(const std::string& text) {
+        std::ofstream(savePath(), std::ios::binary) << text;
+    }
+    // The engine as a fresh process would hold it before loading.
+    void freshEngine() {
+        resetEngine(engine);
+        runtime->stepFrame();
+    }
+    static std::string indexes(const std::set<int>& occupied) {
+        std::string s = "[";
+        for (int i = 0; i < 64; ++i) {
+            if (i) s += ",";
+            s += R"({"index":)" + std::to_string(i) + R"(,"value":)" + (occupied.count(i) ? "1" : "0") + "}";
+        }
+        return s + "]";
+    }
+};
+
+TEST_F(SaveTest, WritesTheCompactDocument) {
+    engine->_scoreBest = 120;
+    engine->_score = 40;
+    engine->_scoreCurrent = 40;
+    trayPiece(1, 9, 3);
+    putCell(2, 5);
+    ASSERT_TRUE(engine->saveGameConfig());
+    const std::string expected =
+        R"({"game":{"isNew":false,"isSaveGame":false,"mute":false,"_scoreBest":120,"_score":40,"_scoreCurrent":40,)"
+        R"("_level":0,"isOver":false},"blocks":[{"index":1,"indexBlock":9,"color":3}],"indexes":)" +
+        indexes({2}) + R"(,"boards":[{"color":5,"row":0,"column":2}]})";
+    EXPECT_EQ(readSave(), expected);
+}
+
+struct RoundTrip {
+    const char* what;
+    std::vector<std::pair<int, int>> tray;  // slot, shape
+    std::vector<int> cells;
+    int state;
+};
+
+TEST_F(SaveTest, RoundTrips) {
+    const RoundTrip cases[] = {
+        {"empty tray", {}, {0, 1, 2, 63}, GameEngine::Play},
+        {"full tray, busy board", {{0, 30}, {1, 24}, {2, 6}}, {5, 6, 7, 20, 33, 34, 35, 50}, GameEngine::Play},
+        {"one piece, empty board", {{2, 0}}, {}, GameEngine::Play},
+        {"game over", {{0, 29}}, {10, 11}, GameEngine::Over},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshEngine();
+        engine->setLayer(layer);
+        for (auto [slot, shape] : c.tray) trayPiece(slot, shape, 1 + slot);
+        for (int i : c.cells) putCell(i, 1 + i % 7);
+        engine->_scoreBest = 999;
+        engine->_score = 321;
+        engine->_scoreCurrent = 300;
+        engine->mute = true;
+        engine->isSaveGame = true;
+        engine->state = c.state;
+        ASSERT_TRUE(engine->saveGameConfig());
+        const std::string saved = readSave();
+        if (c.tray.empty()) {
+            EXPECT_NE(saved.find(R"("blocks":[])"), std::string::npos);
+        }
+        EXPECT_EQ(saved.find(R"("isOver":true)") != std::string::npos, c.state == GameEngine::Over);
+
+        freshEngine();
+        engine->loadGameConfig("game.json", false);
+        EXPECT_EQ(engine->isOver, c.state == GameEngine::Over);
+        EXPECT_EQ(engine->_score, 321);
+        EXPECT_EQ(engine->_scoreCurrent, 300);
+        EXPECT_EQ(engine->_scoreBest, 999);
+        EXPECT_TRUE(engine->mute);
+        EXPECT_TRUE(engine->isSaveGame);
+        for (auto [slot, shape] : c.tray) {
+            ASSERT_NE(engine->trayBlocks[slot], nullptr);
+            EXPECT_EQ(engine->trayBlocks[slot]->shape, shape);
+            EXPECT_EQ(engine->trayBlocks[slot]->colour, 1 + slot);
+            EXPECT_EQ(engine->trayBlocks[slot]->getPosition(), engine->traySlotPosition(slot));
+            EXPECT_EQ(engine->hintBlocks[slot]->shape, shape);
+            EXPECT_FALSE(engine->hintBlocks[slot]->isVisible());
+        }
+        engine->setLayer(layer);
+        EXPECT_TRUE(tablesAgree());
+        for (int i : c.cells) EXPECT_EQ(engine->boardUnits[i]->colour, 1 + i % 7);
+        engine->state = c.state;
+        EXPECT_EQ(engine->serializeGameConfig(), saved);
+        engine->state = GameEngine::None;
+    }
+}
+
+TEST_F(SaveTest, MissingFileMeansFirstRun) {
+    engine->_scoreBest = 50;
+    engine->isOver = true;
+    engine->loadGameConfig("game.json", false);
+    EXPECT_TRUE(engine->isNew);
+    EXPECT_FALSE(engine->isOver);
+    EXPECT_EQ(engine->_scoreBest, 0);
+}
+
+struct BadInput {
+    const char* what;
+    std::string text;
+};
+
+TEST_F(SaveTest, LoaderSurvivesAnyContent) {
+    const std::string deep(200000, '[');
+    const BadInput cases[] = {
+        {"empty", ""},
+        {"not JSON", "game over"},
+        {"truncated", R"({"game":{"isNew":false,"_score":)"},
+        {"root is an array", "[1,2,3]"},
+        {"root is a number", "42"},
+        {"deep nesting", deep},
+        {"deep nesting inside an object", R"({"blocks":)" + deep},
+        {"members of the wrong type", R"({"game":{"isNew":1,"mute":"yes","_score":"12","_scoreBest":1.5,)"
+                                      R"("_scoreCurrent":null,"isOver":[]},"blocks":{},"indexes":"x","boards":7})"},
+        {"entries of the wrong type", R"({"blocks":[1,"a",null,[]],"indexes":[true,{}],"boards":[false,{"row":"1","column":1}]})"},
+        {"numbers out of int range", R"({"game":{"_score":99999999999},"blocks":[{"index":0,"indexBlock":1e400}]})"},
+        {"NUL bytes", std::string("{\"game\":\0{}}", 12)},
+        {"invalid UTF-8", "{\"game\":{\"\xff\xfe\":1}}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshEngine();
+        engine->_score = 7;
+        engine->_scoreBest = 70;
+        engine->mute = false;
+        engine->applyGameConfig(c.text);
+        EXPECT_EQ(engine->_score, 7);
+        EXPECT_EQ(engine->_scoreBest, 70);
+        EXPECT_FALSE(engine->mute);
+        for (int n = 0; n < 3; ++n) EXPECT_EQ(engine->trayBlocks[n], nullptr);
+        for (int i = 0; i < 64; ++i) EXPECT_EQ(engine->boardUnits[i], nullptr);
+    }
+}
+
+TEST_F(SaveTest, OutOfRangeEntriesAreSkipped) {
+    freshEngine();
+    engine->applyGameConfig(
+        R"({"blocks":[{"index":3,"indexBlock":1,"color":1},{"index":-1,"indexBlock":1,"color":1},)"
+        R"({"index":0,"indexBlock":31,"color":1},{"index":1,"indexBlock":-1,"color":1},{"index":2,"indexBlock":30}],)"
+        R"("indexes":[{"index":64,"value":1},{"index":-1,"value":1},{"index":9,"value":2},{"index":10,"value":1},)"
+        R"({"value":1}],)"
+        R"("boards":[{"color":1,"row":8,"column":0},{"color":1,"row":0,"column":-1},{"color":1,"row":1,"column":2}]})");
+    EXPECT_EQ(engine->trayBlocks[0], nullptr);
+    EXPECT_EQ(engine->trayBlocks[1], nullptr);
+    ASSERT_NE(engine->trayBlocks[2], nullptr);
+    EXPECT_EQ(engine->trayBlocks[2]->shape, 30);
+    EXPECT_EQ(engine->trayBlocks[2]->colour, 1);
+    EXPECT_EQ(engine->boardIndexes[9], 0);
+    EXPECT_EQ(engine->boardIndexes[10], 1);
+    EXPECT_EQ(engine->boardIndexes[0], 1);  // an entry without "index" means index 0
+    int cells = 0;
+    for (BlockUnit* u : engine->boardUnits) cells += u != nullptr;
+    EXPECT_EQ(cells, 1);
+    EXPECT_NE(engine->boardUnits[10], nullptr);
+    // An "indexes" entry without "value" empties that cell.
+    engine->applyGameConfig(R"({"indexes":[{"index":10}]})");
+    EXPECT_EQ(engine->boardIndexes[10], 0);
+    EXPECT_EQ(engine->previewIndexes[10], 0);
+}
+
+TEST_F(SaveTest, SecondEntryForACellReplacesTheFirstWithoutLeaking) {
+    const std::string twice =
+        R"({"boards":[{"color":4,"row":2,"column":3},{"color":6,"row":2,"column":3}],)"
+        R"("blocks":[{"index":0,"indexBlock":9,"color":2},{"index":0,"indexBlock":24,"color":5}]})";
+    const std::string secondOnly =
+        R"({"boards":[{"color":6,"row":2,"column":3}],"blocks":[{"index":0,"indexBlock":24,"color":5}]})";
+    auto liveAfter = [&](const std::string& text) {
+        freshEngine();
+        engine->applyGameConfig(text);
+        runtime->stepFrame();
+        return vt::Ref::liveObjects();
+    };
+    liveAfter(twice);  // warms the texture and frame caches
+    freshEngine();
+    const long none = vt::Ref::liveObjects();
+    const long duplicated = liveAfter(twice);
+    EXPECT_EQ(engine->boardUnits[19]->colour, 6);
+    EXPECT_EQ(engine->trayBlocks[0]->shape, 24);
+    EXPECT_EQ(engine->trayBlocks[0]->colour, 5);
+    EXPECT_EQ(engine->hintBlocks[0]->shape, 24);
+    EXPECT_EQ(duplicated, liveAfter(secondOnly));
+    freshEngine();
+    EXPECT_EQ(vt::Ref::liveObjects(), none);
+}
+
+TEST_F(SaveTest, FailedWriteKeepsTheOldFileAndSaysSo) {
+    engine->_score = 11;
+    ASSERT_TRUE(engine->saveGameConfig());
+    const std::string old = readSave();
+    // A file-size limit makes every write fail, even for a privileged user.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        engine->_score = 22;
+        _exit(engine->saveGameConfig() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save reported success";
+    EXPECT_EQ(readSave(), old);
+
+    // A directory where the file should be: false and a log line.
+    std::filesystem::remove(savePath());
+    std::filesystem::create_directories(savePath() + "/blocked");
+    std::vector<std::string> lines;
+    vt::Log::setSink([&lines](const std::string& l) { lines.push_back(l); });
+    EXPECT_FALSE(engine->saveGameConfig());
+    vt::Log::setSink(nullptr);
+    EXPECT_FALSE(lines.empty());
+}
+
+TEST_F(SaveTest, KilledWhileSavingLeavesAWholeFile) {
+    trayPiece(0, 24, 2);
+    trayPiece(2, 30, 5);
+    for (int i : {0, 1, 2, 9, 17, 40, 63}) putCell(i, 3);
+    ASSERT_TRUE(engine->saveGameConfig());
+    for (int round = 0; round < 12; ++round) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+                engine->_score = i;
+                engine->saveGameConfig();
+            }
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(3000 + 1700 * round));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+
+        const std::string text = readSave();
+        rapidjson::Document doc;
+        doc.Parse(text.c_str());
+        ASSERT_FALSE(doc.HasParseError()) << "round " << round << ": " << text.size() << " bytes";
+        freshEngine();
+        ASSERT_TRUE(engine->applyGameConfig(text));
+        EXPECT_EQ(engine->trayBlocks[0]->shape, 24);
+        EXPECT_EQ(engine->trayBlocks[2]->shape, 30);
+        for (int i : {0, 1, 2, 9, 17, 40, 63}) EXPECT_NE(engine->boardUnits[i], nullptr);
+        // Put the board back for the next child.
+        engine->setLayer(layer);
+    }
+}
+
+}  // namespace
+}  // namespace enginetest
