@@ -127,12 +127,13 @@ TEST_F(LayoutReaderTest, TimelinePlaysKeysAndReportsCompletionOnce) {
     Node* mover = root->getChildren()[3];
     Node* board = root->members["board"];
     manager->runTimeline("in");
-    step(6);
+    step(5);
     EXPECT_TRUE(board->isVisible());
     EXPECT_GT(mover->getPositionX(), 0.0f);
     EXPECT_LT(mover->getPositionX(), 100.0f);
-    step(7);
+    step(1);
     EXPECT_FALSE(board->isVisible());
+    step(6);
     EXPECT_FLOAT_EQ(mover->getPositionX(), 100.0f);
     EXPECT_FLOAT_EQ(mover->getPositionY(), 50.0f);
     ASSERT_EQ(root->completed, std::vector<std::string>{"in"});
