@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/AutoreleasePool.h"
 #include "base/RefPtr.h"
 #include "render/Texture2D.h"
 
@@ -54,6 +55,8 @@ TEST(NullRendererTest, CountsBatchesAsConsecutiveRunsOfTheSameState) {
         EXPECT_EQ(renderer.drawCallsLastFrame(), c.expectedBatches) << c.name;
         EXPECT_EQ(renderer.quadsLastFrame(), total) << c.name;
     }
+    textures[0] = textures[1] = nullptr;
+    AutoreleasePool::getInstance().clear();
 }
 
 TEST(NullRendererTest, KeepsTheLastFrameUntilTheNextBegins) {
