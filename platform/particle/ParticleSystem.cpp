@@ -16,16 +16,28 @@ namespace {
 // A hostile description must not make the game allocate gigabytes.
 constexpr int kMaxParticlesLimit = 10000;
 
-float degToRad(float deg) { return deg * std::numbers::pi_v<float> / 180.0f; }
+float degToRad(float deg) {
+    return deg * std::numbers::pi_v<float> / 180.0f;
+}
 
 // Uniform in [-1, 1), from the game's one random source.
-float random11() { return float(Random::lrand48()) / 1073741824.0f - 1.0f; }
+float random11() {
+    return float(Random::lrand48()) / 1073741824.0f - 1.0f;
+}
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
-Color4F operator+(const Color4F& a, const Color4F& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
-Color4F operator-(const Color4F& a, const Color4F& b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
-Color4F operator*(const Color4F& a, float s) { return {a.r * s, a.g * s, a.b * s, a.a * s}; }
+Color4F operator+(const Color4F& a, const Color4F& b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
+Color4F operator-(const Color4F& a, const Color4F& b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
+}
+Color4F operator*(const Color4F& a, float s) {
+    return {a.r * s, a.g * s, a.b * s, a.a * s};
+}
 
 Color4F randomColor(const Color4F& base, const Color4F& var) {
     float r = random11(), g = random11(), b = random11(), a = random11();
@@ -33,13 +45,22 @@ Color4F randomColor(const Color4F& base, const Color4F& var) {
             clamp01(base.a + var.a * a)};
 }
 
-std::uint8_t toByte(float v) { return std::uint8_t(clamp01(v) * 255.0f + 0.5f); }
+std::uint8_t toByte(float v) {
+    return std::uint8_t(clamp01(v) * 255.0f + 0.5f);
+}
 
 bool isKnownBlendFactor(int f) {
     switch (unsigned(f)) {
-        case blend::ZERO: case blend::ONE: case blend::SRC_COLOR: case blend::ONE_MINUS_SRC_COLOR:
-        case blend::SRC_ALPHA: case blend::ONE_MINUS_SRC_ALPHA: case blend::DST_ALPHA:
-        case blend::ONE_MINUS_DST_ALPHA: case blend::DST_COLOR: case blend::ONE_MINUS_DST_COLOR:
+        case blend::ZERO:
+        case blend::ONE:
+        case blend::SRC_COLOR:
+        case blend::ONE_MINUS_SRC_COLOR:
+        case blend::SRC_ALPHA:
+        case blend::ONE_MINUS_SRC_ALPHA:
+        case blend::DST_ALPHA:
+        case blend::ONE_MINUS_DST_ALPHA:
+        case blend::DST_COLOR:
+        case blend::ONE_MINUS_DST_COLOR:
             return true;
         default:
             return false;
@@ -55,7 +76,8 @@ public:
 
     float number(const char* key, float fallback) const {
         const Value& v = valueForKey(map_, key);
-        if (v.isNull()) return fallback;
+        if (v.isNull())
+            return fallback;
         float f = v.asFloat();
         if (!std::isfinite(f)) {
             log("ParticleSystem: %s: %s is not a finite number, using %g", what_.c_str(), key, fallback);
@@ -93,7 +115,8 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return system;
 }
 
-ParticleSystem* ParticleSystem::createWithDictionary(const ValueMap& description, const std::string& directory) {
+ParticleSystem* ParticleSystem::createWithDictionary(const ValueMap& description,
+                                                     const std::string& directory) {
     auto* system = new ParticleSystem();
     system->initWithDictionary(description, directory);
     system->autorelease();
@@ -134,7 +157,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& description, const std::
     } else {
         FileUtils* files = FileUtils::getInstance();
         std::string beside = directory + textureName;
-        bool useBeside = !directory.empty() && !files->isAbsolutePath(textureName) && files->isFileExist(beside);
+        bool useBeside =
+            !directory.empty() && !files->isAbsolutePath(textureName) && files->isFileExist(beside);
         texture = TextureCache::getInstance()->addImage(useBeside ? beside : textureName);
     }
     initWithConfig(config, texture);
@@ -160,7 +184,8 @@ bool ParticleSystem::initWithConfig(const Config& config, Texture2D* texture) {
     return true;
 }
 
-ParticleSystem::Config ParticleSystem::configFromDictionary(const ValueMap& description, const std::string& what) {
+ParticleSystem::Config ParticleSystem::configFromDictionary(const ValueMap& description,
+                                                            const std::string& what) {
     DescriptionReader read(description, what);
     Config c;
 
@@ -169,10 +194,12 @@ ParticleSystem::Config ParticleSystem::configFromDictionary(const ValueMap& desc
     if (c.maxParticles != maxParticles)
         log("ParticleSystem: %s: maxParticles %d is out of range, using %d", what.c_str(), maxParticles,
             c.maxParticles);
-    if (c.maxParticles == 0) log("ParticleSystem: %s: no particles (maxParticles is 0 or missing)", what.c_str());
+    if (c.maxParticles == 0)
+        log("ParticleSystem: %s: no particles (maxParticles is 0 or missing)", what.c_str());
 
     c.duration = read.number("duration", DURATION_INFINITY);
-    if (c.duration < 0) c.duration = DURATION_INFINITY;
+    if (c.duration < 0)
+        c.duration = DURATION_INFINITY;
     c.life = std::max(0.0f, read.number("particleLifespan", 0));
     c.lifeVar = read.number("particleLifespanVariance", 0);
     if (read.has("emissionRate"))
@@ -203,7 +230,8 @@ ParticleSystem::Config ParticleSystem::configFromDictionary(const ValueMap& desc
     c.rotatePerSecond = read.number("rotatePerSecond", 0);
     c.rotatePerSecondVar = read.number("rotatePerSecondVariance", 0);
 
-    c.sourcePositionVar = Vec2(read.number("sourcePositionVariancex", 0), read.number("sourcePositionVariancey", 0));
+    c.sourcePositionVar =
+        Vec2(read.number("sourcePositionVariancex", 0), read.number("sourcePositionVariancey", 0));
     c.startColor = read.color("startColor", Color4F{1, 1, 1, 1});
     c.startColorVar = read.color("startColorVariance", Color4F{0, 0, 0, 0});
     c.endColor = read.color("finishColor", Color4F{1, 1, 1, 1});
@@ -222,7 +250,8 @@ ParticleSystem::Config ParticleSystem::configFromDictionary(const ValueMap& desc
     if (isKnownBlendFactor(src) && isKnownBlendFactor(dst)) {
         c.blend = BlendFunc{unsigned(src), unsigned(dst)};
     } else {
-        log("ParticleSystem: %s: unknown blend factors %d/%d, using premultiplied alpha", what.c_str(), src, dst);
+        log("ParticleSystem: %s: unknown blend factors %d/%d, using premultiplied alpha", what.c_str(), src,
+            dst);
     }
 
     int positionType = read.integer("positionType", 0);
@@ -255,7 +284,8 @@ void ParticleSystem::onExit() {
 }
 
 void ParticleSystem::update(float dt) {
-    if (!(dt > 0) || !std::isfinite(dt)) return;
+    if (!(dt > 0) || !std::isfinite(dt))
+        return;
 
     // Age and move the living; the dead are replaced by the last living particle.
     for (int i = 0; i < particleCount_;) {
@@ -273,7 +303,8 @@ void ParticleSystem::update(float dt) {
         // Emit only for the part of this frame that lies inside the duration, so a burst gives
         // rate * duration particles whatever the frame length.
         double window = dt;
-        if (config_.duration >= 0) window = std::clamp(double(config_.duration) - elapsed_, 0.0, double(dt));
+        if (config_.duration >= 0)
+            window = std::clamp(double(config_.duration) - elapsed_, 0.0, double(dt));
         if (config_.emissionRate > 0) {
             emitCounter_ += window * config_.emissionRate;
             int due = int(std::floor(emitCounter_ + 1e-6));
@@ -287,7 +318,8 @@ void ParticleSystem::update(float dt) {
             emit(due);
         }
         elapsed_ += dt;
-        if (config_.duration >= 0 && elapsed_ >= double(config_.duration) - 1e-9) stopSystem();
+        if (config_.duration >= 0 && elapsed_ >= double(config_.duration) - 1e-9)
+            stopSystem();
     }
 
     if (autoRemoveOnFinish_ && isIdle() && getParent()) {
@@ -299,7 +331,8 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::emit(int count) {
-    if (count <= 0) return;
+    if (count <= 0)
+        return;
     Vec2 origin = currentOrigin();
     for (int i = 0; i < count && particleCount_ < getTotalParticles(); ++i)
         initParticle(particles_[std::size_t(particleCount_++)], origin);
@@ -307,9 +340,12 @@ void ParticleSystem::emit(int count) {
 
 Vec2 ParticleSystem::currentOrigin() const {
     switch (config_.positionType) {
-        case PositionType::FREE: return getNodeToWorldTransform().apply(Vec2::ZERO);
-        case PositionType::RELATIVE: return getNodeToParentTransform().apply(Vec2::ZERO);
-        case PositionType::GROUPED: break;
+        case PositionType::FREE:
+            return getNodeToWorldTransform().apply(Vec2::ZERO);
+        case PositionType::RELATIVE:
+            return getNodeToParentTransform().apply(Vec2::ZERO);
+        case PositionType::GROUPED:
+            break;
     }
     return Vec2::ZERO;
 }
@@ -377,7 +413,8 @@ void ParticleSystem::updateParticle(Particle& p, float dt) const {
 // --- drawing ---------------------------------------------------------------------------------
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    if (particleCount_ == 0) return;
+    if (particleCount_ == 0)
+        return;
     AffineTransform toWorld = AffineTransform::IDENTITY;
     if (config_.positionType == PositionType::GROUPED)
         toWorld = nodeToWorld;
@@ -394,13 +431,15 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
     command.blend = config_.blend;
     // Vertex colours carry their alpha already; a straight-alpha source factor would apply it twice.
     bool premultiplied = !texture_ || texture_->hasPremultipliedAlpha();
-    if (premultiplied && command.blend.src == blend::SRC_ALPHA) command.blend.src = blend::ONE;
+    if (premultiplied && command.blend.src == blend::SRC_ALPHA)
+        command.blend.src = blend::ONE;
     command.quads = quads_.data();
     command.count = std::size_t(particleCount_);
     renderer.drawQuads(command);
 }
 
-void ParticleSystem::fillQuad(const Particle& p, Quad& quad, const AffineTransform& toWorld, Color4B tint) const {
+void ParticleSystem::fillQuad(const Particle& p, Quad& quad, const AffineTransform& toWorld,
+                              Color4B tint) const {
     Vec2 centre = p.origin + p.pos;
     float half = p.size * 0.5f;
     // Clockwise rotation on screen, y up.
@@ -428,7 +467,8 @@ void ParticleSystem::fillQuad(const Particle& p, Quad& quad, const AffineTransfo
 }
 
 ParticleSystem::ParticleView ParticleSystem::getParticle(int index) const {
-    if (index < 0 || index >= particleCount_) return {};
+    if (index < 0 || index >= particleCount_)
+        return {};
     const Particle& p = particles_[std::size_t(index)];
     return {p.origin + p.pos, p.color, p.size, p.rotation, p.timeToLive};
 }

@@ -62,7 +62,8 @@ public:
     // Reads the description file through FileUtils; its texture is looked up beside the file.
     static ParticleSystem* create(const std::string& plistFile);
     // `directory` (with trailing '/') locates a relative textureFileName; "" uses FileUtils.
-    static ParticleSystem* createWithDictionary(const ValueMap& description, const std::string& directory = "");
+    static ParticleSystem* createWithDictionary(const ValueMap& description,
+                                                const std::string& directory = "");
     static ParticleSystem* createWithConfig(const Config& config, Texture2D* texture = nullptr);
     ~ParticleSystem() override;
 

@@ -17,7 +17,8 @@ Texture2D* Texture2D::createWithImage(const Image& image) {
     return t;
 }
 
-Texture2D* Texture2D::createWithData(std::vector<std::uint8_t> rgba, int width, int height, bool premultiplied) {
+Texture2D* Texture2D::createWithData(std::vector<std::uint8_t> rgba, int width, int height,
+                                     bool premultiplied) {
     auto* t = new Texture2D();
     if (!t->initWithData(std::move(rgba), width, height, premultiplied)) {
         delete t;
@@ -27,7 +28,9 @@ Texture2D* Texture2D::createWithData(std::vector<std::uint8_t> rgba, int width, 
     return t;
 }
 
-Texture2D::~Texture2D() { releaseBackendHandle(); }
+Texture2D::~Texture2D() {
+    releaseBackendHandle();
+}
 
 bool Texture2D::initWithImage(const Image& image) {
     if (image.isEmpty()) {
@@ -68,7 +71,8 @@ void Texture2D::releaseBackendHandle() {
     void* handle = std::exchange(backendHandle_, nullptr);
     BackendDeleter deleter = std::move(backendDeleter_);
     backendDeleter_ = nullptr;
-    if (handle && deleter) deleter(handle);
+    if (handle && deleter)
+        deleter(handle);
 }
 
 }  // namespace vt

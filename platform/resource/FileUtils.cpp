@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string withSlash(std::string dir) {
-    if (!dir.empty() && dir.back() != '/') dir += '/';
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
     return dir;
 }
 
@@ -34,14 +35,16 @@ bool isRegularFile(const std::string& path) {
 template <typename Buffer>
 bool readWhole(const std::string& path, Buffer& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    if (!f)
+        return false;
     out.clear();
     char chunk[16384];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.insert(out.end(), chunk, chunk + n);
     bool ok = !std::ferror(f);
     std::fclose(f);
-    if (!ok) out.clear();
+    if (!ok)
+        out.clear();
     return ok;
 }
 
@@ -57,7 +60,8 @@ bool readPlistDict(const pugi::xml_node& dict, ValueMap& out, int depth, const s
         return false;
     }
     for (pugi::xml_node key = dict.first_child(); key; key = key.next_sibling()) {
-        if (key.type() != pugi::node_element) continue;
+        if (key.type() != pugi::node_element)
+            continue;
         if (std::strcmp(key.name(), "key") != 0) {
             log("FileUtils: %s: <%s> where a <key> was expected, skipped", what.c_str(), key.name());
             continue;
@@ -69,7 +73,8 @@ bool readPlistDict(const pugi::xml_node& dict, ValueMap& out, int depth, const s
             continue;
         }
         Value v;
-        if (readPlistValue(value, v, depth + 1, what)) out[key.child_value()] = std::move(v);
+        if (readPlistValue(value, v, depth + 1, what))
+            out[key.child_value()] = std::move(v);
         key = value;
     }
     return true;
@@ -80,15 +85,19 @@ bool readPlistValue(const pugi::xml_node& node, Value& out, int depth, const std
     const char* text = node.child_value();
     if (std::strcmp(name, "dict") == 0) {
         ValueMap map;
-        if (!readPlistDict(node, map, depth, what)) return false;
+        if (!readPlistDict(node, map, depth, what))
+            return false;
         out = Value(std::move(map));
     } else if (std::strcmp(name, "array") == 0) {
-        if (depth > kMaxPlistDepth) return false;
+        if (depth > kMaxPlistDepth)
+            return false;
         ValueVector items;
         for (pugi::xml_node item = node.first_child(); item; item = item.next_sibling()) {
-            if (item.type() != pugi::node_element) continue;
+            if (item.type() != pugi::node_element)
+                continue;
             Value v;
-            if (readPlistValue(item, v, depth + 1, what)) items.push_back(std::move(v));
+            if (readPlistValue(item, v, depth + 1, what))
+                items.push_back(std::move(v));
         }
         out = Value(std::move(items));
     } else if (std::strcmp(name, "string") == 0 || std::strcmp(name, "date") == 0) {
@@ -108,7 +117,8 @@ bool readPlistValue(const pugi::xml_node& node, Value& out, int depth, const std
     } else if (std::strcmp(name, "real") == 0) {
         char* end = nullptr;
         double d = std::strtod(text, &end);
-        if (end == text) log("FileUtils: %s: real \"%s\" is not a number, read as 0", what.c_str(), text);
+        if (end == text)
+            log("FileUtils: %s: real \"%s\" is not a number, read as 0", what.c_str(), text);
         out = Value(end == text ? 0.0 : d);
     } else if (std::strcmp(name, "true") == 0) {
         out = Value(true);
@@ -131,13 +141,15 @@ ValueMap parsePlist(const char* data, std::size_t size, const std::string& what)
         return result;
     }
     pugi::xml_node root = doc.document_element();
-    if (root && std::strcmp(root.name(), "plist") == 0) root = root.first_child();
+    if (root && std::strcmp(root.name(), "plist") == 0)
+        root = root.first_child();
     while (root && root.type() != pugi::node_element) root = root.next_sibling();
     if (!root || std::strcmp(root.name(), "dict") != 0) {
         log("FileUtils: %s is not a property list with a dict at its root", what.c_str());
         return result;
     }
-    if (!readPlistDict(root, result, 0, what)) result.clear();
+    if (!readPlistDict(root, result, 0, what))
+        result.clear();
     return result;
 }
 
@@ -147,7 +159,8 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         data += n;
@@ -160,7 +173,8 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 // content is in place then, so that is not a failure of the write.
 void syncDirectory(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
         log("FileUtils: could not flush folder %s: %s", dir.c_str(), std::strerror(errno));
     ::close(fd);
@@ -173,11 +187,14 @@ FileUtils* FileUtils::getInstance() {
     return &instance;
 }
 
-void FileUtils::setResourceRoot(const std::string& dir) { root_ = withSlash(dir); }
+void FileUtils::setResourceRoot(const std::string& dir) {
+    root_ = withSlash(dir);
+}
 
 bool FileUtils::setWritablePath(const std::string& dir) {
     writablePath_ = withSlash(dir);
-    if (writablePath_.empty()) return true;
+    if (writablePath_.empty())
+        return true;
     if (!createDirectory(writablePath_)) {
         log("FileUtils: cannot create the writable folder %s", writablePath_.c_str());
         return false;
@@ -204,7 +221,8 @@ void FileUtils::removeStaleTempFiles(const std::string& dir) const {
 }
 
 std::string FileUtils::getWritablePath() const {
-    if (!writablePath_.empty()) return writablePath_;
+    if (!writablePath_.empty())
+        return writablePath_;
     std::error_code ec;
     fs::path tmp = fs::temp_directory_path(ec);
     std::string dir = withSlash((ec ? fs::path("/tmp") : tmp).string()) + "vantrel/";
@@ -215,7 +233,8 @@ std::string FileUtils::getWritablePath() const {
 void FileUtils::addSearchPath(const std::string& path) {
     std::string p = withSlash(path);
     for (const auto& existing : searchPaths_)
-        if (existing == p) return;
+        if (existing == p)
+            return;
     searchPaths_.push_back(p);
 }
 
@@ -224,7 +243,9 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     for (const auto& p : paths) addSearchPath(p);
 }
 
-bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+bool FileUtils::isAbsolutePath(const std::string& path) const {
+    return !path.empty() && path[0] == '/';
+}
 
 std::string FileUtils::directoryOf(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -232,22 +253,28 @@ std::string FileUtils::directoryOf(const std::string& path) {
 }
 
 std::string FileUtils::candidate(const std::string& dir, const std::string& name) const {
-    if (isAbsolutePath(dir)) return dir + name;
+    if (isAbsolutePath(dir))
+        return dir + name;
     return root_ + dir + name;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
-    if (name.empty()) return "";
-    if (isAbsolutePath(name)) return isRegularFile(name) ? name : "";
+    if (name.empty())
+        return "";
+    if (isAbsolutePath(name))
+        return isRegularFile(name) ? name : "";
     for (const auto& dir : searchPaths_) {
         std::string path = candidate(dir, name);
-        if (isRegularFile(path)) return path;
+        if (isRegularFile(path))
+            return path;
     }
     std::string path = root_ + name;
     return isRegularFile(path) ? path : "";
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
 
 bool FileUtils::isDirectoryExist(const std::string& dir) const {
     std::error_code ec;
@@ -351,10 +378,13 @@ bool FileUtils::writeBytes(const char* data, std::size_t size, const std::string
     return true;
 }
 
-bool FileUtils::removeFile(const std::string& fullPath) const { return ::unlink(fullPath.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& fullPath) const {
+    return ::unlink(fullPath.c_str()) == 0;
+}
 
 bool FileUtils::createDirectory(const std::string& dir) const {
-    if (dir.empty()) return false;
+    if (dir.empty())
+        return false;
     std::error_code ec;
     fs::create_directories(dir, ec);
     return fs::is_directory(dir, ec);

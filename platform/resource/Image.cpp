@@ -28,7 +28,8 @@ bool Image::initWithImageFile(const std::string& name) {
         return false;
     }
     std::vector<std::uint8_t> data = FileUtils::getInstance()->getDataFromFile(path);
-    if (!initWithImageData(data.data(), data.size(), path)) return false;
+    if (!initWithImageData(data.data(), data.size(), path))
+        return false;
     path_ = path;
     return true;
 }
@@ -59,7 +60,8 @@ bool Image::initWithRawData(std::vector<std::uint8_t> rgba, int width, int heigh
         log("Image: %dx%d pixels do not match %zu bytes", width, height, rgba.size());
         return false;
     }
-    if (!premultiplied) premultiply(rgba);
+    if (!premultiplied)
+        premultiply(rgba);
     pixels_ = std::move(rgba);
     width_ = width;
     height_ = height;
@@ -74,7 +76,8 @@ std::vector<std::uint8_t> Image::takeData() {
 void Image::premultiply(std::vector<std::uint8_t>& rgba) {
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
         unsigned a = rgba[i + 3];
-        if (a == 255) continue;
+        if (a == 255)
+            continue;
         // Rounded a*c/255, exact for every byte pair.
         for (int k = 0; k < 3; ++k) {
             unsigned t = rgba[i + k] * a + 128;

@@ -14,7 +14,8 @@ public:
     // image stays empty.
     bool initWithImageFile(const std::string& name);
     // Decodes an encoded file held in memory; `what` names it in log lines.
-    bool initWithImageData(const std::uint8_t* data, std::size_t size, const std::string& what = "image data");
+    bool initWithImageData(const std::uint8_t* data, std::size_t size,
+                           const std::string& what = "image data");
     // Takes RGBA8 pixels as they are; premultiplies them unless told they already are.
     bool initWithRawData(std::vector<std::uint8_t> rgba, int width, int height, bool premultiplied);
 

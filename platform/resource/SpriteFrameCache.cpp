@@ -14,7 +14,8 @@ namespace {
 std::string withoutSpaces(const std::string& s) {
     std::string out;
     for (char c : s)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') out += c;
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            out += c;
     return out;
 }
 
@@ -28,9 +29,11 @@ bool scanExactly(const std::string& text, const char* pattern, float (&v)[N]) {
         got = std::sscanf(s.c_str(), pattern, &v[0], &v[1], &consumed);
     else
         got = std::sscanf(s.c_str(), pattern, &v[0], &v[1], &v[2], &v[3], &consumed);
-    if (got != int(N) || consumed != int(s.size())) return false;
+    if (got != int(N) || consumed != int(s.size()))
+        return false;
     for (float f : v)
-        if (!std::isfinite(f)) return false;
+        if (!std::isfinite(f))
+            return false;
     return true;
 }
 
@@ -47,7 +50,8 @@ std::string textureFileFor(const ValueMap& sheet, const std::string& plistPath) 
         log("SpriteFrameCache: %s names no texture, trying %s.png", plistPath.c_str(), stem.c_str());
         return stem + ".png";
     }
-    if (FileUtils::getInstance()->isAbsolutePath(name)) return name;
+    if (FileUtils::getInstance()->isAbsolutePath(name))
+        return name;
     return FileUtils::directoryOf(plistPath) + name;
 }
 
@@ -56,8 +60,8 @@ std::string textureFileFor(const ValueMap& sheet, const std::string& plistPath) 
 SpriteFrame* frameFromEntry(const std::string& name, const ValueMap& entry, Texture2D* texture,
                             const std::string& sheet) {
     Rect rect;
-    if (!SpriteFrameCache::parseRect(valueForKey(entry, "frame").asString(), rect) ||
-        rect.size.width <= 0 || rect.size.height <= 0) {
+    if (!SpriteFrameCache::parseRect(valueForKey(entry, "frame").asString(), rect) || rect.size.width <= 0 ||
+        rect.size.height <= 0) {
         log("SpriteFrameCache: %s: frame \"%s\" has no valid rect, skipped", sheet.c_str(), name.c_str());
         return nullptr;
     }
@@ -96,21 +100,24 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
 
 bool SpriteFrameCache::parseRect(const std::string& text, Rect& out) {
     float v[4];
-    if (!scanExactly(text, "{{%f,%f},{%f,%f}}%n", v)) return false;
+    if (!scanExactly(text, "{{%f,%f},{%f,%f}}%n", v))
+        return false;
     out = Rect(v[0], v[1], v[2], v[3]);
     return true;
 }
 
 bool SpriteFrameCache::parseVec2(const std::string& text, Vec2& out) {
     float v[2];
-    if (!scanExactly(text, "{%f,%f}%n", v)) return false;
+    if (!scanExactly(text, "{%f,%f}%n", v))
+        return false;
     out = Vec2(v[0], v[1]);
     return true;
 }
 
 bool SpriteFrameCache::parseSize(const std::string& text, Size& out) {
     float v[2];
-    if (!scanExactly(text, "{%f,%f}%n", v) || v[0] < 0 || v[1] < 0) return false;
+    if (!scanExactly(text, "{%f,%f}%n", v) || v[0] < 0 || v[1] < 0)
+        return false;
     out = Size(v[0], v[1]);
     return true;
 }
@@ -130,7 +137,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log("SpriteFrameCache: sprite sheet not found: %s", plist.c_str());
         return;
     }
-    if (sheets_.count(path)) return;
+    if (sheets_.count(path))
+        return;
     ValueMap sheet = FileUtils::getInstance()->getValueMapFromFile(path);
     if (sheet.empty()) {
         log("SpriteFrameCache: sprite sheet %s is empty or malformed, no frames added", path.c_str());
@@ -167,14 +175,17 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, cons
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (!frame) return;
+    if (!frame)
+        return;
     frames_[name] = frame;
     missesLogged_.erase(name);
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
-    if (auto it = frames_.find(name); it != frames_.end()) return it->second.get();
-    if (missesLogged_.insert(name).second) log("SpriteFrameCache: no sprite frame named \"%s\"", name.c_str());
+    if (auto it = frames_.find(name); it != frames_.end())
+        return it->second.get();
+    if (missesLogged_.insert(name).second)
+        log("SpriteFrameCache: no sprite frame named \"%s\"", name.c_str());
     return nullptr;
 }
 
@@ -185,7 +196,8 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = sheets_.find(sheetKey(plist));
-    if (it == sheets_.end()) return;
+    if (it == sheets_.end())
+        return;
     for (const auto& name : it->second) frames_.erase(name);
     sheets_.erase(it);
 }

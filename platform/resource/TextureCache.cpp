@@ -20,39 +20,48 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) {
         // A file once cached keeps serving even if the search paths change later.
-        if (auto it = textures_.find(file); it != textures_.end()) return it->second.get();
+        if (auto it = textures_.find(file); it != textures_.end())
+            return it->second.get();
         log("TextureCache: image not found: %s", file.c_str());
         return nullptr;
     }
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(path); it != textures_.end())
+        return it->second.get();
 
     Image image;
-    if (!image.initWithImageFile(path)) return nullptr;  // Image logged why
+    if (!image.initWithImageFile(path))
+        return nullptr;  // Image logged why
     int w = image.getWidth(), h = image.getHeight();
     Texture2D* texture = Texture2D::createWithData(image.takeData(), w, h, true);
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     texture->setPath(path);
     textures_[path] = texture;
     return texture;
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(key); it != textures_.end())
+        return it->second.get();
     Texture2D* texture = Texture2D::createWithImage(image);
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     texture->setPath(key);
     textures_[key] = texture;
     return texture;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
-    if (auto it = textures_.find(keyFor(key)); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(key); it != textures_.end())
+        return it->second.get();
+    if (auto it = textures_.find(keyFor(key)); it != textures_.end())
+        return it->second.get();
     return nullptr;
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
-    if (!texture) return;
+    if (!texture)
+        return;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.get() == texture)
             it = textures_.erase(it);
@@ -62,10 +71,13 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
-    if (textures_.erase(key) == 0) textures_.erase(keyFor(key));
+    if (textures_.erase(key) == 0)
+        textures_.erase(keyFor(key));
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {

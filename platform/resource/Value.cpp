@@ -16,17 +16,22 @@ const ValueMap kEmptyMap;
 
 // strtod over the whole text; 0 for text that is not a number.
 double parseNumber(const std::string& s) {
-    if (s.empty()) return 0;
+    if (s.empty())
+        return 0;
     char* end = nullptr;
     double d = std::strtod(s.c_str(), &end);
-    if (end == s.c_str() || !std::isfinite(d)) return 0;
+    if (end == s.c_str() || !std::isfinite(d))
+        return 0;
     return d;
 }
 
 int clampToInt(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (d <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (std::isnan(d))
+        return 0;
+    if (d >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (d <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
     return int(d);
 }
 
@@ -37,7 +42,8 @@ std::string formatReal(double d) {
     for (int precision = 1; precision < 17; ++precision) {
         char shortBuf[64];
         std::snprintf(shortBuf, sizeof shortBuf, "%.*g", precision, d);
-        if (std::strtod(shortBuf, nullptr) == d) return shortBuf;
+        if (std::strtod(shortBuf, nullptr) == d)
+            return shortBuf;
     }
     return buf;
 }
@@ -53,11 +59,14 @@ Value::Value(std::string v) : v_(std::move(v)) {}
 Value::Value(ValueVector v) : v_(std::make_unique<ValueVector>(std::move(v))) {}
 Value::Value(ValueMap v) : v_(std::make_unique<ValueMap>(std::move(v))) {}
 Value::Value(const Value& other) : v_(copyOf(other.v_)) {}
-Value::Value(Value&& other) noexcept : v_(std::move(other.v_)) { other.v_ = std::monostate{}; }
+Value::Value(Value&& other) noexcept : v_(std::move(other.v_)) {
+    other.v_ = std::monostate{};
+}
 Value::~Value() = default;
 
 Value& Value::operator=(const Value& other) {
-    if (this != &other) v_ = copyOf(other.v_);
+    if (this != &other)
+        v_ = copyOf(other.v_);
     return *this;
 }
 
@@ -94,50 +103,70 @@ Value::Type Value::getType() const {
 
 double Value::asDouble() const {
     switch (getType()) {
-        case Type::INTEGER: return std::get<int>(v_);
-        case Type::FLOAT: return std::get<float>(v_);
-        case Type::DOUBLE: return std::get<double>(v_);
-        case Type::BOOLEAN: return std::get<bool>(v_) ? 1 : 0;
-        case Type::STRING: return parseNumber(std::get<std::string>(v_));
-        default: return 0;
+        case Type::INTEGER:
+            return std::get<int>(v_);
+        case Type::FLOAT:
+            return std::get<float>(v_);
+        case Type::DOUBLE:
+            return std::get<double>(v_);
+        case Type::BOOLEAN:
+            return std::get<bool>(v_) ? 1 : 0;
+        case Type::STRING:
+            return parseNumber(std::get<std::string>(v_));
+        default:
+            return 0;
     }
 }
 
 int Value::asInt() const {
-    if (auto* i = std::get_if<int>(&v_)) return *i;
+    if (auto* i = std::get_if<int>(&v_))
+        return *i;
     if (auto* s = std::get_if<std::string>(&v_)) {
         // Integers in text keep full precision ("2147483647"); "1.5" falls back to the real.
         char* end = nullptr;
         errno = 0;
         long n = std::strtol(s->c_str(), &end, 10);
-        if (end != s->c_str() && *end == '\0' && errno == 0) return clampToInt(double(n));
+        if (end != s->c_str() && *end == '\0' && errno == 0)
+            return clampToInt(double(n));
     }
     return clampToInt(asDouble());
 }
 
-float Value::asFloat() const { return float(asDouble()); }
+float Value::asFloat() const {
+    return float(asDouble());
+}
 
 bool Value::asBool() const {
     switch (getType()) {
-        case Type::BOOLEAN: return std::get<bool>(v_);
+        case Type::BOOLEAN:
+            return std::get<bool>(v_);
         case Type::STRING: {
             const std::string& s = std::get<std::string>(v_);
-            if (s == "true" || s == "YES" || s == "yes") return true;
-            if (s == "false" || s == "NO" || s == "no" || s.empty()) return false;
+            if (s == "true" || s == "YES" || s == "yes")
+                return true;
+            if (s == "false" || s == "NO" || s == "no" || s.empty())
+                return false;
             return parseNumber(s) != 0;
         }
-        default: return asDouble() != 0;
+        default:
+            return asDouble() != 0;
     }
 }
 
 std::string Value::asString() const {
     switch (getType()) {
-        case Type::INTEGER: return std::to_string(std::get<int>(v_));
-        case Type::FLOAT: return formatReal(std::get<float>(v_));
-        case Type::DOUBLE: return formatReal(std::get<double>(v_));
-        case Type::BOOLEAN: return std::get<bool>(v_) ? "true" : "false";
-        case Type::STRING: return std::get<std::string>(v_);
-        default: return "";
+        case Type::INTEGER:
+            return std::to_string(std::get<int>(v_));
+        case Type::FLOAT:
+            return formatReal(std::get<float>(v_));
+        case Type::DOUBLE:
+            return formatReal(std::get<double>(v_));
+        case Type::BOOLEAN:
+            return std::get<bool>(v_) ? "true" : "false";
+        case Type::STRING:
+            return std::get<std::string>(v_);
+        default:
+            return "";
     }
 }
 
@@ -170,12 +199,17 @@ ValueMap& Value::asValueMap() {
 }
 
 bool Value::operator==(const Value& other) const {
-    if (getType() != other.getType()) return false;
+    if (getType() != other.getType())
+        return false;
     switch (getType()) {
-        case Type::NONE: return true;
-        case Type::VECTOR: return asValueVector() == other.asValueVector();
-        case Type::MAP: return asValueMap() == other.asValueMap();
-        default: return v_ == other.v_;
+        case Type::NONE:
+            return true;
+        case Type::VECTOR:
+            return asValueVector() == other.asValueVector();
+        case Type::MAP:
+            return asValueMap() == other.asValueMap();
+        default:
+            return v_ == other.v_;
     }
 }
 

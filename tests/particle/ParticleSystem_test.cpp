@@ -38,7 +38,8 @@ protected:
     }
     bool logged(const std::string& needle) const {
         for (const auto& l : logs)
-            if (l.find(needle) != std::string::npos) return true;
+            if (l.find(needle) != std::string::npos)
+                return true;
         return false;
     }
     static void run(ParticleSystem& s, float seconds, float dt = kFrame) {
@@ -301,7 +302,8 @@ TEST_F(ParticleSystemTest, AutoRemoveTakesAFinishedSystemOffItsParent) {
     parent->addChild(removed);
     for (int i = 0; i < 20; ++i) {
         kept->update(kFrame);
-        if (removed->getParent()) removed->update(kFrame);
+        if (removed->getParent())
+            removed->update(kFrame);
     }
     EXPECT_TRUE(kept->isIdle());
     EXPECT_EQ(kept->getParent(), parent.get());
@@ -320,12 +322,18 @@ std::atomic<bool> gCounting{false};
 }  // namespace
 
 void* operator new(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (gCounting)
+        ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace vt {
 namespace {

@@ -145,8 +145,9 @@ TEST_F(FileUtilsTest, MalformedPropertyListsGiveAnEmptyMapAndALogLine) {
     EXPECT_TRUE(logs.contains("property list not found"));
 
     // Damage inside an otherwise sound list loses only the damaged entries.
-    const char* partly = "<plist><dict><key>a</key><integer>x1</integer><key>lonely</key>"
-                         "<key>b</key><string>kept</string><string>stray</string></dict></plist>";
+    const char* partly =
+        "<plist><dict><key>a</key><integer>x1</integer><key>lonely</key>"
+        "<key>b</key><string>kept</string><string>stray</string></dict></plist>";
     logs.lines.clear();
     ValueMap map = files.getValueMapFromData(partly, std::strlen(partly));
     EXPECT_EQ(valueForKey(map, "a").asInt(), 0);

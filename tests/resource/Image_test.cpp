@@ -18,10 +18,10 @@ namespace {
 class ImageTest : public test::ResourceTest {
 protected:
     // 2x2: opaque red, half-transparent white, fully transparent green, 25 % blue.
-    const std::vector<std::uint8_t> straight = {255, 0, 0, 255, 255, 255, 255, 128,
-                                                0,   255, 0, 0, 0, 0, 200, 64};
+    const std::vector<std::uint8_t> straight = {255, 0,   0, 255, 255, 255, 255, 128,
+                                                0,   255, 0, 0,   0,   0,   200, 64};
     const std::vector<std::uint8_t> premultiplied = {255, 0, 0, 255, 128, 128, 128, 128,
-                                                     0,   0, 0, 0, 0, 0, 50, 64};
+                                                     0,   0, 0, 0,   0,   0,   50,  64};
     std::string writePng(const std::string& name) {
         std::string path = scratch / name;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());

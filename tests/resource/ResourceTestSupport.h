@@ -27,7 +27,8 @@ public:
     }
     ~ScratchDir() {
         std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ec);
     }
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + name; }
@@ -59,7 +60,8 @@ public:
     int count(const std::string& needle) const {
         int n = 0;
         for (const auto& l : lines)
-            if (l.find(needle) != std::string::npos) ++n;
+            if (l.find(needle) != std::string::npos)
+                ++n;
         return n;
     }
     bool contains(const std::string& needle) const { return count(needle) > 0; }
