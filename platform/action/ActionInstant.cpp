@@ -8,11 +8,14 @@ void ActionInstant::startWithTarget(Node* target) {
 }
 
 void ActionInstant::step(float) {
-    if (done_) return;
+    if (done_)
+        return;
     done_ = true;
     update(1);
 }
 
-bool ActionInstant::isDone() const { return done_; }
+bool ActionInstant::isDone() const {
+    return done_;
+}
 
 }  // namespace vt

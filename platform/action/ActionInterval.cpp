@@ -18,7 +18,8 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 void ActionInterval::step(float dt) {
-    if (done_) return;
+    if (done_)
+        return;
     elapsed_ += dt;
     const double duration = getDuration();
     float t = 1;
@@ -26,12 +27,15 @@ void ActionInterval::step(float dt) {
         done_ = true;
     } else {
         t = static_cast<float>(elapsed_ / duration);
-        if (t < 0) t = 0;
+        if (t < 0)
+            t = 0;
     }
     update(t);
 }
 
-bool ActionInterval::isDone() const { return done_; }
+bool ActionInterval::isDone() const {
+    return done_;
+}
 
 ActionInterval* ActionInterval::reverse() const {
     log("ActionInterval: this action has no reverse");

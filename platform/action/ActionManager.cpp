@@ -12,7 +12,7 @@ namespace vt {
 // The actions of one target. Slots of actions removed during update() are nulled and swept
 // afterwards, so indices stay valid while callbacks run.
 struct ActionManager::Element {
-    Node* target = nullptr;  // retained
+    Node* target = nullptr;        // retained
     std::vector<Action*> actions;  // retained; null = removed during update
     bool paused = false;
     bool removed = false;  // dropped during update; swept afterwards
@@ -20,7 +20,9 @@ struct ActionManager::Element {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
     auto it = index_.find(target);
@@ -28,7 +30,8 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 }
 
 ActionManager::Element& ActionManager::elementFor(Node* target, bool paused) {
-    if (Element* existing = find(target)) return *existing;
+    if (Element* existing = find(target))
+        return *existing;
     auto element = std::make_unique<Element>();
     element->target = target;
     element->paused = paused;
@@ -56,7 +59,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::detach(Element& element, std::size_t slot) {
     Action* action = std::exchange(element.actions[slot], nullptr);
-    if (!action) return;
+    if (!action)
+        return;
     action->stop();
     if (updating_) {
         graveyard_.push_back(action);
@@ -65,31 +69,38 @@ void ActionManager::detach(Element& element, std::size_t slot) {
     element.actions.erase(element.actions.begin() + static_cast<std::ptrdiff_t>(slot));
     const bool empty = element.actions.empty();
     // Releasing may destroy objects whose destructors call back into the manager.
-    if (empty) dropElement(element);
+    if (empty)
+        dropElement(element);
     action->release();
 }
 
 void ActionManager::dropElement(Element& element) {
-    if (element.removed) return;
+    if (element.removed)
+        return;
     element.removed = true;
     index_.erase(element.target);
-    if (updating_) return;  // compact() sweeps it
+    if (updating_)
+        return;  // compact() sweeps it
     compact();
     releaseGraveyard();
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (!action) return;
+    if (!action)
+        return;
     Element* element = find(action->getOriginalTarget());
-    if (!element) return;
+    if (!element)
+        return;
     auto& actions = element->actions;
     auto it = std::find(actions.begin(), actions.end(), action);
-    if (it != actions.end()) detach(*element, static_cast<std::size_t>(it - actions.begin()));
+    if (it != actions.end())
+        detach(*element, static_cast<std::size_t>(it - actions.begin()));
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Element* element = find(target);
-    if (!element) return;
+    if (!element)
+        return;
     for (std::size_t i = 0; i < element->actions.size(); ++i) {
         Action* action = element->actions[i];
         if (action && action->getTag() == tag) {
@@ -103,21 +114,25 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     // detach() may drop the element when it empties, so look it up again each round.
     for (;;) {
         Element* element = find(target);
-        if (!element) return;
+        if (!element)
+            return;
         auto& actions = element->actions;
         auto it = std::find_if(actions.begin(), actions.end(),
                                [tag](Action* a) { return a && a->getTag() == tag; });
-        if (it == actions.end()) return;
+        if (it == actions.end())
+            return;
         detach(*element, static_cast<std::size_t>(it - actions.begin()));
     }
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* element = find(target);
-    if (!element) return;
+    if (!element)
+        return;
     // Stop everything first; stop() of one action must not see its siblings half removed.
     for (Action*& action : element->actions) {
-        if (!action) continue;
+        if (!action)
+            continue;
         Action* stopped = std::exchange(action, nullptr);
         stopped->stop();
         graveyard_.push_back(stopped);
@@ -128,33 +143,39 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 void ActionManager::removeAllActions() {
     std::vector<Node*> targets;
     for (const auto& element : elements_) {
-        if (!element->removed) targets.push_back(element->target);
+        if (!element->removed)
+            targets.push_back(element->target);
     }
     for (Node* target : targets) removeAllActionsFromTarget(target);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     const Element* element = find(target);
-    if (!element) return nullptr;
+    if (!element)
+        return nullptr;
     for (Action* action : element->actions) {
-        if (action && action->getTag() == tag) return action;
+        if (action && action->getTag() == tag)
+            return action;
     }
     return nullptr;
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     const Element* element = find(target);
-    if (!element) return 0;
-    return static_cast<std::size_t>(
-        std::count_if(element->actions.begin(), element->actions.end(), [](Action* a) { return a != nullptr; }));
+    if (!element)
+        return 0;
+    return static_cast<std::size_t>(std::count_if(element->actions.begin(), element->actions.end(),
+                                                  [](Action* a) { return a != nullptr; }));
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Element* element = find(target)) element->paused = true;
+    if (Element* element = find(target))
+        element->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Element* element = find(target)) element->paused = false;
+    if (Element* element = find(target))
+        element->paused = false;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -179,28 +200,38 @@ void ActionManager::update(float dt) {
 void ActionManager::stepElement(Element& element, float dt) {
     const std::size_t actionCount = element.actions.size();
     for (std::size_t slot = 0; slot < actionCount; ++slot) {
-        if (element.removed || element.paused) return;
+        if (element.removed || element.paused)
+            return;
         Action* action = element.actions[slot];
-        if (!action) continue;
+        if (!action)
+            continue;
         action->step(dt);
         // The step may have removed the action (its slot is null then) or finished it.
-        if (element.actions[slot] == action && action->isDone()) detach(element, slot);
+        if (element.actions[slot] == action && action->isDone())
+            detach(element, slot);
     }
 }
 
 void ActionManager::compact() {
-    for (auto& element : elements_) {
-        auto& actions = element->actions;
+    // In place and without allocating: an ordinary frame with nothing finished stays cheap.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        Element& element = *elements_[i];
+        auto& actions = element.actions;
         actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
-        if (actions.empty() && !element->removed) {
-            element->removed = true;
-            index_.erase(element->target);
+        if (actions.empty() && !element.removed) {
+            element.removed = true;
+            index_.erase(element.target);
         }
+        if (element.removed) {
+            graveyard_.push_back(element.target);
+            continue;
+        }
+        if (kept != i)
+            elements_[kept] = std::move(elements_[i]);
+        ++kept;
     }
-    auto firstRemoved = std::stable_partition(elements_.begin(), elements_.end(),
-                                              [](const auto& e) { return !e->removed; });
-    for (auto it = firstRemoved; it != elements_.end(); ++it) graveyard_.push_back((*it)->target);
-    elements_.erase(firstRemoved, elements_.end());
+    elements_.resize(kept);
 }
 
 void ActionManager::releaseGraveyard() {

@@ -28,30 +28,38 @@ void Animate::startWithTarget(Node* target) {
         log("Animate: the target is not a sprite; nothing to animate");
         return;
     }
-    if (animation_->getRestoreOriginalFrame()) originalFrame_ = sprite_->getSpriteFrame();
+    if (animation_->getRestoreOriginalFrame())
+        originalFrame_ = sprite_->getSpriteFrame();
 }
 
 void Animate::update(float t) {
     const auto& frames = animation_->getFrames();
-    if (!sprite_ || frames.empty()) return;
+    if (!sprite_ || frames.empty())
+        return;
     const int count = static_cast<int>(frames.size());
     // A hair of slack so the switch lands in the frame where its time is reached, not one late.
     int index = static_cast<int>(std::floor(t * count + 1e-4f));
-    if (index >= count) index = count - 1;
-    if (index < 0) index = 0;
-    if (index == shownIndex_) return;
+    if (index >= count)
+        index = count - 1;
+    if (index < 0)
+        index = 0;
+    if (index == shownIndex_)
+        return;
     shownIndex_ = index;
     sprite_->setSpriteFrame(frames[index].get());
 }
 
 void Animate::stop() {
-    if (sprite_ && originalFrame_) sprite_->setSpriteFrame(originalFrame_.get());
+    if (sprite_ && originalFrame_)
+        sprite_->setSpriteFrame(originalFrame_.get());
     sprite_ = nullptr;
     originalFrame_ = nullptr;
     ActionInterval::stop();
 }
 
-Animate* Animate::clone() const { return create(animation_.get()); }
+Animate* Animate::clone() const {
+    return create(animation_.get());
+}
 
 Animate* Animate::reverse() const {
     std::vector<SpriteFrame*> frames;

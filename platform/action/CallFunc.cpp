@@ -10,9 +10,12 @@ CallFunc* CallFunc::create(std::function<void()> function) {
 }
 
 void CallFunc::update(float) {
-    if (function_) function_();
+    if (function_)
+        function_();
 }
 
-CallFunc* CallFunc::clone() const { return create(function_); }
+CallFunc* CallFunc::clone() const {
+    return create(function_);
+}
 
 }  // namespace vt

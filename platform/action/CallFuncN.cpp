@@ -10,9 +10,12 @@ CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
 }
 
 void CallFuncN::update(float) {
-    if (function_ && getTarget()) function_(getTarget());
+    if (function_ && getTarget())
+        function_(getTarget());
 }
 
-CallFuncN* CallFuncN::clone() const { return create(function_); }
+CallFuncN* CallFuncN::clone() const {
+    return create(function_);
+}
 
 }  // namespace vt

@@ -18,7 +18,8 @@ EaseBounceOut* EaseBounceOut::create(ActionInterval* action) {
 float EaseBounceOut::ease(float t) const {
     // Four parabolic arcs of falling heights.
     constexpr float k = 7.5625f;
-    if (t < 1 / 2.75f) return k * t * t;
+    if (t < 1 / 2.75f)
+        return k * t * t;
     if (t < 2 / 2.75f) {
         t -= 1.5f / 2.75f;
         return k * t * t + 0.75f;

@@ -16,7 +16,8 @@ EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
 }
 
 float EaseInOut::ease(float t) const {
-    if (t < 0.5f) return 0.5f * std::pow(2 * t, rate_);
+    if (t < 0.5f)
+        return 0.5f * std::pow(2 * t, rate_);
     return 1 - 0.5f * std::pow(2 * (1 - t), rate_);
 }
 

@@ -11,8 +11,12 @@ FadeOut* FadeOut::create(float duration) {
     return action;
 }
 
-FadeOut* FadeOut::clone() const { return create(getDuration()); }
+FadeOut* FadeOut::clone() const {
+    return create(getDuration());
+}
 
-FadeTo* FadeOut::reverse() const { return FadeIn::create(getDuration()); }
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(getDuration());
+}
 
 }  // namespace vt

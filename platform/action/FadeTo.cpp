@@ -25,13 +25,16 @@ void FadeTo::startWithTarget(Node* target) {
 
 void FadeTo::update(float t) {
     Node* target = getTarget();
-    if (!target) return;
+    if (!target)
+        return;
     float value = start_ + (static_cast<float>(end_) - start_) * t;
     // Eased progress may overshoot; opacity cannot.
     value = std::fmin(255.0f, std::fmax(0.0f, std::round(value)));
     target->setOpacity(static_cast<std::uint8_t>(value));
 }
 
-FadeTo* FadeTo::clone() const { return create(getDuration(), end_); }
+FadeTo* FadeTo::clone() const {
+    return create(getDuration(), end_);
+}
 
 }  // namespace vt

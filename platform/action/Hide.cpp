@@ -12,11 +12,16 @@ Hide* Hide::create() {
 }
 
 void Hide::update(float) {
-    if (Node* target = getTarget()) target->setVisible(false);
+    if (Node* target = getTarget())
+        target->setVisible(false);
 }
 
-Hide* Hide::clone() const { return create(); }
+Hide* Hide::clone() const {
+    return create();
+}
 
-ActionInstant* Hide::reverse() const { return Show::create(); }
+ActionInstant* Hide::reverse() const {
+    return Show::create();
+}
 
 }  // namespace vt

@@ -18,11 +18,16 @@ void MoveBy::startWithTarget(Node* target) {
 }
 
 void MoveBy::update(float t) {
-    if (Node* target = getTarget()) target->setPosition(start_ + delta_ * t);
+    if (Node* target = getTarget())
+        target->setPosition(start_ + delta_ * t);
 }
 
-MoveBy* MoveBy::clone() const { return create(getDuration(), delta_); }
+MoveBy* MoveBy::clone() const {
+    return create(getDuration(), delta_);
+}
 
-MoveBy* MoveBy::reverse() const { return create(getDuration(), -delta_); }
+MoveBy* MoveBy::reverse() const {
+    return create(getDuration(), -delta_);
+}
 
 }  // namespace vt

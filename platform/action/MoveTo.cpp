@@ -19,11 +19,14 @@ void MoveTo::startWithTarget(Node* target) {
 
 void MoveTo::update(float t) {
     Node* target = getTarget();
-    if (!target) return;
+    if (!target)
+        return;
     // The exact end value at t = 1, whatever the rounding of the blend.
     target->setPosition(t == 1 ? end_ : start_ + (end_ - start_) * t);
 }
 
-MoveTo* MoveTo::clone() const { return create(getDuration(), end_); }
+MoveTo* MoveTo::clone() const {
+    return create(getDuration(), end_);
+}
 
 }  // namespace vt

@@ -11,9 +11,12 @@ RemoveSelf* RemoveSelf::create() {
 }
 
 void RemoveSelf::update(float) {
-    if (Node* target = getTarget()) target->removeFromParentAndCleanup(true);
+    if (Node* target = getTarget())
+        target->removeFromParentAndCleanup(true);
 }
 
-RemoveSelf* RemoveSelf::clone() const { return create(); }
+RemoveSelf* RemoveSelf::clone() const {
+    return create();
+}
 
 }  // namespace vt

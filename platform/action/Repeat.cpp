@@ -34,7 +34,8 @@ void Repeat::update(float t) {
         const double roundStart = completed_ * length;
         if (t >= 1 || now + TIME_EPSILON >= roundStart + length) {
             inner_->update(1);
-            if (!getTarget()) return;  // stopped from a callback
+            if (!getTarget())
+                return;  // stopped from a callback
             inner_->stop();
             innerRunning_ = false;
             ++completed_;
@@ -47,12 +48,15 @@ void Repeat::update(float t) {
 }
 
 void Repeat::stop() {
-    if (innerRunning_) inner_->stop();
+    if (innerRunning_)
+        inner_->stop();
     innerRunning_ = false;
     ActionInterval::stop();
 }
 
-Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
+Repeat* Repeat::clone() const {
+    return create(inner_->clone(), times_);
+}
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* backwards = inner_->reverse();

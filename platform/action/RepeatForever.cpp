@@ -28,18 +28,22 @@ void RepeatForever::step(float dt) {
         const float surplus = inner_->getElapsed() - inner_->getDuration();
         inner_->stop();
         inner_->startWithTarget(getTarget());
-        if (inner_->getDuration() <= 0) return;
+        if (inner_->getDuration() <= 0)
+            return;
         // Stepping by the surplus may finish the new round too (a frame longer than a round).
         inner_->step(surplus > 0 ? surplus : 0);
     }
 }
 
 void RepeatForever::stop() {
-    if (getTarget()) inner_->stop();
+    if (getTarget())
+        inner_->stop();
     Action::stop();
 }
 
-RepeatForever* RepeatForever::clone() const { return create(inner_->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return create(inner_->clone());
+}
 
 RepeatForever* RepeatForever::reverse() const {
     ActionInterval* backwards = inner_->reverse();

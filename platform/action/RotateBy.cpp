@@ -18,11 +18,16 @@ void RotateBy::startWithTarget(Node* target) {
 }
 
 void RotateBy::update(float t) {
-    if (Node* target = getTarget()) target->setRotation(start_ + delta_ * t);
+    if (Node* target = getTarget())
+        target->setRotation(start_ + delta_ * t);
 }
 
-RotateBy* RotateBy::clone() const { return create(getDuration(), delta_); }
+RotateBy* RotateBy::clone() const {
+    return create(getDuration(), delta_);
+}
 
-RotateBy* RotateBy::reverse() const { return create(getDuration(), -delta_); }
+RotateBy* RotateBy::reverse() const {
+    return create(getDuration(), -delta_);
+}
 
 }  // namespace vt

@@ -4,7 +4,9 @@
 
 namespace vt {
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     auto* action = new ScaleTo();
@@ -23,7 +25,8 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     Node* target = getTarget();
-    if (!target) return;
+    if (!target)
+        return;
     if (t == 1) {
         target->setScale(endX_, endY_);
         return;
@@ -31,6 +34,8 @@ void ScaleTo::update(float t) {
     target->setScale(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t);
 }
 
-ScaleTo* ScaleTo::clone() const { return create(getDuration(), endX_, endY_); }
+ScaleTo* ScaleTo::clone() const {
+    return create(getDuration(), endX_, endY_);
+}
 
 }  // namespace vt

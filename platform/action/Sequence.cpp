@@ -6,7 +6,8 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* sequence = new Sequence();
     double total = 0;
     for (FiniteTimeAction* action : actions) {
-        if (!action) break;
+        if (!action)
+            break;
         sequence->actions_.emplace_back(action);
         sequence->starts_.push_back(total);
         total += action->getDuration();
@@ -35,7 +36,8 @@ void Sequence::update(float t) {
         if (t >= 1 || now + TIME_EPSILON >= start + length) {
             part->update(1);
             // A callback in the part may have stopped this sequence.
-            if (!getTarget()) return;
+            if (!getTarget())
+                return;
             part->stop();
             ++current_;
             currentStarted_ = false;
@@ -48,7 +50,8 @@ void Sequence::update(float t) {
 }
 
 void Sequence::stop() {
-    if (currentStarted_ && current_ < actions_.size()) actions_[current_]->stop();
+    if (currentStarted_ && current_ < actions_.size())
+        actions_[current_]->stop();
     currentStarted_ = false;
     ActionInterval::stop();
 }
@@ -63,7 +66,8 @@ Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> parts;
     for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
         FiniteTimeAction* backwards = (*it)->reverse();
-        if (!backwards) return nullptr;
+        if (!backwards)
+            return nullptr;
         parts.push_back(backwards);
     }
     return create(parts);

@@ -35,7 +35,7 @@ private:
 
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<double> starts_;  // start time of each part within the sequence
-    std::size_t current_ = 0;    // the part running now
+    std::size_t current_ = 0;     // the part running now
     bool currentStarted_ = false;
 };
 

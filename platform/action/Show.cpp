@@ -12,11 +12,16 @@ Show* Show::create() {
 }
 
 void Show::update(float) {
-    if (Node* target = getTarget()) target->setVisible(true);
+    if (Node* target = getTarget())
+        target->setVisible(true);
 }
 
-Show* Show::clone() const { return create(); }
+Show* Show::clone() const {
+    return create();
+}
 
-ActionInstant* Show::reverse() const { return Hide::create(); }
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 
 }  // namespace vt

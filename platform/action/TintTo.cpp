@@ -28,10 +28,14 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     Node* target = getTarget();
-    if (!target) return;
-    target->setColor(Color3B{mixChannel(start_.r, end_.r, t), mixChannel(start_.g, end_.g, t), mixChannel(start_.b, end_.b, t)});
+    if (!target)
+        return;
+    target->setColor(Color3B{mixChannel(start_.r, end_.r, t), mixChannel(start_.g, end_.g, t),
+                             mixChannel(start_.b, end_.b, t)});
 }
 
-TintTo* TintTo::clone() const { return create(getDuration(), end_.r, end_.g, end_.b); }
+TintTo* TintTo::clone() const {
+    return create(getDuration(), end_.r, end_.g, end_.b);
+}
 
 }  // namespace vt

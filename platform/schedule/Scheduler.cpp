@@ -41,15 +41,18 @@ Scheduler::~Scheduler() = default;
 // --- per-frame updates -------------------------------------------------------------------
 
 void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
-    if (!target) return;
+    if (!target)
+        return;
     auto entry = std::make_unique<UpdateEntry>();
     entry->target = target;
     entry->priority = priority;
     entry->paused = paused;
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (auto& existing : *list) {
-            if (existing->target != target || existing->removed) continue;
-            if (existing->priority == priority) return;
+            if (existing->target != target || existing->removed)
+                continue;
+            if (existing->priority == priority)
+                return;
             entry->paused = existing->paused;
             existing->removed = true;
         }
@@ -69,17 +72,20 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
 void Scheduler::unscheduleUpdate(Node* target) {
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (auto& entry : *list) {
-            if (entry->target == target) entry->removed = true;
+            if (entry->target == target)
+                entry->removed = true;
         }
     }
-    if (!updating_) std::erase_if(updates_, [](const auto& e) { return e->removed; });
+    if (!updating_)
+        std::erase_if(updates_, [](const auto& e) { return e->removed; });
     std::erase_if(pendingUpdates_, [](const auto& e) { return e->removed; });
 }
 
 bool Scheduler::isUpdateScheduled(const Node* target) const {
     for (const auto* list : {&updates_, &pendingUpdates_}) {
         for (const auto& entry : *list) {
-            if (entry->target == target && !entry->removed) return true;
+            if (entry->target == target && !entry->removed)
+                return true;
         }
     }
     return false;
@@ -90,7 +96,8 @@ bool Scheduler::isUpdateScheduled(const Node* target) const {
 Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* target) const {
     for (const auto* list : {&timers_, &pendingTimers_}) {
         for (const auto& timer : *list) {
-            if (timer->target == target && !timer->removed && timer->key == key) return timer.get();
+            if (timer->target == target && !timer->removed && timer->key == key)
+                return timer.get();
         }
     }
     return nullptr;
@@ -120,8 +127,10 @@ void Scheduler::schedule(std::function<void(float)> callback, void* target, floa
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
-    if (Timer* timer = findTimer(key, target)) timer->removed = true;
-    if (!updating_) std::erase_if(timers_, [](const auto& t) { return t->removed; });
+    if (Timer* timer = findTimer(key, target))
+        timer->removed = true;
+    if (!updating_)
+        std::erase_if(timers_, [](const auto& t) { return t->removed; });
     std::erase_if(pendingTimers_, [](const auto& t) { return t->removed; });
 }
 
@@ -132,10 +141,12 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 void Scheduler::unscheduleAllForTarget(void* target) {
     for (auto* list : {&timers_, &pendingTimers_}) {
         for (auto& timer : *list) {
-            if (timer->target == target) timer->removed = true;
+            if (timer->target == target)
+                timer->removed = true;
         }
     }
-    if (!updating_) std::erase_if(timers_, [](const auto& t) { return t->removed; });
+    if (!updating_)
+        std::erase_if(timers_, [](const auto& t) { return t->removed; });
     std::erase_if(pendingTimers_, [](const auto& t) { return t->removed; });
     unscheduleUpdate(static_cast<Node*>(target));
 }
@@ -160,12 +171,14 @@ void Scheduler::unscheduleAll() {
 void Scheduler::pauseTarget(void* target) {
     for (auto* list : {&timers_, &pendingTimers_}) {
         for (auto& timer : *list) {
-            if (timer->target == target) timer->paused = true;
+            if (timer->target == target)
+                timer->paused = true;
         }
     }
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (auto& entry : *list) {
-            if (entry->target == target) entry->paused = true;
+            if (entry->target == target)
+                entry->paused = true;
         }
     }
 }
@@ -173,12 +186,14 @@ void Scheduler::pauseTarget(void* target) {
 void Scheduler::resumeTarget(void* target) {
     for (auto* list : {&timers_, &pendingTimers_}) {
         for (auto& timer : *list) {
-            if (timer->target == target) timer->paused = false;
+            if (timer->target == target)
+                timer->paused = false;
         }
     }
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (auto& entry : *list) {
-            if (entry->target == target) entry->paused = false;
+            if (entry->target == target)
+                entry->paused = false;
         }
     }
 }
@@ -186,12 +201,14 @@ void Scheduler::resumeTarget(void* target) {
 bool Scheduler::isTargetPaused(const void* target) const {
     for (const auto* list : {&updates_, &pendingUpdates_}) {
         for (const auto& entry : *list) {
-            if (entry->target == target && !entry->removed) return entry->paused;
+            if (entry->target == target && !entry->removed)
+                return entry->paused;
         }
     }
     for (const auto* list : {&timers_, &pendingTimers_}) {
         for (const auto& timer : *list) {
-            if (timer->target == target && !timer->removed) return timer->paused;
+            if (timer->target == target && !timer->removed)
+                return timer->paused;
         }
     }
     return false;
@@ -200,7 +217,8 @@ bool Scheduler::isTargetPaused(const void* target) const {
 // --- other threads -----------------------------------------------------------------------
 
 void Scheduler::performFunctionInMainThread(std::function<void()> function) {
-    if (!function) return;
+    if (!function)
+        return;
     std::lock_guard lock(postedMutex_);
     posted_.push_back(std::move(function));
 }
@@ -224,7 +242,8 @@ void Scheduler::update(float dt) {
     }
     runPostedFunctions();
     updating_ = true;
-    if (actionManager_) actionManager_->update(dt);
+    if (actionManager_)
+        actionManager_->update(dt);
     runUpdates(dt);
     runTimers(dt);
     updating_ = false;
@@ -235,7 +254,8 @@ void Scheduler::runUpdates(float dt) {
     const std::size_t count = updates_.size();
     for (std::size_t i = 0; i < count; ++i) {
         UpdateEntry& entry = *updates_[i];
-        if (!entry.removed && !entry.paused) entry.target->update(dt);
+        if (!entry.removed && !entry.paused)
+            entry.target->update(dt);
     }
 }
 
@@ -243,20 +263,24 @@ void Scheduler::runTimers(float dt) {
     const std::size_t count = timers_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Timer& timer = *timers_[i];
-        if (!timer.removed && !timer.paused) advance(timer, dt);
+        if (!timer.removed && !timer.paused)
+            advance(timer, dt);
     }
 }
 
 void Scheduler::advance(Timer& timer, float dt) {
     timer.elapsed += dt;
     const double due = timer.waitingForDelay ? timer.delay : timer.interval;
-    if (timer.elapsed + kTimeEpsilon < due) return;
+    if (timer.elapsed + kTimeEpsilon < due)
+        return;
 
     const auto sinceLast = static_cast<float>(timer.elapsed);
     // Keep the surplus so the period does not drift; after a stall drop whole missed periods.
     timer.elapsed = std::max(0.0, timer.elapsed - due);
-    if (timer.interval > 0 && timer.elapsed >= timer.interval) timer.elapsed = 0;
-    if (timer.interval <= 0) timer.elapsed = 0;
+    if (timer.interval > 0 && timer.elapsed >= timer.interval)
+        timer.elapsed = 0;
+    if (timer.interval <= 0)
+        timer.elapsed = 0;
     timer.waitingForDelay = false;
 
     // Decide before calling: the callback may reschedule its own key.
@@ -272,14 +296,16 @@ void Scheduler::mergePending() {
     std::erase_if(updates_, [](const auto& e) { return e->removed; });
     std::erase_if(timers_, [](const auto& t) { return t->removed; });
     for (auto& entry : pendingUpdates_) {
-        if (entry->removed) continue;
+        if (entry->removed)
+            continue;
         auto at = std::upper_bound(updates_.begin(), updates_.end(), entry->priority,
                                    [](int p, const auto& e) { return p < e->priority; });
         updates_.insert(at, std::move(entry));
     }
     pendingUpdates_.clear();
     for (auto& timer : pendingTimers_) {
-        if (!timer->removed) timers_.push_back(std::move(timer));
+        if (!timer->removed)
+            timers_.push_back(std::move(timer));
     }
     pendingTimers_.clear();
 }

@@ -60,9 +60,11 @@ TEST_F(ActionManagerTest, StoppingAllActionsFromInsideACallFunc) {
     Node* node = addNode();
     int later = 0;
     node->runAction(MoveBy::create(0.2f, Vec2(12, 0)));
-    node->runAction(Sequence::create(DelayTime::create(0.05f), CallFunc::create([node] { node->stopAllActions(); }),
+    node->runAction(Sequence::create(DelayTime::create(0.05f),
+                                     CallFunc::create([node] { node->stopAllActions(); }),
                                      CallFunc::create([&] { ++later; }), nullptr));
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.01f), CallFunc::create([&] { ++later; }), nullptr)));
+    node->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(0.01f), CallFunc::create([&] { ++later; }), nullptr)));
     frames(2);
     const int before = later;
     frame();  // 0.05 s: the move (added first) steps, then the sequence stops everything
@@ -107,7 +109,8 @@ TEST_F(ActionManagerTest, RemoveSelfKeepsTheNodeAliveThroughTheFrameAndStopsTheR
     int sibling = 0;
     node->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(),
                                      CallFunc::create([&] { ++after; }), nullptr));
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(1.0f / 60), CallFunc::create([&] { ++sibling; }), nullptr)));
+    node->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(1.0f / 60), CallFunc::create([&] { ++sibling; }), nullptr)));
     frames(5);
     EXPECT_EQ(root_->getChildrenCount(), 1u);
     frame();

@@ -63,17 +63,21 @@ TEST_F(BehaviourTest, ReverseRetracesMoveByRotateByAndSequences) {
     const Case cases[] = {
         {"MoveBy", [] { return static_cast<FiniteTimeAction*>(MoveBy::create(0.2f, Vec2(40, -30))); }},
         {"RotateBy", [] { return static_cast<FiniteTimeAction*>(RotateBy::create(0.3f, 270)); }},
-        {"Sequence", [] {
+        {"Sequence",
+         [] {
              return static_cast<FiniteTimeAction*>(
                  Sequence::create(MoveBy::create(0.1f, Vec2(5, 5)), RotateBy::create(0.1f, 30),
                                   MoveBy::create(0.05f, Vec2(-20, 0)), nullptr));
          }},
-        {"Spawn", [] {
+        {"Spawn",
+         [] {
              return static_cast<FiniteTimeAction*>(
                  Spawn::create(MoveBy::create(0.1f, Vec2(5, 5)), RotateBy::create(0.25f, 30), nullptr));
          }},
-        {"EaseIn", [] { return static_cast<FiniteTimeAction*>(EaseIn::create(MoveBy::create(0.2f, Vec2(60, 0)), 3)); }},
-        {"Repeat", [] { return static_cast<FiniteTimeAction*>(Repeat::create(MoveBy::create(0.1f, Vec2(0, 7)), 3)); }},
+        {"EaseIn",
+         [] { return static_cast<FiniteTimeAction*>(EaseIn::create(MoveBy::create(0.2f, Vec2(60, 0)), 3)); }},
+        {"Repeat",
+         [] { return static_cast<FiniteTimeAction*>(Repeat::create(MoveBy::create(0.1f, Vec2(0, 7)), 3)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +111,8 @@ TEST_F(BehaviourTest, ReverseRetracesMoveByRotateByAndSequences) {
 TEST_F(BehaviourTest, AbsoluteActionsHaveNoReverse) {
     EXPECT_EQ(MoveTo::create(1, Vec2(1, 1))->reverse(), nullptr);
     EXPECT_EQ(ScaleTo::create(1, 2)->reverse(), nullptr);
-    EXPECT_EQ(Sequence::create(MoveBy::create(1, Vec2(1, 1)), TintTo::create(1, 1, 2, 3), nullptr)->reverse(), nullptr);
+    EXPECT_EQ(Sequence::create(MoveBy::create(1, Vec2(1, 1)), TintTo::create(1, 1, 2, 3), nullptr)->reverse(),
+              nullptr);
 }
 
 class AnimateTest : public ActionFixture {
@@ -116,7 +121,8 @@ protected:
         ActionFixture::SetUp();
         texture_ = Texture2D::createWithData(std::vector<std::uint8_t>(16 * 4 * 4, 255), 16, 4, true);
         ASSERT_NE(texture_.get(), nullptr);
-        for (int i = 0; i < 4; ++i) frames_.emplace_back(SpriteFrame::createWithTexture(texture_.get(), Rect(i * 4.0f, 0, 4, 4)));
+        for (int i = 0; i < 4; ++i)
+            frames_.emplace_back(SpriteFrame::createWithTexture(texture_.get(), Rect(i * 4.0f, 0, 4, 4)));
         sprite_ = Sprite::createWithSpriteFrame(frames_[3].get());
         root_->addChild(sprite_);
     }
@@ -126,7 +132,8 @@ protected:
         ActionFixture::TearDown();
     }
     Animation* threeFrames(bool restore) {
-        Animation* animation = Animation::createWithSpriteFrames({frames_[0].get(), frames_[1].get(), frames_[2].get()}, 0.1f);
+        Animation* animation =
+            Animation::createWithSpriteFrames({frames_[0].get(), frames_[1].get(), frames_[2].get()}, 0.1f);
         animation->setRestoreOriginalFrame(restore);
         return animation;
     }
@@ -206,7 +213,7 @@ TEST_F(BehaviourTest, EasingCurvesHaveTheirShape) {
         const char* name;
         float atQuarter;  // eased progress at t = 0.25
     };
-    const Case cases[] = {{"in", 0.0625f}, {"out", 0.4375f}, {"inOut", 0.125f},
+    const Case cases[] = {{"in", 0.0625f},        {"out", 0.4375f},        {"inOut", 0.125f},
                           {"sineIn", 0.0761205f}, {"sineOut", 0.3826834f}, {"bounceOut", 0.4726563f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,7 +32,8 @@ TEST_F(TimingTest, DurationsEndOnTheFirstFrameThatReachesThem) {
         float seconds;
         int lastFrame;
     };
-    const Case cases[] = {{0, 1}, {1.0f / 60, 1}, {0.2f, 12}, {0.21f, 13}, {0.25f, 15}, {0.5f, 30}, {1, 60}, {2.5f, 150}};
+    const Case cases[] = {{0, 1},      {1.0f / 60, 1}, {0.2f, 12}, {0.21f, 13},
+                          {0.25f, 15}, {0.5f, 30},     {1, 60},    {2.5f, 150}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
         Node* node = addNode();
@@ -50,7 +51,8 @@ TEST_F(TimingTest, InstantsAroundIntervalsFireInTheRightFrames) {
     Node* node = addNode();
     std::vector<int> fired;
     auto mark = [&] { return CallFunc::create([&] { fired.push_back(frameNumber_ + 1); }); };
-    node->runAction(Sequence::create({mark(), DelayTime::create(0.1f), mark(), mark(), DelayTime::create(0.1f), mark()}));
+    node->runAction(
+        Sequence::create({mark(), DelayTime::create(0.1f), mark(), mark(), DelayTime::create(0.1f), mark()}));
     frames(20);
     EXPECT_EQ(fired, (std::vector<int>{1, 6, 6, 12}));
 }
@@ -61,7 +63,8 @@ std::vector<int> expectedTicks(double period, int frameCount) {
     std::vector<int> ticks;
     for (int n = 1;; ++n) {
         int f = static_cast<int>(std::ceil(n * period * 60 - 1e-3));
-        if (f > frameCount) return ticks;
+        if (f > frameCount)
+            return ticks;
         ticks.push_back(f);
     }
 }
@@ -72,8 +75,8 @@ TEST_F(TimingTest, RepeatForeverKeepsItsPeriodOver1000Frames) {
         Node* node = addNode();
         std::vector<int> ticks;
         node->runAction(RepeatForever::create(
-            Sequence::create(DelayTime::create(period), CallFunc::create([&] { ticks.push_back(frameNumber_ + 1); }),
-                             nullptr)));
+            Sequence::create(DelayTime::create(period),
+                             CallFunc::create([&] { ticks.push_back(frameNumber_ + 1); }), nullptr)));
         frames(1000);
         EXPECT_EQ(ticks, expectedTicks(period, frameNumber_)) << "drift";
         node->stopAllActions();
@@ -110,9 +113,8 @@ TEST_F(TimingTest, SpawnLastsAsLongAsItsLongestPart) {
 TEST_F(TimingTest, RepeatRunsRoundsBackToBack) {
     Node* node = addNode();
     int calls = 0;
-    node->runAction(Repeat::create(Sequence::create(MoveBy::create(0.1f, Vec2(5, 0)),
-                                                    CallFunc::create([&] { ++calls; }), nullptr),
-                                   3));
+    node->runAction(Repeat::create(
+        Sequence::create(MoveBy::create(0.1f, Vec2(5, 0)), CallFunc::create([&] { ++calls; }), nullptr), 3));
     frames(6);
     EXPECT_EQ(calls, 1);
     EXPECT_FLOAT_EQ(node->getPositionX(), 5);

@@ -26,7 +26,8 @@ public:
     void update(float dt) override {
         log_->push_back(name_);
         lastDt = dt;
-        if (onUpdate) onUpdate();
+        if (onUpdate)
+            onUpdate();
     }
     std::function<void()> onUpdate;
     float lastDt = 0;
@@ -40,7 +41,12 @@ TEST_F(SchedulerTest, ScheduleOnceFiresOnceInTheFrameItsDelayEnds) {
     Node* node = addNode();
     std::vector<int> firedIn;
     float argument = 0;
-    node->scheduleOnce([&](float dt) { firedIn.push_back(frameNumber_ + 1); argument = dt; }, 0.5f, "once");
+    node->scheduleOnce(
+        [&](float dt) {
+            firedIn.push_back(frameNumber_ + 1);
+            argument = dt;
+        },
+        0.5f, "once");
     frames(29);
     EXPECT_TRUE(firedIn.empty());
     frames(71);
@@ -67,8 +73,8 @@ TEST_F(SchedulerTest, RepeatingTimersFollowDelayIntervalAndCount) {
         Node* node = addNode();
         std::vector<int> fired;
         frameNumber_ = 0;
-        scheduler().schedule([&](float) { fired.push_back(frameNumber_ + 1); }, node, c.interval, c.repeat, c.delay,
-                             false, "tick");
+        scheduler().schedule([&](float) { fired.push_back(frameNumber_ + 1); }, node, c.interval, c.repeat,
+                             c.delay, false, "tick");
         frames(30);
         EXPECT_EQ(fired, c.frames);
         scheduler().unscheduleAllForTarget(node);
@@ -102,7 +108,8 @@ TEST_F(SchedulerTest, UnscheduleFromInsideCallbacks) {
     int self = 0, victim = 0;
     node->schedule(
         [&](float) {
-            if (++self == 3) node->unschedule("self");
+            if (++self == 3)
+                node->unschedule("self");
         },
         0, "self");
     // Scheduled after "killer" so it would run later in the same frame.
@@ -120,7 +127,8 @@ TEST_F(SchedulerTest, OnceTimerMayScheduleItsOwnKeyAgain) {
     std::vector<int> fired;
     std::function<void(float)> again = [&](float) {
         fired.push_back(frameNumber_ + 1);
-        if (fired.size() < 3) node->scheduleOnce(again, 0.1f, "again");
+        if (fired.size() < 3)
+            node->scheduleOnce(again, 0.1f, "again");
     };
     node->scheduleOnce(again, 0.1f, "again");
     frames(30);
@@ -144,7 +152,8 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityThenOrderOfScheduling) {
     Ticker* b = Ticker::create(&log, "b");
     Ticker* c = Ticker::create(&log, "c");
     Ticker* d = Ticker::create(&log, "d");
-    for (Node* n : {static_cast<Node*>(a), static_cast<Node*>(b), static_cast<Node*>(c), static_cast<Node*>(d)})
+    for (Node* n :
+         {static_cast<Node*>(a), static_cast<Node*>(b), static_cast<Node*>(c), static_cast<Node*>(d)})
         root_->addChild(n);
     a->scheduleUpdateWithPriority(5);
     b->scheduleUpdateWithPriority(-1);
@@ -158,7 +167,10 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityThenOrderOfScheduling) {
     log.clear();
     Ticker* e = Ticker::create(&log, "e");
     root_->addChild(e);
-    b->onUpdate = [&] { e->scheduleUpdateWithPriority(-5); a->scheduleUpdateWithPriority(-2); };
+    b->onUpdate = [&] {
+        e->scheduleUpdateWithPriority(-5);
+        a->scheduleUpdateWithPriority(-2);
+    };
     frame();
     EXPECT_EQ(log, (std::vector<std::string>{"b", "d", "c"}));
     b->onUpdate = nullptr;
@@ -178,7 +190,8 @@ TEST_F(SchedulerTest, UnscheduleUpdateFromAnotherUpdateTakesEffectAtOnce) {
     // b's last owner lets go: cleanup unschedules it and it dies in the middle of the update.
     bool removed = false;
     a->onUpdate = [&] {
-        if (!removed) b->removeFromParent();
+        if (!removed)
+            b->removeFromParent();
         removed = true;
     };
     frames(2);
@@ -241,7 +254,8 @@ TEST_F(SchedulerTest, FunctionsPostedFromThreadsRunOnTheNextUpdateInOrder) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kEach; ++i) {
                 scheduler().performFunctionInMainThread([&, t, i] {
-                    if (std::this_thread::get_id() != mainThread) ++offMain;
+                    if (std::this_thread::get_id() != mainThread)
+                        ++offMain;
                     seen[t].push_back(i);
                 });
             }
@@ -252,7 +266,8 @@ TEST_F(SchedulerTest, FunctionsPostedFromThreadsRunOnTheNextUpdateInOrder) {
         frame();
         bool all = true;
         for (int t = 0; t < kThreads; ++t) all = all && seen[t].size() == kEach;
-        if (all || frameNumber_ > 100000) break;
+        if (all || frameNumber_ > 100000)
+            break;
     }
     for (auto& thread : threads) thread.join();
     frame();
