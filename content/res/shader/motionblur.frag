@@ -1,8 +1,9 @@
 // Directional motion blur for the sprites of the play layout.
-// Inputs, as the sprite vertex shader provides them:
-//   varying vec2 v_texCoord   texture coordinate of the fragment
-//   varying vec4 v_color      vertex colour (premultiplied), multiplied in at the end
-//   uniform sampler2D u_texture  the sprite's texture
+// Inputs, as the platform's sprite vertex shader (position, colour, texture coordinate, no
+// matrix) provides them:
+//   varying vec2 v_texCoord       texture coordinate of the fragment
+//   varying vec4 v_fragmentColor  vertex colour (premultiplied), multiplied in at the end
+//   uniform sampler2D u_texture   the sprite's texture
 // Uniforms set by the game:
 //   i_num     number of extra samples along v_ins (0 gives a plain texture lookup)
 //   f_weight  weight of every sample; the sum is normalised, so any positive weight is safe
@@ -12,7 +13,7 @@ precision mediump float;
 #endif
 
 varying vec2 v_texCoord;
-varying vec4 v_color;
+varying vec4 v_fragmentColor;
 uniform sampler2D u_texture;
 uniform int i_num;
 uniform float f_weight;
@@ -37,5 +38,5 @@ void main()
         }
         colour = sum / total;
     }
-    gl_FragColor = colour * v_color;
+    gl_FragColor = colour * v_fragmentColor;
 }
