@@ -163,6 +163,39 @@ TEST_F(CellTest, OutOfRangeStateIsRefused) {
     EXPECT_EQ(cell->getState(), BlockUnit::Normal);
 }
 
+TEST_F(CellTest, LeavingAStateRunsItsExitOperation) {
+    struct Case {
+        BlockUnit::State from;
+        BlockUnit::State to;
+    } cases[] = {
+        {BlockUnit::Wipe, BlockUnit::Normal},        {BlockUnit::Wipe, BlockUnit::Elimination},
+        {BlockUnit::Over, BlockUnit::Normal},        {BlockUnit::Elimination, BlockUnit::Normal},
+        {BlockUnit::Elimination, BlockUnit::Active}, {BlockUnit::Active, BlockUnit::Wipe},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        BlockUnit* cell = boardCell(5, 1, 3);
+        cell->activeColour = 7;
+        cell->eliminationArmed = true;
+        cell->calcEliminationDelay2(true, 5 * 8 + 7, nullptr);  // far: nothing vanishes here
+        cell->changeToState(c.from);
+        for (int i = 0; i < 6; ++i) cell->doUpdate(1 / 60.0f);
+        cell->changeToState(c.to);
+        EXPECT_EQ(cell->getState(), c.to);
+        EXPECT_EQ(cell->wipeTimer, 0);
+        EXPECT_EQ(cell->overTimer, 0);
+        if (c.to != BlockUnit::Elimination)
+            EXPECT_EQ(cell->eliminationElapsed, 0);
+        if (c.to != BlockUnit::Wipe)
+            EXPECT_FALSE(cell->wipeSprite->isVisible());
+        if (c.from == BlockUnit::Active)
+            EXPECT_EQ(shown(cell), frame("block_3.png"));
+        if (c.to == BlockUnit::Active)
+            EXPECT_EQ(shown(cell), frame("block_7.png"));
+        engine->boardUnits[5 * 8 + 1] = nullptr;
+    }
+}
+
 // --- clear wave ------------------------------------------------------------------------------
 
 struct WaveTimes {
