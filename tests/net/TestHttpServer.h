@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -86,15 +87,32 @@ public:
         ::shutdown(listener_, SHUT_RDWR);
         ::close(listener_);
         if (acceptor_.joinable()) acceptor_.join();
-        std::vector<std::thread> workers;
+        std::vector<Worker> workers;
         {
             std::lock_guard lock(mutex_);
             workers.swap(workers_);
         }
-        for (auto& t : workers) t.join();
+        for (auto& w : workers) w.thread.join();
     }
 
 private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    // Joins the connections that have ended, so a long run does not pile up threads.
+    void reapFinishedWorkers() {
+        for (auto it = workers_.begin(); it != workers_.end();) {
+            if (*it->done) {
+                it->thread.join();
+                it = workers_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     void acceptLoop() {
         while (!stopping_) {
             pollfd p{listener_, POLLIN, 0};
@@ -102,7 +120,13 @@ private:
             const int fd = ::accept(listener_, nullptr, nullptr);
             if (fd < 0) continue;
             std::lock_guard lock(mutex_);
-            workers_.emplace_back([this, fd] { serve(fd); });
+            reapFinishedWorkers();
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            workers_.push_back({std::thread([this, fd, done] {
+                                    serve(fd);
+                                    *done = true;
+                                }),
+                                done});
         }
     }
 
@@ -189,7 +213,7 @@ private:
     std::thread acceptor_;
     mutable std::mutex mutex_;
     std::condition_variable arrived_;
-    std::vector<std::thread> workers_;
+    std::vector<Worker> workers_;
     std::vector<std::string> paths_;
     Mode mode_ = Mode::Answer;
     int status_ = 200;
