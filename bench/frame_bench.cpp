@@ -31,11 +31,16 @@ std::atomic<std::uint64_t> gAllocations{0};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace vt {
 namespace {
@@ -55,7 +60,8 @@ public:
         director->setRenderer(&renderer_);
         // Five sheets, as a game scene mixes pictures: batches break where textures change.
         for (int i = 0; i < 5; ++i) {
-            textures_.emplace_back(Texture2D::createWithData(std::vector<std::uint8_t>(16 * 16 * 4, 255), 16, 16, true));
+            textures_.emplace_back(
+                Texture2D::createWithData(std::vector<std::uint8_t>(16 * 16 * 4, 255), 16, 16, true));
         }
         Scene* scene = Scene::create();
         for (int i = 0; i < kSprites; ++i) {
@@ -96,8 +102,12 @@ void runFrames(benchmark::State& state, bool withActions) {
     state.counters["batches"] = double(fixture.renderer().drawCallsLastFrame());
 }
 
-void BM_FrameWithActions(benchmark::State& state) { runFrames(state, true); }
-void BM_FrameIdle(benchmark::State& state) { runFrames(state, false); }
+void BM_FrameWithActions(benchmark::State& state) {
+    runFrames(state, true);
+}
+void BM_FrameIdle(benchmark::State& state) {
+    runFrames(state, false);
+}
 
 BENCHMARK(BM_FrameWithActions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameIdle)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,9 @@ namespace {
 Application* gApplication = nullptr;
 }
 
-Application* Application::getInstance() { return gApplication; }
+Application* Application::getInstance() {
+    return gApplication;
+}
 
 Application::Application() {
     VT_ASSERT(gApplication == nullptr, "only one Application may exist at a time");
@@ -16,7 +18,8 @@ Application::Application() {
 }
 
 Application::~Application() {
-    if (gApplication == this) gApplication = nullptr;
+    if (gApplication == this)
+        gApplication = nullptr;
 }
 
 }  // namespace vt

@@ -39,11 +39,16 @@ void main() {
 }
 )";
 
-void GLProgram::setBackend(Backend* backend) { gBackend = backend; }
+void GLProgram::setBackend(Backend* backend) {
+    gBackend = backend;
+}
 
-GLProgram::Backend* GLProgram::getBackend() { return gBackend; }
+GLProgram::Backend* GLProgram::getBackend() {
+    return gBackend;
+}
 
-GLProgram* GLProgram::createWithByteArrays(const std::string& vertexSource, const std::string& fragmentSource) {
+GLProgram* GLProgram::createWithByteArrays(const std::string& vertexSource,
+                                           const std::string& fragmentSource) {
     auto* program = new GLProgram();
     if (!program->initWithByteArrays(vertexSource, fragmentSource)) {
         delete program;
@@ -71,7 +76,8 @@ GLProgram* GLProgram::createWithFilenames(const std::string& vertexFile, const s
 }
 
 GLProgram::~GLProgram() {
-    if (linkedBy_) linkedBy_->destroy(*this);
+    if (linkedBy_)
+        linkedBy_->destroy(*this);
 }
 
 bool GLProgram::initWithByteArrays(const std::string& vertexSource, const std::string& fragmentSource) {
@@ -107,10 +113,12 @@ bool GLProgram::link() {
     }
     if (gBackend) {
         // A relink replaces the previous backend program.
-        if (linkedBy_) linkedBy_->destroy(*this);
+        if (linkedBy_)
+            linkedBy_->destroy(*this);
         linkedBy_ = nullptr;
         linked_ = gBackend->link(*this);
-        if (linked_) linkedBy_ = gBackend;
+        if (linked_)
+            linkedBy_ = gBackend;
     } else {
         linked_ = true;
     }
@@ -118,7 +126,8 @@ bool GLProgram::link() {
 }
 
 void GLProgram::updateUniforms() {
-    if (linked_ && linkedBy_) linkedBy_->updateUniforms(*this);
+    if (linked_ && linkedBy_)
+        linkedBy_->updateUniforms(*this);
 }
 
 }  // namespace vt

@@ -46,7 +46,8 @@ public:
     static Backend* getBackend();
 
     // Binds the three standard attributes and links. Null when a source is empty or linking fails.
-    static GLProgram* createWithByteArrays(const std::string& vertexSource, const std::string& fragmentSource);
+    static GLProgram* createWithByteArrays(const std::string& vertexSource,
+                                           const std::string& fragmentSource);
     // Sources read through the file utilities.
     static GLProgram* createWithFilenames(const std::string& vertexFile, const std::string& fragmentFile);
     ~GLProgram() override;

@@ -19,7 +19,8 @@ void NullRenderer::drawQuads(const QuadCommand& command) {
         log("NullRenderer: drawQuads outside a frame ignored");
         return;
     }
-    if (command.count == 0 || command.quads == nullptr) return;
+    if (command.count == 0 || command.quads == nullptr)
+        return;
     std::size_t first = quads_.size();
     quads_.insert(quads_.end(), command.quads, command.quads + command.count);
     if (!batches_.empty()) {
@@ -34,7 +35,8 @@ void NullRenderer::drawQuads(const QuadCommand& command) {
 }
 
 void NullRenderer::endFrame() {
-    if (!inFrame_) return;
+    if (!inFrame_)
+        return;
     inFrame_ = false;
     lastDrawCalls_ = batches_.size();
     lastQuads_ = quads_.size();

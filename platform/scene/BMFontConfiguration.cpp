@@ -15,26 +15,31 @@ struct FontLine {
 
     const std::string_view* find(std::string_view key) const {
         for (const auto& field : fields) {
-            if (field.first == key) return &field.second;
+            if (field.first == key)
+                return &field.second;
         }
         return nullptr;
     }
     bool number(std::string_view key, float& out) const {
         const std::string_view* value = find(key);
-        if (!value || value->empty()) return false;
+        if (!value || value->empty())
+            return false;
         // from_chars for float is strict C locale, as the format is.
         auto result = std::from_chars(value->data(), value->data() + value->size(), out);
         return result.ec == std::errc();
     }
     bool integer(std::string_view key, long long& out) const {
         const std::string_view* value = find(key);
-        if (!value || value->empty()) return false;
+        if (!value || value->empty())
+            return false;
         auto result = std::from_chars(value->data(), value->data() + value->size(), out);
         return result.ec == std::errc();
     }
 };
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 FontLine splitLine(std::string_view line) {
     FontLine out;
@@ -48,7 +53,8 @@ FontLine splitLine(std::string_view line) {
     out.tag = line.substr(start, i - start);
     while (true) {
         skipSpaces();
-        if (i >= line.size()) break;
+        if (i >= line.size())
+            break;
         std::size_t keyStart = i;
         while (i < line.size() && line[i] != '=' && !isSpace(line[i])) ++i;
         std::string_view key = line.substr(keyStart, i - keyStart);
@@ -59,7 +65,8 @@ FontLine splitLine(std::string_view line) {
                 std::size_t valueStart = ++i;
                 while (i < line.size() && line[i] != '"') ++i;
                 value = line.substr(valueStart, i - valueStart);
-                if (i < line.size()) ++i;
+                if (i < line.size())
+                    ++i;
             } else {
                 std::size_t valueStart = i;
                 while (i < line.size() && !isSpace(line[i])) ++i;
@@ -78,7 +85,8 @@ bool parseChar(const FontLine& line, BMFontConfiguration& out) {
         !line.number("width", w) || !line.number("height", h) || !line.number("xadvance", adv)) {
         return false;
     }
-    if (w < 0 || h < 0) return false;
+    if (w < 0 || h < 0)
+        return false;
     BMFontGlyph glyph;
     glyph.rect = Rect(x, y, w, h);
     glyph.xOffset = line.number("xoffset", xo) ? xo : 0;
@@ -93,8 +101,10 @@ bool parseChar(const FontLine& line, BMFontConfiguration& out) {
 bool parsePage(const FontLine& line, BMFontConfiguration& out) {
     long long id = -1;
     const std::string_view* file = line.find("file");
-    if (!line.integer("id", id) || id < 0 || id > 255 || !file || file->empty()) return false;
-    if (out.pageFiles.size() <= std::size_t(id)) out.pageFiles.resize(std::size_t(id) + 1);
+    if (!line.integer("id", id) || id < 0 || id > 255 || !file || file->empty())
+        return false;
+    if (out.pageFiles.size() <= std::size_t(id))
+        out.pageFiles.resize(std::size_t(id) + 1);
     out.pageFiles[std::size_t(id)] = std::string(*file);
     return true;
 }
@@ -118,7 +128,8 @@ const BMFontGlyph* BMFontConfiguration::glyph(std::uint32_t codePoint) const {
 }
 
 float BMFontConfiguration::kerning(std::uint32_t first, std::uint32_t second) const {
-    if (kernings.empty()) return 0;
+    if (kernings.empty())
+        return 0;
     auto it = kernings.find((std::uint64_t(first) << 32) | second);
     return it == kernings.end() ? 0 : it->second;
 }
@@ -130,13 +141,15 @@ bool BMFontConfiguration::parse(const std::string& text, BMFontConfiguration& ou
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         FontLine line = splitLine(std::string_view(text).substr(pos, end - pos));
         pos = end + 1;
 
         bool ok = true;
         if (line.tag == "info") {
-            if (const auto* face = line.find("face")) out.face = std::string(*face);
+            if (const auto* face = line.find("face"))
+                out.face = std::string(*face);
         } else if (line.tag == "common") {
             float lineHeight = 0, base = 0;
             ok = line.number("lineHeight", lineHeight) && lineHeight > 0;
@@ -152,13 +165,17 @@ bool BMFontConfiguration::parse(const std::string& text, BMFontConfiguration& ou
         } else if (line.tag == "kerning") {
             ok = parseKerning(line, out);
         }
-        if (!ok) ++skipped;
+        if (!ok)
+            ++skipped;
     }
 
     std::ostringstream why;
-    if (!haveCommon) why << "no valid 'common' line";
-    else if (out.pageFiles.empty() || out.pageFiles[0].empty()) why << "no page 0";
-    else if (out.glyphs.empty()) why << "no glyphs";
+    if (!haveCommon)
+        why << "no valid 'common' line";
+    else if (out.pageFiles.empty() || out.pageFiles[0].empty())
+        why << "no page 0";
+    else if (out.glyphs.empty())
+        why << "no glyphs";
     error = why.str();
     out.skippedLines = skipped;
     return error.empty();

@@ -20,11 +20,14 @@ Button* Button::create(const std::string& normal, const std::string& pressed, co
 }
 
 Button::~Button() {
-    if (listener_) listener_->release();
+    if (listener_)
+        listener_->release();
 }
 
-bool Button::initWithFiles(const std::string& normal, const std::string& pressed, const std::string& disabled) {
-    if (!init()) return false;
+bool Button::initWithFiles(const std::string& normal, const std::string& pressed,
+                           const std::string& disabled) {
+    if (!init())
+        return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     normal_ = Sprite::create();
     pressed_ = Sprite::create();
@@ -43,18 +46,21 @@ bool Button::initWithFiles(const std::string& normal, const std::string& pressed
     return true;
 }
 
-void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
+void Button::loadTextures(const std::string& normal, const std::string& pressed,
+                          const std::string& disabled) {
     normal_->setTexture(normal);
     pressed_->setTexture(pressed.empty() ? normal : pressed);
     disabled_->setTexture(disabled.empty() ? normal : disabled);
     Size size = normal_->getContentSize();
     setContentSize(size);
-    for (Sprite* picture : {normal_, pressed_, disabled_}) picture->setPosition(size.width / 2, size.height / 2);
+    for (Sprite* picture : {normal_, pressed_, disabled_})
+        picture->setPosition(size.width / 2, size.height / 2);
     updatePictures();
 }
 
 void Button::setEnabled(bool enabled) {
-    if (enabled == enabled_) return;
+    if (enabled == enabled_)
+        return;
     enabled_ = enabled;
     if (!enabled) {
         // A finger held on it no longer counts.
@@ -64,7 +70,9 @@ void Button::setEnabled(bool enabled) {
     updatePictures();
 }
 
-void Button::setSwallowTouches(bool swallow) { listener_->setSwallowTouches(swallow); }
+void Button::setSwallowTouches(bool swallow) {
+    listener_->setSwallowTouches(swallow);
+}
 
 void Button::onEnter() {
     Node::onEnter();
@@ -81,14 +89,16 @@ void Button::onExit() {
 
 bool Button::hitTest(const Vec2& worldPoint) const {
     for (const Node* node = this; node; node = node->getParent()) {
-        if (!node->isVisible()) return false;
+        if (!node->isVisible())
+            return false;
     }
     Vec2 local = convertToNodeSpace(worldPoint);
     return Rect(Vec2::ZERO, getContentSize()).containsPoint(local);
 }
 
 bool Button::onTouchBegan(Touch* touch) {
-    if (!enabled_ || !isRunning() || !hitTest(touch->getLocation())) return false;
+    if (!enabled_ || !isRunning() || !hitTest(touch->getLocation()))
+        return false;
     tracking_ = true;
     setHighlighted(true);
     report(TouchEventType::BEGAN);
@@ -96,13 +106,15 @@ bool Button::onTouchBegan(Touch* touch) {
 }
 
 void Button::onTouchMoved(Touch* touch) {
-    if (!tracking_) return;
+    if (!tracking_)
+        return;
     setHighlighted(hitTest(touch->getLocation()));
     report(TouchEventType::MOVED);
 }
 
 void Button::onTouchEnded(Touch* touch, bool cancelled) {
-    if (!tracking_) return;
+    if (!tracking_)
+        return;
     tracking_ = false;
     bool inside = !cancelled && hitTest(touch->getLocation());
     setHighlighted(false);
@@ -110,7 +122,8 @@ void Button::onTouchEnded(Touch* touch, bool cancelled) {
 }
 
 void Button::setHighlighted(bool highlighted) {
-    if (highlighted == highlighted_) return;
+    if (highlighted == highlighted_)
+        return;
     highlighted_ = highlighted;
     updatePictures();
 }
@@ -122,7 +135,8 @@ void Button::updatePictures() {
 }
 
 void Button::report(TouchEventType type) {
-    if (!callback_) return;
+    if (!callback_)
+        return;
     // The handler may remove (and so release) this button.
     RefPtr<Button> keep(this);
     Callback callback = callback_;

@@ -48,7 +48,7 @@ private:
     void updatePictures();
     void report(TouchEventType type);
 
-    Sprite* normal_ = nullptr;    // children
+    Sprite* normal_ = nullptr;  // children
     Sprite* pressed_ = nullptr;
     Sprite* disabled_ = nullptr;
     EventListenerTouchOneByOne* listener_ = nullptr;  // retained

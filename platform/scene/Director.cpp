@@ -7,9 +7,9 @@
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
 #include "render/Renderer.h"
-#include "schedule/Scheduler.h"
 #include "scene/GLView.h"
 #include "scene/Scene.h"
+#include "schedule/Scheduler.h"
 
 namespace vt {
 
@@ -24,7 +24,9 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : scheduler_(new Scheduler()), actionManager_(new ActionManager()), eventDispatcher_(new EventDispatcher()) {
+    : scheduler_(new Scheduler()),
+      actionManager_(new ActionManager()),
+      eventDispatcher_(new EventDispatcher()) {
     scheduler_->setActionManager(actionManager_);
 }
 
@@ -50,11 +52,14 @@ void Director::replaceScene(Scene* scene) {
     }
     scene->retain();
     // Two replacements in one frame: the first never ran, so it only loses our reference.
-    if (nextScene_) nextScene_->release();
+    if (nextScene_)
+        nextScene_->release();
     nextScene_ = scene;
 }
 
-void Director::setSceneChangeObserver(std::function<void(Scene*)> observer) { sceneObserver_ = std::move(observer); }
+void Director::setSceneChangeObserver(std::function<void(Scene*)> observer) {
+    sceneObserver_ = std::move(observer);
+}
 
 void Director::switchToNextScene() {
     Scene* next = nextScene_;
@@ -69,36 +74,43 @@ void Director::switchToNextScene() {
         old->cleanup();
     }
     runningScene_ = next;
-    if (old) old->release();
+    if (old)
+        old->release();
     next->onEnter();
     next->onEnterTransitionDidFinish();
-    if (sceneObserver_) sceneObserver_(next);
+    if (sceneObserver_)
+        sceneObserver_(next);
 }
 
 // --- frame loop --------------------------------------------------------------------------------
 
 void Director::mainLoop(float dt) {
-    if (animationStopped_) return;
+    if (animationStopped_)
+        return;
     // Actions and callbacks first; a scene switch they asked for happens before anything is drawn.
     scheduler_->update(dt);
-    if (nextScene_) switchToNextScene();
+    if (nextScene_)
+        switchToNextScene();
     drawScene();
     ++totalFrames_;
     AutoreleasePool::getInstance().clear();
 }
 
 void Director::drawScene() {
-    if (!renderer_) return;
+    if (!renderer_)
+        return;
     Size frame = view_ ? view_->getFrameSize() : kFallbackDesign;
     Rect shown = view_ ? view_->getFrameRectInDesign() : Rect(Vec2::ZERO, kFallbackDesign);
     renderer_->beginFrame(frame, shown.origin, shown.size);
-    if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY, false);
+    if (runningScene_)
+        runningScene_->visit(*renderer_, AffineTransform::IDENTITY, false);
     renderer_->endFrame();
 }
 
 void Director::setAnimationInterval(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) {
-        log("Director::setAnimationInterval: %f is not a valid interval; kept %f", seconds, animationInterval_);
+        log("Director::setAnimationInterval: %f is not a valid interval; kept %f", seconds,
+            animationInterval_);
         return;
     }
     animationInterval_ = seconds;
@@ -107,21 +119,31 @@ void Director::setAnimationInterval(double seconds) {
 // --- view --------------------------------------------------------------------------------------
 
 void Director::setOpenGLView(GLView* view) {
-    if (view == view_) return;
-    if (view) view->retain();
-    if (view_) view_->release();
+    if (view == view_)
+        return;
+    if (view)
+        view->retain();
+    if (view_)
+        view_->release();
     view_ = view;
 }
 
-Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : kFallbackDesign; }
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getVisibleSize() : kFallbackDesign;
+}
 
-Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2::ZERO; }
+Vec2 Director::getVisibleOrigin() const {
+    return view_ ? view_->getVisibleOrigin() : Vec2::ZERO;
+}
 
-Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : kFallbackDesign; }
+Size Director::getWinSize() const {
+    return view_ ? view_->getDesignResolutionSize() : kFallbackDesign;
+}
 
 void Director::setContentScaleFactor(float factor) {
     if (!(factor > 0) || !std::isfinite(factor)) {
-        log("Director::setContentScaleFactor: %f is not a valid factor; kept %f", factor, contentScaleFactor_);
+        log("Director::setContentScaleFactor: %f is not a valid factor; kept %f", factor,
+            contentScaleFactor_);
         return;
     }
     contentScaleFactor_ = factor;

@@ -32,7 +32,8 @@ void GLView::setFrameSize(float width, float height) {
     if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
         log("GLView: frame size %gx%g is not usable; kept %gx%g", width, height, frameSize_.width,
             frameSize_.height);
-        if (frameSize_.width > 0) return;
+        if (frameSize_.width > 0)
+            return;
         width = 640, height = 1136;
     }
     frameSize_ = Size(width, height);
@@ -79,7 +80,8 @@ void GLView::updateScale() {
 }
 
 Size GLView::getVisibleSize() const {
-    if (policy_ == ResolutionPolicy::NO_BORDER) return Size(frameSize_.width / scaleX_, frameSize_.height / scaleY_);
+    if (policy_ == ResolutionPolicy::NO_BORDER)
+        return Size(frameSize_.width / scaleX_, frameSize_.height / scaleY_);
     return designSize_;
 }
 
@@ -130,7 +132,8 @@ namespace vt {
 
 namespace {
 void dispatch(EventTouch::EventCode code, Touch* touch) {
-    if (auto* dispatcher = Director::getInstance()->getEventDispatcher()) dispatcher->dispatchTouch(code, touch);
+    if (auto* dispatcher = Director::getInstance()->getEventDispatcher())
+        dispatcher->dispatchTouch(code, touch);
 }
 }  // namespace
 
@@ -148,20 +151,26 @@ void GLView::handleTouchBeginDesign(int id, const Vec2& design) {
 
 void GLView::handleTouchMoveDesign(int id, const Vec2& design) {
     auto it = touches_.find(id);
-    if (it == touches_.end()) return;
+    if (it == touches_.end())
+        return;
     Touch* touch = it->second;
     touch->moveTo(design, convertDesignPointToFrame(design));
     RefPtr<Touch> keep(touch);  // a listener may cancel every touch from inside the dispatch
     dispatch(EventTouch::EventCode::MOVED, touch);
 }
 
-void GLView::handleTouchEndDesign(int id, const Vec2& design) { finishTouch(id, design, false); }
+void GLView::handleTouchEndDesign(int id, const Vec2& design) {
+    finishTouch(id, design, false);
+}
 
-void GLView::handleTouchCancelDesign(int id, const Vec2& design) { finishTouch(id, design, true); }
+void GLView::handleTouchCancelDesign(int id, const Vec2& design) {
+    finishTouch(id, design, true);
+}
 
 void GLView::finishTouch(int id, const Vec2& design, bool cancelled) {
     auto it = touches_.find(id);
-    if (it == touches_.end()) return;
+    if (it == touches_.end())
+        return;
     Touch* touch = it->second;
     // Forget the finger first, so callbacks that start new touches with this id work.
     touches_.erase(it);

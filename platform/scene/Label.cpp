@@ -28,7 +28,8 @@ std::shared_ptr<const BMFontConfiguration> loadFont(const std::string& fntFile, 
         return nullptr;
     }
     auto& cache = fontCache();
-    if (auto it = cache.find(fullPath); it != cache.end()) return it->second;
+    if (auto it = cache.find(fullPath); it != cache.end())
+        return it->second;
     auto font = std::make_shared<BMFontConfiguration>();
     std::string error;
     if (!BMFontConfiguration::parse(files->getStringFromFile(fullPath), *font, error)) {
@@ -47,7 +48,11 @@ std::shared_ptr<const BMFontConfiguration> loadFont(const std::string& fntFile, 
 std::uint32_t nextCodePoint(const std::string& text, std::size_t& i) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     unsigned char lead = byte(i);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    int extra = lead < 0x80           ? 0
+                : (lead >> 5) == 0x6  ? 1
+                : (lead >> 4) == 0xE  ? 2
+                : (lead >> 3) == 0x1E ? 3
+                                      : -1;
     if (extra < 0 || i + std::size_t(extra) >= text.size()) {
         ++i;
         return 0xFFFFFFFFu;
@@ -68,7 +73,8 @@ std::uint32_t nextCodePoint(const std::string& text, std::size_t& i) {
 template <typename T>
 void releaseRefs(std::vector<T*>& objects) {
     for (T* object : objects) {
-        if (object) object->release();
+        if (object)
+            object->release();
     }
     objects.clear();
 }
@@ -85,7 +91,8 @@ Label* Label::create() {
     return label;
 }
 
-Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment alignment) {
+Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text,
+                               TextHAlignment alignment) {
     auto* label = new Label();
     if (!label->initWithBMFont(fntFile, text, alignment)) {
         delete label;
@@ -95,12 +102,17 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
     return label;
 }
 
-Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+Label::Label() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 
-Label::~Label() { releaseRefs(pages_); }
+Label::~Label() {
+    releaseRefs(pages_);
+}
 
 bool Label::initWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment alignment) {
-    if (!init()) return false;
+    if (!init())
+        return false;
     alignment_ = alignment;
     text_ = text;
     // A broken font still gives a working (empty) label.
@@ -116,10 +128,13 @@ bool Label::setBMFontFilePath(const std::string& fntFile) {
     if (font_) {
         std::string folder = FileUtils::directoryOf(fullPath);
         for (const std::string& page : font_->pageFiles) {
-            Texture2D* texture = page.empty() ? nullptr : TextureCache::getInstance()->addImage(folder + page);
-            if (!texture) log("Label: page '%s' of font '%s' not available; its glyphs are skipped", page.c_str(),
-                              fntFile.c_str());
-            if (texture) texture->retain();
+            Texture2D* texture =
+                page.empty() ? nullptr : TextureCache::getInstance()->addImage(folder + page);
+            if (!texture)
+                log("Label: page '%s' of font '%s' not available; its glyphs are skipped", page.c_str(),
+                    fntFile.c_str());
+            if (texture)
+                texture->retain();
             pages_.push_back(texture);
         }
     }
@@ -128,13 +143,15 @@ bool Label::setBMFontFilePath(const std::string& fntFile) {
 }
 
 void Label::setString(const std::string& text) {
-    if (text == text_) return;
+    if (text == text_)
+        return;
     text_ = text;
     relayout();
 }
 
 void Label::setAlignment(TextHAlignment alignment) {
-    if (alignment == alignment_) return;
+    if (alignment == alignment_)
+        return;
     alignment_ = alignment;
     relayout();
 }
@@ -169,10 +186,12 @@ void Label::relayout() {
             continue;
         }
         const BMFontGlyph* glyph = font_->glyph(cp);
-        if (!glyph) continue;  // the font lacks it
+        if (!glyph)
+            continue;  // the font lacks it
         penX += font_->kerning(previous, cp) / scale;
         previous = cp;
-        const Texture2D* page = std::size_t(glyph->page) < pages_.size() ? pages_[std::size_t(glyph->page)] : nullptr;
+        const Texture2D* page =
+            std::size_t(glyph->page) < pages_.size() ? pages_[std::size_t(glyph->page)] : nullptr;
         if (page && glyph->rect.size.width > 0 && glyph->rect.size.height > 0) {
             float texW = float(page->getPixelsWide()), texH = float(page->getPixelsHigh());
             const Rect& r = glyph->rect;
@@ -208,17 +227,20 @@ void Label::relayout() {
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    if (glyphs_.empty()) return;
+    if (glyphs_.empty())
+        return;
     unsigned a = getDisplayedOpacity();
     const Color3B& c = getDisplayedColor();
     Color4B color{std::uint8_t(c.r * a / 255), std::uint8_t(c.g * a / 255), std::uint8_t(c.b * a / 255),
                   std::uint8_t(a)};
     // One command per page, glyphs in text order within it.
     for (std::size_t page = 0; page < pages_.size(); ++page) {
-        if (!pages_[page]) continue;
+        if (!pages_[page])
+            continue;
         scratch_.clear();
         for (const PlacedGlyph& glyph : glyphs_) {
-            if (std::size_t(glyph.page) != page) continue;
+            if (std::size_t(glyph.page) != page)
+                continue;
             Quad q = glyph.quad;
             for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
                 v->position = nodeToWorld.apply(v->position);
@@ -226,7 +248,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
             }
             scratch_.push_back(q);
         }
-        if (scratch_.empty()) continue;
+        if (scratch_.empty())
+            continue;
         QuadCommand command;
         command.texture = pages_[page];
         command.blend = blend_;

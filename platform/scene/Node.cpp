@@ -9,8 +9,8 @@
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
 #include "event/Touch.h"
-#include "schedule/Scheduler.h"
 #include "scene/Director.h"
+#include "schedule/Scheduler.h"
 
 namespace vt {
 
@@ -18,7 +18,8 @@ namespace {
 unsigned gOrderOfArrival = 0;
 
 bool drawsBefore(const Node* a, const Node* b) {
-    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    if (a->getLocalZOrder() != b->getLocalZOrder())
+        return a->getLocalZOrder() < b->getLocalZOrder();
     return a->getOrderOfArrival() < b->getOrderOfArrival();
 }
 }  // namespace
@@ -35,27 +36,37 @@ Node* Node::create() {
 
 Node::Node() = default;
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 Node::~Node() {
     // A node dies only when nothing retains it, so it is detached and stopped already, except
     // when the manager or scheduler does not hold their targets: drop their entries too.
     Director* director = Director::getInstance();
-    if (auto* actions = director->getActionManager()) actions->removeAllActionsFromTarget(this);
-    if (auto* scheduler = director->getScheduler()) scheduler->unscheduleAllForTarget(this);
-    if (auto* dispatcher = director->getEventDispatcher()) dispatcher->removeEventListenersForTarget(this);
+    if (auto* actions = director->getActionManager())
+        actions->removeAllActionsFromTarget(this);
+    if (auto* scheduler = director->getScheduler())
+        scheduler->unscheduleAllForTarget(this);
+    if (auto* dispatcher = director->getEventDispatcher())
+        dispatcher->removeEventListenersForTarget(this);
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
     }
-    if (userObject_) userObject_->release();
+    if (userObject_)
+        userObject_->release();
 }
 
 // --- children ----------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0, child ? child->tag_ : INVALID_TAG); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0, child ? child->tag_ : INVALID_TAG);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->tag_ : INVALID_TAG); }
+void Node::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->tag_ : INVALID_TAG);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child) {
@@ -87,36 +98,47 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->orderOfArrival_ = ++gOrderOfArrival;
     child->worldDirty_ = true;
     reorderDirty_ = true;
-    if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
-    if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
+    if (cascadeOpacity_)
+        child->updateDisplayedOpacity(displayedOpacity_);
+    if (cascadeColor_)
+        child->updateDisplayedColor(displayedColor_);
     if (running_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
     }
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (parent_) parent_->removeChild(this, cleanup);
+    if (parent_)
+        parent_->removeChild(this, cleanup);
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child) return;
+    if (!child)
+        return;
     auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
+    if (it == children_.end())
+        return;
     detachChild(std::size_t(it - children_.begin()), cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+    if (Node* child = getChildByTag(tag))
+        removeChild(child, cleanup);
 }
 
 void Node::removeChildByName(const std::string& name, bool cleanup) {
-    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
+    if (Node* child = getChildByName(name))
+        removeChild(child, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // From the back: each detach may run callbacks that remove others, so re-check the size.
@@ -127,8 +149,10 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     Node* child = children_[index];
     // Keep it alive across its own exit callbacks, which may remove it again or touch siblings.
     child->retain();
-    if (child->running_) child->onExit();
-    if (cleanup) child->cleanup();
+    if (child->running_)
+        child->onExit();
+    if (cleanup)
+        child->cleanup();
     // The callbacks may have removed it already.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {
@@ -151,35 +175,41 @@ void Node::releaseDetachedChild(Node* child) {
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* child : children_) {
-        if (child->tag_ == tag) return child;
+        if (child->tag_ == tag)
+            return child;
     }
     return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    if (name.empty()) return nullptr;
+    if (name.empty())
+        return nullptr;
     for (Node* child : children_) {
-        if (child->name_ == name) return child;
+        if (child->name_ == name)
+            return child;
     }
     return nullptr;
 }
 
 void Node::sortAllChildren() {
-    if (!reorderDirty_) return;
+    if (!reorderDirty_)
+        return;
     // Orders of arrival are unique, so this ordering is total and the plain sort is stable.
     std::sort(children_.begin(), children_.end(), drawsBefore);
     reorderDirty_ = false;
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
-    if (!child || child->parent_ != this) return;
+    if (!child || child->parent_ != this)
+        return;
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = ++gOrderOfArrival;
     reorderDirty_ = true;
 }
 
 void Node::setLocalZOrder(int z) {
-    if (z == localZOrder_) return;
+    if (z == localZOrder_)
+        return;
     if (parent_) {
         parent_->reorderChild(this, z);
     } else {
@@ -188,8 +218,10 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::setUserObject(Ref* object) {
-    if (object) object->retain();
-    if (userObject_) userObject_->release();
+    if (object)
+        object->retain();
+    if (userObject_)
+        userObject_->release();
     userObject_ = object;
 }
 
@@ -212,13 +244,15 @@ void Node::setTransformDirty() {
 }
 
 void Node::setPosition(const Vec2& position) {
-    if (position == position_) return;
+    if (position == position_)
+        return;
     position_ = position;
     setTransformDirty();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
-    if (anchor == anchorPoint_) return;
+    if (anchor == anchorPoint_)
+        return;
     anchorPoint_ = anchor;
     setTransformDirty();
 }
@@ -228,18 +262,22 @@ Vec2 Node::getAnchorPointInPoints() const {
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
-    if (ignore == ignoreAnchorForPosition_) return;
+    if (ignore == ignoreAnchorForPosition_)
+        return;
     ignoreAnchorForPosition_ = ignore;
     setTransformDirty();
 }
 
 void Node::setContentSize(const Size& size) {
-    if (size == contentSize_) return;
+    if (size == contentSize_)
+        return;
     contentSize_ = size;
     setTransformDirty();
 }
 
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scale) {
+    setScale(scale, scale);
+}
 
 void Node::setScale(float scaleX, float scaleY) {
     scaleX_ = scaleX;
@@ -247,17 +285,24 @@ void Node::setScale(float scaleX, float scaleY) {
     setTransformDirty();
 }
 
-void Node::setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
+void Node::setScaleX(float scaleX) {
+    setScale(scaleX, scaleY_);
+}
 
-void Node::setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
+void Node::setScaleY(float scaleY) {
+    setScale(scaleX_, scaleY);
+}
 
 void Node::setRotation(float degrees) {
-    if (degrees == rotation_) return;
+    if (degrees == rotation_)
+        return;
     rotation_ = degrees;
     setTransformDirty();
 }
 
-void Node::setVisible(bool visible) { visible_ = visible; }
+void Node::setVisible(bool visible) {
+    visible_ = visible;
+}
 
 // --- colour ------------------------------------------------------------------------------------
 
@@ -269,12 +314,14 @@ void Node::setOpacity(std::uint8_t opacity) {
 
 void Node::updateDisplayedOpacity(std::uint8_t parentOpacity) {
     displayedOpacity_ = std::uint8_t(unsigned(realOpacity_) * parentOpacity / 255);
-    if (!cascadeOpacity_) return;
+    if (!cascadeOpacity_)
+        return;
     for (Node* child : children_) child->updateDisplayedOpacity(displayedOpacity_);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
-    if (enabled == cascadeOpacity_) return;
+    if (enabled == cascadeOpacity_)
+        return;
     cascadeOpacity_ = enabled;
     if (enabled) {
         setOpacity(realOpacity_);
@@ -293,12 +340,14 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
     displayedColor_ = Color3B{std::uint8_t(unsigned(realColor_.r) * parentColor.r / 255),
                               std::uint8_t(unsigned(realColor_.g) * parentColor.g / 255),
                               std::uint8_t(unsigned(realColor_.b) * parentColor.b / 255)};
-    if (!cascadeColor_) return;
+    if (!cascadeColor_)
+        return;
     for (Node* child : children_) child->updateDisplayedColor(displayedColor_);
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
-    if (enabled == cascadeColor_) return;
+    if (enabled == cascadeColor_)
+        return;
     cascadeColor_ = enabled;
     if (enabled) {
         setColor(realColor_);
@@ -310,7 +359,8 @@ void Node::setCascadeColorEnabled(bool enabled) {
 // --- transforms --------------------------------------------------------------------------------
 
 const AffineTransform& Node::getNodeToParentTransform() const {
-    if (!transformDirty_) return nodeToParent_;
+    if (!transformDirty_)
+        return nodeToParent_;
     // Translate to the position, rotate (clockwise) and scale about the anchor.
     float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
     float cosine = std::cos(radians), sine = std::sin(radians);
@@ -328,7 +378,9 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     return nodeToParent_;
 }
 
-AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+AffineTransform Node::getParentToNodeTransform() const {
+    return getNodeToParentTransform().inverse();
+}
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
@@ -336,18 +388,25 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
 }
 
 Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
-    if (!touch) return Vec2::ZERO;
+    if (!touch)
+        return Vec2::ZERO;
     return convertToNodeSpace(touch->getLocation());
 }
 
@@ -373,7 +432,8 @@ void Node::onEnter() {
     std::vector<Node*> children = retainedChildren();
     for (Node* child : children) {
         // A sibling's callback may have detached it, or entered it already.
-        if (child->parent_ == this && !child->running_) child->onEnter();
+        if (child->parent_ == this && !child->running_)
+            child->onEnter();
     }
     releaseAll(children);
 }
@@ -381,7 +441,8 @@ void Node::onEnter() {
 void Node::onEnterTransitionDidFinish() {
     std::vector<Node*> children = retainedChildren();
     for (Node* child : children) {
-        if (child->parent_ == this) child->onEnterTransitionDidFinish();
+        if (child->parent_ == this)
+            child->onEnterTransitionDidFinish();
     }
     releaseAll(children);
 }
@@ -391,7 +452,8 @@ void Node::onExit() {
     running_ = false;
     std::vector<Node*> children = retainedChildren();
     for (Node* child : children) {
-        if (child->parent_ == this && child->running_) child->onExit();
+        if (child->parent_ == this && child->running_)
+            child->onExit();
     }
     releaseAll(children);
 }
@@ -406,11 +468,17 @@ void Node::cleanup() {
 
 // --- actions -----------------------------------------------------------------------------------
 
-Scheduler* Node::getScheduler() const { return Director::getInstance()->getScheduler(); }
+Scheduler* Node::getScheduler() const {
+    return Director::getInstance()->getScheduler();
+}
 
-ActionManager* Node::getActionManager() const { return Director::getInstance()->getActionManager(); }
+ActionManager* Node::getActionManager() const {
+    return Director::getInstance()->getActionManager();
+}
 
-EventDispatcher* Node::getEventDispatcher() const { return Director::getInstance()->getEventDispatcher(); }
+EventDispatcher* Node::getEventDispatcher() const {
+    return Director::getInstance()->getEventDispatcher();
+}
 
 Action* Node::runAction(Action* action) {
     if (!action) {
@@ -421,13 +489,18 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
-
-void Node::stopAction(Action* action) {
-    if (action) getActionManager()->removeAction(action);
+void Node::stopAllActions() {
+    getActionManager()->removeAllActionsFromTarget(this);
 }
 
-void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
+void Node::stopAction(Action* action) {
+    if (action)
+        getActionManager()->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    getActionManager()->removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const {
     return getActionManager()->getActionByTag(tag, const_cast<Node*>(this));
@@ -439,25 +512,36 @@ std::size_t Node::getNumberOfRunningActions() const {
 
 // --- schedules ---------------------------------------------------------------------------------
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
-void Node::scheduleUpdateWithPriority(int priority) { getScheduler()->scheduleUpdate(this, priority, !running_); }
+void Node::scheduleUpdateWithPriority(int priority) {
+    getScheduler()->scheduleUpdate(this, priority, !running_);
+}
 
-void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    getScheduler()->unscheduleUpdate(this);
+}
 
 void Node::update(float) {}
 
 void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
-    getScheduler()->schedule(std::move(callback), this, interval, Scheduler::REPEAT_FOREVER, 0.0f, !running_, key);
+    getScheduler()->schedule(std::move(callback), this, interval, Scheduler::REPEAT_FOREVER, 0.0f, !running_,
+                             key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key) {
     getScheduler()->schedule(std::move(callback), this, 0.0f, 0, delay, !running_, key);
 }
 
-void Node::unschedule(const std::string& key) { getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    getScheduler()->unschedule(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { getScheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    getScheduler()->unscheduleAllForTarget(this);
+}
 
 void Node::pause() {
     getScheduler()->pauseTarget(this);
@@ -474,9 +558,15 @@ void Node::resume() {
 // --- drawing -----------------------------------------------------------------------------------
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, bool parentDirty) {
-    if (!visible_) return;
+    if (!visible_) {
+        // Skipped subtrees must still notice that an ancestor moved meanwhile.
+        if (parentDirty)
+            worldDirty_ = true;
+        return;
+    }
     bool dirty = parentDirty || worldDirty_;
-    if (dirty) nodeToWorld_ = parentToWorld * getNodeToParentTransform();
+    if (dirty)
+        nodeToWorld_ = parentToWorld * getNodeToParentTransform();
     worldDirty_ = false;
 
     sortAllChildren();

@@ -12,7 +12,9 @@ namespace vt {
 namespace {
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
-Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
+Vec2 lerp(Vec2 a, Vec2 b, float t) {
+    return a + (b - a) * t;
+}
 
 // Clockwise angle from twelve o'clock of `d`, in [0, 2pi).
 float clockwiseAngle(Vec2 d) {
@@ -32,27 +34,34 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
 }
 
 ProgressTimer::~ProgressTimer() {
-    if (sprite_) sprite_->release();
+    if (sprite_)
+        sprite_->release();
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {
-    if (!init()) return false;
+    if (!init())
+        return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    if (!sprite) log("ProgressTimer: no sprite; the timer shows nothing");
+    if (!sprite)
+        log("ProgressTimer: no sprite; the timer shows nothing");
     setSprite(sprite);
     return true;
 }
 
 void ProgressTimer::setSprite(Sprite* sprite) {
-    if (sprite == sprite_) return;
-    if (sprite) sprite->retain();
-    if (sprite_) sprite_->release();
+    if (sprite == sprite_)
+        return;
+    if (sprite)
+        sprite->retain();
+    if (sprite_)
+        sprite_->release();
     sprite_ = sprite;
     rebuild();
 }
 
 void ProgressTimer::setType(Type type) {
-    if (type == type_) return;
+    if (type == type_)
+        return;
     type_ = type;
     rebuild();
 }
@@ -70,13 +79,15 @@ void ProgressTimer::setBarChangeRate(const Vec2& rate) {
 void ProgressTimer::setPercentage(float percentage) {
     // NaN from a broken computation shows nothing rather than garbage.
     float clamped = std::isnan(percentage) ? 0.0f : std::clamp(percentage, 0.0f, 100.0f);
-    if (clamped == percentage_) return;
+    if (clamped == percentage_)
+        return;
     percentage_ = clamped;
     rebuild();
 }
 
 void ProgressTimer::setReverseDirection(bool reverse) {
-    if (reverse == reverse_) return;
+    if (reverse == reverse_)
+        return;
     reverse_ = reverse;
     rebuild();
 }
@@ -85,15 +96,18 @@ Vertex ProgressTimer::vertexAt(Vec2 alpha) const {
     // Bilinear inside the sprite's quad, so trimmed, rotated and flipped frames all work.
     const Quad& q = sprite_->getLocalQuad();
     Vertex v;
-    v.position = lerp(lerp(q.bl.position, q.br.position, alpha.x), lerp(q.tl.position, q.tr.position, alpha.x), alpha.y);
-    v.texCoord = lerp(lerp(q.bl.texCoord, q.br.texCoord, alpha.x), lerp(q.tl.texCoord, q.tr.texCoord, alpha.x), alpha.y);
+    v.position = lerp(lerp(q.bl.position, q.br.position, alpha.x),
+                      lerp(q.tl.position, q.tr.position, alpha.x), alpha.y);
+    v.texCoord = lerp(lerp(q.bl.texCoord, q.br.texCoord, alpha.x),
+                      lerp(q.tl.texCoord, q.tr.texCoord, alpha.x), alpha.y);
     return v;
 }
 
 void ProgressTimer::rebuild() {
     localQuads_.clear();
     setContentSize(sprite_ ? sprite_->getContentSize() : Size::ZERO);
-    if (!sprite_ || percentage_ <= 0) return;
+    if (!sprite_ || percentage_ <= 0)
+        return;
     if (type_ == Type::BAR) {
         rebuildBar();
     } else {
@@ -105,11 +119,14 @@ void ProgressTimer::rebuildBar() {
     // Along each axis the shown fraction is 1 where the rate is 0, and the percentage where it is 1;
     // it grows out of the midpoint in proportion to the room on either side.
     float alpha = percentage_ / 100.0f;
-    Vec2 fraction(1 - barChangeRate_.x + barChangeRate_.x * alpha, 1 - barChangeRate_.y + barChangeRate_.y * alpha);
+    Vec2 fraction(1 - barChangeRate_.x + barChangeRate_.x * alpha,
+                  1 - barChangeRate_.y + barChangeRate_.y * alpha);
     Vec2 min(midpoint_.x * (1 - fraction.x), midpoint_.y * (1 - fraction.y));
     Vec2 max(midpoint_.x + (1 - midpoint_.x) * fraction.x, midpoint_.y + (1 - midpoint_.y) * fraction.y);
-    if (max.x <= min.x || max.y <= min.y) return;
-    localQuads_.push_back(Quad{vertexAt(min), vertexAt({max.x, min.y}), vertexAt({min.x, max.y}), vertexAt(max)});
+    if (max.x <= min.x || max.y <= min.y)
+        return;
+    localQuads_.push_back(
+        Quad{vertexAt(min), vertexAt({max.x, min.y}), vertexAt({min.x, max.y}), vertexAt(max)});
 }
 
 void ProgressTimer::rebuildRadial() {
@@ -120,10 +137,14 @@ void ProgressTimer::rebuildRadial() {
     auto edgePoint = [&](float angle) {
         Vec2 d(side * std::sin(angle), std::cos(angle));
         float t = 1e9f;
-        if (d.x > 1e-6f) t = std::min(t, (1 - mid.x) / d.x);
-        if (d.x < -1e-6f) t = std::min(t, -mid.x / d.x);
-        if (d.y > 1e-6f) t = std::min(t, (1 - mid.y) / d.y);
-        if (d.y < -1e-6f) t = std::min(t, -mid.y / d.y);
+        if (d.x > 1e-6f)
+            t = std::min(t, (1 - mid.x) / d.x);
+        if (d.x < -1e-6f)
+            t = std::min(t, -mid.x / d.x);
+        if (d.y > 1e-6f)
+            t = std::min(t, (1 - mid.y) / d.y);
+        if (d.y < -1e-6f)
+            t = std::min(t, -mid.y / d.y);
         return mid + d * t;
     };
     struct Corner {
@@ -136,7 +157,8 @@ void ProgressTimer::rebuildRadial() {
         Vec2 d = cornerPoints[i] - mid;
         corners[i] = {clockwiseAngle(Vec2(side * d.x, d.y)), cornerPoints[i]};
     }
-    std::sort(std::begin(corners), std::end(corners), [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
+    std::sort(std::begin(corners), std::end(corners),
+              [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
 
     // A fan of triangles around the midpoint: start, the corners passed, end.
     Vertex centre = vertexAt(mid);
@@ -146,7 +168,8 @@ void ProgressTimer::rebuildRadial() {
         localQuads_.push_back(Quad{centre, a, b, a});
     };
     for (const Corner& corner : corners) {
-        if (corner.angle <= 0 || corner.angle >= sweep) continue;
+        if (corner.angle <= 0 || corner.angle >= sweep)
+            continue;
         addTriangle(previous, corner.point);
         previous = corner.point;
     }
@@ -156,7 +179,8 @@ void ProgressTimer::rebuildRadial() {
 void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     // The sprite's picture may have changed since the last setter; rebuilding reuses the buffer.
     rebuild();
-    if (!sprite_ || !sprite_->getTexture() || localQuads_.empty()) return;
+    if (!sprite_ || !sprite_->getTexture() || localQuads_.empty())
+        return;
     Color4B spriteColor = sprite_->getPremultipliedColor();
     unsigned a = getDisplayedOpacity();
     Color4B color{std::uint8_t(spriteColor.r * a / 255), std::uint8_t(spriteColor.g * a / 255),

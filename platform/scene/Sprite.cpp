@@ -23,9 +23,12 @@ Sprite* makeSprite(Sprite* sprite, Init init) {
 
 template <typename T>
 void assignRetained(T*& slot, T* value) {
-    if (slot == value) return;
-    if (value) value->retain();
-    if (slot) slot->release();
+    if (slot == value)
+        return;
+    if (value)
+        value->retain();
+    if (slot)
+        slot->release();
     slot = value;
 }
 }  // namespace
@@ -48,7 +51,8 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-    if (!frame) log("Sprite: no sprite frame named '%s'; empty sprite", name.c_str());
+    if (!frame)
+        log("Sprite: no sprite frame named '%s'; empty sprite", name.c_str());
     return createWithSpriteFrame(frame);
 }
 
@@ -59,40 +63,47 @@ Sprite::~Sprite() {
 }
 
 bool Sprite::init() {
-    if (!Node::init()) return false;
+    if (!Node::init())
+        return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     updateLocalQuad();
     return true;
 }
 
 bool Sprite::initWithFile(const std::string& file) {
-    if (!init()) return false;
+    if (!init())
+        return false;
     setTexture(file);
     return true;
 }
 
 bool Sprite::initWithTexture(Texture2D* texture) {
-    if (!init()) return false;
+    if (!init())
+        return false;
     setTexture(texture);
     return true;
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rectInPixels, bool rotated) {
-    if (!init()) return false;
+    if (!init())
+        return false;
     assignRetained(texture_, texture);
     setTextureRect(rectInPixels, rotated);
     return true;
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
-    if (!init()) return false;
-    if (frame) setSpriteFrame(frame);
+    if (!init())
+        return false;
+    if (frame)
+        setSpriteFrame(frame);
     return true;
 }
 
 void Sprite::setTexture(const std::string& file) {
     Texture2D* texture = file.empty() ? nullptr : TextureCache::getInstance()->addImage(file);
-    if (!texture) log("Sprite: picture '%s' not available; sprite stays empty", file.c_str());
+    if (!texture)
+        log("Sprite: picture '%s' not available; sprite stays empty", file.c_str());
     setTexture(texture);
 }
 
@@ -126,7 +137,8 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     assignRetained(spriteFrame_, frame);
     frameOffset_ = frame->getOffset();
     Size original = frame->getOriginalSize();
-    if (original.width <= 0 || original.height <= 0) original = frame->getRect().size;
+    if (original.width <= 0 || original.height <= 0)
+        original = frame->getRect().size;
     setTextureRect(frame->getRect(), frame->isRotated(), original);
     frame->release();
 }
@@ -144,16 +156,20 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
     return frame && frame->getTexture() == texture_ && frame->getRect() == rect_;
 }
 
-void Sprite::setGLProgramState(GLProgramState* state) { assignRetained(programState_, state); }
+void Sprite::setGLProgramState(GLProgramState* state) {
+    assignRetained(programState_, state);
+}
 
 void Sprite::setFlippedX(bool flipped) {
-    if (flipped == flippedX_) return;
+    if (flipped == flippedX_)
+        return;
     flippedX_ = flipped;
     updateLocalQuad();
 }
 
 void Sprite::setFlippedY(bool flipped) {
-    if (flipped == flippedY_) return;
+    if (flipped == flippedY_)
+        return;
     flippedY_ = flipped;
     updateLocalQuad();
 }
@@ -186,8 +202,10 @@ void Sprite::updateLocalQuad() {
             tl = {left, top}, tr = {right, top}, bl = {left, bottom}, br = {right, bottom};
         }
     }
-    if (flippedX_) std::swap(tl, tr), std::swap(bl, br);
-    if (flippedY_) std::swap(tl, bl), std::swap(tr, br);
+    if (flippedX_)
+        std::swap(tl, tr), std::swap(bl, br);
+    if (flippedY_)
+        std::swap(tl, bl), std::swap(tr, br);
     localQuad_.tl.texCoord = tl;
     localQuad_.tr.texCoord = tr;
     localQuad_.bl.texCoord = bl;
@@ -203,7 +221,8 @@ Color4B Sprite::getPremultipliedColor() const {
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
+    if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0)
+        return;
     Color4B color = getPremultipliedColor();
     const Vertex* from[4] = {&localQuad_.bl, &localQuad_.br, &localQuad_.tl, &localQuad_.tr};
     Vertex* to[4] = {&worldQuad_.bl, &worldQuad_.br, &worldQuad_.tl, &worldQuad_.tr};

@@ -29,12 +29,14 @@ public:
         GLView* view = director->getOpenGLView();
         Size frame = view->getFrameSize();
         bool tall = frame.width == 1125 && frame.height == 2436;
-        view->setDesignResolutionSize(640, 1136, tall ? ResolutionPolicy::FIXED_WIDTH : ResolutionPolicy::FIXED_HEIGHT);
+        view->setDesignResolutionSize(640, 1136,
+                                      tall ? ResolutionPolicy::FIXED_WIDTH : ResolutionPolicy::FIXED_HEIGHT);
         Scene* scene = Scene::create();
         Button* button = Button::create("button_normal.png", "button_pressed.png");
         button->setPosition(320, 568);
         button->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
-            if (type == Button::TouchEventType::ENDED) ++taps;
+            if (type == Button::TouchEventType::ENDED)
+                ++taps;
         });
         scene->addChild(button);
         director->runWithScene(scene);

@@ -16,7 +16,8 @@ class RecordingBackend : public GLProgram::Backend {
 public:
     bool link(GLProgram& program) override {
         ++links;
-        if (!accept) return false;
+        if (!accept)
+            return false;
         program.setBackendHandle(reinterpret_cast<void*>(std::uintptr_t(links)));
         return true;
     }
@@ -53,7 +54,8 @@ TEST_F(GLProgramTest, BindsStandardAttributesAndKeepsSources) {
 
 TEST_F(GLProgramTest, EmptySourceGivesNoProgram) {
     EXPECT_EQ(GLProgram::createWithByteArrays("", kFragment), nullptr);
-    EXPECT_EQ(GLProgram::createWithByteArrays(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT, ""), nullptr);
+    EXPECT_EQ(GLProgram::createWithByteArrays(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT, ""),
+              nullptr);
 }
 
 TEST_F(GLProgramTest, BackendLinksAndDestroysOnce) {
@@ -71,8 +73,9 @@ TEST_F(GLProgramTest, BackendLinksAndDestroysOnce) {
     EXPECT_EQ(backend.destroys, 1);
 
     backend.accept = false;
-    EXPECT_EQ(GLProgram::createWithByteArrays(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT, kFragment),
-              nullptr);
+    EXPECT_EQ(
+        GLProgram::createWithByteArrays(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT, kFragment),
+        nullptr);
     EXPECT_EQ(backend.destroys, 1);  // a program that never linked has nothing to delete
 }
 

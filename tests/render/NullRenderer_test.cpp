@@ -12,7 +12,8 @@ namespace vt {
 namespace {
 
 RefPtr<Texture2D> makeTexture() {
-    return RefPtr<Texture2D>(Texture2D::createWithData(std::vector<std::uint8_t>(4 * 4 * 4, 255), 4, 4, true));
+    return RefPtr<Texture2D>(
+        Texture2D::createWithData(std::vector<std::uint8_t>(4 * 4 * 4, 255), 4, 4, true));
 }
 
 struct Submission {

@@ -107,7 +107,8 @@ TEST_F(ButtonTest, SwallowsTheTouchesItClaims) {
 TEST_F(ButtonTest, AHandlerMayRemoveTheButton) {
     button->addTouchEventListener([this](Ref*, Type type) {
         events.push_back(type);
-        if (type == Type::ENDED) button->removeFromParent();
+        if (type == Type::ENDED)
+            button->removeFromParent();
     });
     view()->handleTouchBeginDesign(1, Vec2(100, 100));
     view()->handleTouchEndDesign(1, Vec2(100, 100));

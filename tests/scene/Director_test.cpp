@@ -65,8 +65,8 @@ TEST_F(DirectorTest, ReplacingTheSceneReleasesTheOldSceneAndItsChildren) {
     director()->replaceScene(second);
     frame();
     EXPECT_EQ(director()->getRunningScene(), second);
-    EXPECT_EQ(journal, (std::vector<std::string>{"first enter", "first exit", "first cleanup", "first destroyed",
-                                                 "second enter"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"first enter", "first exit", "first cleanup",
+                                                 "first destroyed", "second enter"}));
     EXPECT_EQ(Ref::liveObjects(), withFirst - 11 + 1);
 
     restart();
@@ -86,8 +86,8 @@ TEST_F(DirectorTest, AReplaceRequestedDuringAFrameWaitsForTheSafePoint) {
     }));
     frame();
     EXPECT_EQ(seenInCallback, first);
-    EXPECT_EQ(journal, (std::vector<std::string>{"first enter", "callback done", "first exit", "first cleanup",
-                                                 "first destroyed", "second enter"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"first enter", "callback done", "first exit",
+                                                 "first cleanup", "first destroyed", "second enter"}));
 }
 
 TEST_F(DirectorTest, TwoReplacementsInOneFrameKeepTheLast) {

@@ -57,8 +57,13 @@ TEST(GLViewTest, OtherPoliciesScaleOrCropTheDesign) {
     const float byWidth = 1080 / 640.0f, byHeight = 2160 / 1136.0f;
     const std::vector<Case> cases = {
         {ResolutionPolicy::EXACT_FIT, {640, 1136}, {0, 0}, {0, 0, 1080, 2160}},
-        {ResolutionPolicy::SHOW_ALL, {640, 1136}, {0, 0}, {0, (2160 - 1136 * byWidth) / 2, 1080, 1136 * byWidth}},
-        {ResolutionPolicy::NO_BORDER, {1080 / byHeight, 1136}, {(640 - 1080 / byHeight) / 2, 0},
+        {ResolutionPolicy::SHOW_ALL,
+         {640, 1136},
+         {0, 0},
+         {0, (2160 - 1136 * byWidth) / 2, 1080, 1136 * byWidth}},
+        {ResolutionPolicy::NO_BORDER,
+         {1080 / byHeight, 1136},
+         {(640 - 1080 / byHeight) / 2, 0},
          {(1080 - 640 * byHeight) / 2, 0, 640 * byHeight, 2160}},
     };
     for (const Case& c : cases) {

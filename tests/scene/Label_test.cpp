@@ -15,7 +15,8 @@ namespace {
 using test::SceneTest;
 
 TEST(BMFontConfigurationTest, ParsesTheFixtureFont) {
-    std::string text = FileUtils::getInstance()->getStringFromFile(VANTREL_TEST_DATA_DIR "/scene/tiny_font.fnt");
+    std::string text =
+        FileUtils::getInstance()->getStringFromFile(VANTREL_TEST_DATA_DIR "/scene/tiny_font.fnt");
     ASSERT_FALSE(text.empty());
     BMFontConfiguration font;
     std::string error;
@@ -57,10 +58,11 @@ TEST(BMFontConfigurationTest, RefusesUnusableText) {
 TEST(BMFontConfigurationTest, ReadsQuotedValuesWithSpacesAndWindowsLineEnds) {
     BMFontConfiguration font;
     std::string error;
-    ASSERT_TRUE(BMFontConfiguration::parse("info face=\"Two Words\" size=3\r\ncommon lineHeight=5 base=4\r\n"
-                                           "page id=0 file=\"my page.png\"\r\n"
-                                           "char id=66 x=1 y=2 width=3 height=4 xoffset=0 yoffset=1 xadvance=4\r\n",
-                                           font, error))
+    ASSERT_TRUE(
+        BMFontConfiguration::parse("info face=\"Two Words\" size=3\r\ncommon lineHeight=5 base=4\r\n"
+                                   "page id=0 file=\"my page.png\"\r\n"
+                                   "char id=66 x=1 y=2 width=3 height=4 xoffset=0 yoffset=1 xadvance=4\r\n",
+                                   font, error))
         << error;
     EXPECT_EQ(font.face, "Two Words");
     EXPECT_EQ(font.pageFiles[0], "my page.png");

@@ -23,8 +23,8 @@ class NodeTest : public SceneTest {};
 // Children by z-order then arrival; z < 0 drawn before the parent.
 TEST_F(NodeTest, DrawsByZOrderThenArrival) {
     struct Case {
-        std::vector<int> zOrders;     // in order of addition
-        std::vector<int> drawOrder;   // indexes of children, -1 for the parent itself
+        std::vector<int> zOrders;    // in order of addition
+        std::vector<int> drawOrder;  // indexes of children, -1 for the parent itself
     };
     const std::vector<Case> cases = {
         {{0, 0, 0}, {-1, 0, 1, 2}},
@@ -168,6 +168,41 @@ TEST_F(NodeTest, DrawnQuadsFollowTheWorldTransformAfterParentsMove) {
     holder->setPosition(100, 0);  // only the parent is dirty; the child must still follow
     frame();
     EXPECT_EQ(renderer.quads()[0].bl.position, Vec2(95, -5));
+}
+
+TEST_F(NodeTest, HiddenSubtreesCatchUpWithMovesMadeWhileHidden) {
+    Scene* scene = Scene::create();
+    Node* holder = Node::create();
+    RefPtr<Texture2D> texture = solidTexture(10, 10);
+    Sprite* sprite = Sprite::createWithTexture(texture.get());
+    holder->addChild(sprite);
+    scene->addChild(holder);
+    director()->runWithScene(scene);
+    frame();
+    sprite->setVisible(false);
+    holder->setPosition(50, 0);
+    frame();
+    EXPECT_EQ(renderer.quadsLastFrame(), 0u);
+    frame();  // the parent is clean again by now
+    sprite->setVisible(true);
+    frame();
+    ASSERT_EQ(renderer.quads().size(), 1u);
+    EXPECT_EQ(renderer.quads()[0].bl.position, Vec2(45, -5));
+}
+
+TEST_F(NodeTest, ANodeKeptOnlyByItsActionsDiesCleanly) {
+    Scene* scene = Scene::create();
+    director()->runWithScene(scene);
+    frame();
+    Node* orphan = Node::create();
+    scene->addChild(orphan);
+    orphan->runAction(DelayTime::create(100));
+    orphan->scheduleUpdate();
+    orphan->removeFromParentAndCleanup(false);  // paused, held by the action manager alone
+    frame();
+    EXPECT_EQ(orphan->getReferenceCount(), 1u);
+    restart();
+    EXPECT_EQ(Ref::liveObjects(), baseline);
 }
 
 TEST_F(NodeTest, CascadesOpacityAndColourOnlyWhenEnabled) {
@@ -342,7 +377,8 @@ TEST_F(NodeTest, ExitCallbacksThatChangeSiblingsAreSafe) {
     public:
         void onExit() override {
             Node::onExit();
-            if (next && next->getParent()) next->removeFromParent();
+            if (next && next->getParent())
+                next->removeFromParent();
         }
         Node* next = nullptr;
     };
@@ -353,7 +389,8 @@ TEST_F(NodeTest, ExitCallbacksThatChangeSiblingsAreSafe) {
         node->init();
         node->autorelease();
         scene->addChild(node);
-        if (!chain.empty()) node->next = chain.back();
+        if (!chain.empty())
+            node->next = chain.back();
         chain.push_back(node);
     }
     director()->runWithScene(scene);

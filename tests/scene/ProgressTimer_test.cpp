@@ -19,7 +19,8 @@ protected:
     // Axis-aligned bounds of everything the timer shows, in node space.
     static Rect shownBounds(const ProgressTimer& timer) {
         const auto& quads = timer.getLocalQuads();
-        if (quads.empty()) return Rect::ZERO;
+        if (quads.empty())
+            return Rect::ZERO;
         float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
         for (const Quad& q : quads) {
             for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {

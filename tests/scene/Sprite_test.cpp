@@ -57,13 +57,16 @@ TEST_F(SpriteTest, FramesMapTheirRectangleIncludingRotatedOnes) {
         {"rotated", {10, 20, 30, 10}, true, {0.2f, 0.4f}, {0.2f, 1.0f}, {0.1f, 0.4f}, {0.1f, 1.0f}},
     };
     for (const Case& c : cases) {
-        SpriteFrame* frame = SpriteFrame::createWithTexture(sheet.get(), c.rect, c.rotated, Vec2::ZERO, c.rect.size);
+        SpriteFrame* frame =
+            SpriteFrame::createWithTexture(sheet.get(), c.rect, c.rotated, Vec2::ZERO, c.rect.size);
         Sprite* sprite = Sprite::createWithSpriteFrame(frame);
         EXPECT_EQ(sprite->getContentSize(), Size(30, 10)) << c.name;
         EXPECT_EQ(sprite->getSpriteFrame(), frame);
         EXPECT_TRUE(sprite->isFrameDisplayed(frame));
         const Quad& q = sprite->getLocalQuad();
-        for (auto [got, want] : {std::pair{q.tl.texCoord, c.tl}, {q.tr.texCoord, c.tr}, {q.bl.texCoord, c.bl},
+        for (auto [got, want] : {std::pair{q.tl.texCoord, c.tl},
+                                 {q.tr.texCoord, c.tr},
+                                 {q.bl.texCoord, c.bl},
                                  {q.br.texCoord, c.br}}) {
             EXPECT_NEAR(got.x, want.x, 1e-5) << c.name;
             EXPECT_NEAR(got.y, want.y, 1e-5) << c.name;
@@ -74,7 +77,8 @@ TEST_F(SpriteTest, FramesMapTheirRectangleIncludingRotatedOnes) {
 TEST_F(SpriteTest, TrimmedFramesKeepTheirPlaceInTheOriginalPicture) {
     RefPtr<Texture2D> sheet = solidTexture(64, 64);
     // An 8 x 8 picture trimmed out of a 20 x 20 one, its centre 2 right and 3 up of the original's.
-    SpriteFrame* frame = SpriteFrame::createWithTexture(sheet.get(), Rect(0, 0, 8, 8), false, Vec2(2, 3), Size(20, 20));
+    SpriteFrame* frame =
+        SpriteFrame::createWithTexture(sheet.get(), Rect(0, 0, 8, 8), false, Vec2(2, 3), Size(20, 20));
     Sprite* sprite = Sprite::createWithSpriteFrame(frame);
     EXPECT_EQ(sprite->getContentSize(), Size(20, 20));
     EXPECT_EQ(sprite->getLocalQuad().bl.position, Vec2(8, 9));
@@ -92,9 +96,8 @@ TEST_F(SpriteTest, FlipsSwapTextureCoordinates) {
 
 TEST_F(SpriteTest, SpritesOfOneTextureBatchAndProgramStatesSplit) {
     RefPtr<Texture2D> texture = solidTexture();
-    RefPtr<GLProgram> program =
-        GLProgram::createWithByteArrays(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT,
-                                        GLProgram::SHADER_POSITION_TEXTURE_COLOR_FRAG);
+    RefPtr<GLProgram> program = GLProgram::createWithByteArrays(
+        GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT, GLProgram::SHADER_POSITION_TEXTURE_COLOR_FRAG);
     Scene* scene = Scene::create();
     for (int i = 0; i < 5; ++i) scene->addChild(Sprite::createWithTexture(texture.get()));
     director()->runWithScene(scene);

@@ -26,7 +26,8 @@ HeadlessRuntime::HeadlessRuntime(Application& app, Size frameSize, Renderer* ren
 
 HeadlessRuntime::~HeadlessRuntime() {
     Director::getInstance()->reset();
-    if (AudioEngine::getInstance() == audio_.get()) AudioEngine::setInstance(nullptr);
+    if (AudioEngine::getInstance() == audio_.get())
+        AudioEngine::setInstance(nullptr);
     view_->release();
 }
 
@@ -41,7 +42,8 @@ bool HeadlessRuntime::launch() {
 
 bool HeadlessRuntime::stepFrame() {
     Director* director = Director::getInstance();
-    if (director->isEndRequested()) return false;
+    if (director->isEndRequested())
+        return false;
     director->mainLoop(FRAME_SECONDS);
     ++frameNumber_;
     return !director->isEndRequested();
@@ -56,16 +58,25 @@ unsigned HeadlessRuntime::stepFrames(unsigned frames) {
     return ran;
 }
 
-void HeadlessRuntime::touchDown(int id, Vec2 design) { view_->handleTouchBeginDesign(id, design); }
+void HeadlessRuntime::touchDown(int id, Vec2 design) {
+    view_->handleTouchBeginDesign(id, design);
+}
 
-void HeadlessRuntime::touchMove(int id, Vec2 design) { view_->handleTouchMoveDesign(id, design); }
+void HeadlessRuntime::touchMove(int id, Vec2 design) {
+    view_->handleTouchMoveDesign(id, design);
+}
 
-void HeadlessRuntime::touchUp(int id, Vec2 design) { view_->handleTouchEndDesign(id, design); }
+void HeadlessRuntime::touchUp(int id, Vec2 design) {
+    view_->handleTouchEndDesign(id, design);
+}
 
-void HeadlessRuntime::touchCancel(int id, Vec2 design) { view_->handleTouchCancelDesign(id, design); }
+void HeadlessRuntime::touchCancel(int id, Vec2 design) {
+    view_->handleTouchCancelDesign(id, design);
+}
 
 void HeadlessRuntime::enterBackground() {
-    if (background_) return;
+    if (background_)
+        return;
     background_ = true;
     // A phone cancels the fingers on screen when the app leaves it.
     view_->cancelAllTouches();
@@ -73,7 +84,8 @@ void HeadlessRuntime::enterBackground() {
 }
 
 void HeadlessRuntime::enterForeground() {
-    if (!background_) return;
+    if (!background_)
+        return;
     background_ = false;
     app_.applicationWillEnterForeground();
 }
