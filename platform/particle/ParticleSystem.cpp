@@ -303,7 +303,9 @@ void ParticleSystem::update(float dt) {
         // Emit only for the part of this frame that lies inside the duration, so a burst gives
         // rate * duration particles whatever the frame length.
         double window = dt;
-        if (config_.duration >= 0)
+        if (config_.duration == 0)
+            window = elapsed_ == 0 ? dt : 0;  // a zero duration is a one-frame burst
+        else if (config_.duration > 0)
             window = std::clamp(double(config_.duration) - elapsed_, 0.0, double(dt));
         if (config_.emissionRate > 0) {
             emitCounter_ += window * config_.emissionRate;

@@ -26,6 +26,21 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
+// Absolute and without "." or ".." steps, so a path handed out can be fed back in and serves
+// as a cache key. Relative paths resolve against the current directory once, here.
+std::string absolute(const std::string& path) {
+    if (path.empty())
+        return path;
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    if (ec)
+        return path;
+    std::string out = p.lexically_normal().string();
+    if (path.back() == '/' && (out.empty() || out.back() != '/'))
+        out += '/';
+    return out;
+}
+
 bool isRegularFile(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(path, ec);
@@ -188,11 +203,11 @@ FileUtils* FileUtils::getInstance() {
 }
 
 void FileUtils::setResourceRoot(const std::string& dir) {
-    root_ = withSlash(dir);
+    root_ = absolute(withSlash(dir));
 }
 
 bool FileUtils::setWritablePath(const std::string& dir) {
-    writablePath_ = withSlash(dir);
+    writablePath_ = absolute(withSlash(dir));
     if (writablePath_.empty())
         return true;
     if (!createDirectory(writablePath_)) {
@@ -262,14 +277,14 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty())
         return "";
     if (isAbsolutePath(name))
-        return isRegularFile(name) ? name : "";
+        return isRegularFile(name) ? absolute(name) : "";
     for (const auto& dir : searchPaths_) {
         std::string path = candidate(dir, name);
         if (isRegularFile(path))
-            return path;
+            return absolute(path);
     }
     std::string path = root_ + name;
-    return isRegularFile(path) ? path : "";
+    return isRegularFile(path) ? absolute(path) : "";
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {

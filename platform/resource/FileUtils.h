@@ -21,8 +21,8 @@ class FileUtils {
 public:
     static FileUtils* getInstance();
 
-    // Directory that relative names resolve against; stored with a trailing '/'. An empty
-    // string means the current directory.
+    // Directory that relative names resolve against; stored absolute with a trailing '/'. An
+    // empty string means the current directory.
     void setResourceRoot(const std::string& dir);
     const std::string& getResourceRoot() const { return root_; }
 
@@ -39,8 +39,8 @@ public:
     void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
-    // Full path of an existing regular file, "" when none is found (no log: callers that need
-    // the file log with their own context).
+    // Absolute, normalised path of an existing regular file, "" when none is found (no log:
+    // callers that need the file log with their own context).
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
     bool isDirectoryExist(const std::string& dir) const;

@@ -18,6 +18,11 @@
 
 namespace vt {
 
+namespace {
+// Larger than any texture a phone GPU takes.
+constexpr int kMaxSide = 8192;
+}  // namespace
+
 bool Image::initWithImageFile(const std::string& name) {
     pixels_.clear();
     width_ = height_ = 0;
@@ -43,6 +48,11 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size, const 
         return false;
     }
     int w = 0, h = 0, channels = 0;
+    // Refuse absurd sizes before decoding: a damaged header must not cost gigabytes.
+    if (stbi_info_from_memory(data, int(size), &w, &h, &channels) && (w > kMaxSide || h > kMaxSide)) {
+        log("Image: %s is %dx%d, larger than %d pixels a side", what.c_str(), w, h, kMaxSide);
+        return false;
+    }
     stbi_uc* decoded = stbi_load_from_memory(data, int(size), &w, &h, &channels, 4);
     if (!decoded) {
         log("Image: cannot decode %s: %s", what.c_str(), stbi_failure_reason());

@@ -167,6 +167,10 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, cons
             continue;
         }
         if (SpriteFrame* frame = frameFromEntry(name, entry.asValueMap(), texture, plistPath)) {
+            // The name now belongs to this sheet: removing an older sheet must not take it.
+            for (auto& [otherSheet, otherNames] : sheets_)
+                if (otherSheet != plistPath)
+                    otherNames.erase(name);
             frames_[name] = frame;
             names.insert(name);
             missesLogged_.erase(name);

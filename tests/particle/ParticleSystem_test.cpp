@@ -77,6 +77,22 @@ TEST_F(ParticleSystemTest, BurstEmitsRateTimesDurationThenGoesIdle) {
     }
 }
 
+TEST_F(ParticleSystemTest, ZeroDurationIsAOneFrameBurst) {
+    ParticleSystem::Config config = single();
+    config.maxParticles = 100;
+    config.duration = 0;
+    config.emissionRate = 600;
+    config.life = 0.2f;
+    RefPtr<ParticleSystem> s = ParticleSystem::createWithConfig(config);
+    s->update(kFrame);
+    EXPECT_EQ(s->getParticleCount(), 10);
+    EXPECT_FALSE(s->isActive());
+    run(*s, 0.1f);
+    EXPECT_EQ(s->getParticleCount(), 10);
+    run(*s, 0.15f);
+    EXPECT_TRUE(s->isIdle());
+}
+
 TEST_F(ParticleSystemTest, DescriptionSetsTextureBlendAndPlace) {
     RefPtr<ParticleSystem> burst = ParticleSystem::create("particles/burst.plist");
     ASSERT_NE(burst->getTexture(), nullptr);

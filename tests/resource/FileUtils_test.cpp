@@ -57,6 +57,23 @@ TEST_F(FileUtilsTest, SearchPathsAreTriedInOrderThenTheRoot) {
     EXPECT_EQ(files.fullPathForFilename(""), "");
 }
 
+TEST_F(FileUtilsTest, FullPathsAreAbsoluteEvenFromARelativeRoot) {
+    writeFile(scratch / "content/res/plist/game.plist", "x");
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.path());
+    files.setResourceRoot("content");
+    files.addSearchPath("res/plist");
+    std::string viaSearch = files.fullPathForFilename("game.plist");
+    std::string viaRoot = files.fullPathForFilename("res/./plist/../plist/game.plist");
+    std::filesystem::current_path(previous);  // before any assertion can return
+
+    EXPECT_EQ(files.getResourceRoot(), scratch / "content/");
+    EXPECT_EQ(viaSearch, scratch / "content/res/plist/game.plist");
+    EXPECT_EQ(viaRoot, viaSearch);
+    // A full path handed out resolves to itself.
+    EXPECT_EQ(files.fullPathForFilename(viaSearch), viaSearch);
+}
+
 TEST_F(FileUtilsTest, WholeFileReadsKeepEveryByte) {
     std::string binary("a\0b\r\n\xff", 6);
     binary += std::string(100000, 'x');  // larger than one read chunk

@@ -47,6 +47,7 @@ TEST_F(ImageTest, MissingOrCorruptFilesFailWithALogLine) {
         {"text.png", "this is not a picture"},
         {"truncated.png", png.substr(0, png.size() / 2)},
         {"flipped.png", std::string(png).replace(40, 4, "\xde\xad\xbe\xef")},
+        {"huge.png", std::string(png).replace(16, 4, std::string("\x00\x01\x86\xa0", 4))},  // 100000 wide
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);

@@ -71,6 +71,28 @@ TEST_F(SpriteFrameCacheTest, ASheetIsReadOnce) {
     EXPECT_FALSE(cache.isSpriteFramesWithFileLoaded(scratch / "sheet.plist"));
 }
 
+TEST_F(SpriteFrameCacheTest, ALaterSheetTakesOverAFrameName) {
+    std::string other = test::readFile(test::kResourceData + "sheets/sheet.plist");
+    other.replace(other.find("sheet.png"), 9, "../sheets/sheet.png");
+    test::writeFile(scratch / "other/other.plist", other);
+    files.addSearchPath(scratch.path());
+    cache.addSpriteFramesWithFile("sheets/sheet.plist");
+    SpriteFrame* first = cache.getSpriteFrameByName("red.png");
+    // The second sheet's texture path climbs out of its folder into the fixture folder.
+    std::filesystem::create_directories(scratch / "sheets");
+    test::writeFile(scratch / "sheets/sheet.png", test::readFile(test::kResourceData + "sheets/sheet.png"));
+    cache.addSpriteFramesWithFile("other/other.plist");
+    SpriteFrame* second = cache.getSpriteFrameByName("red.png");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_NE(second->getTexture(), first->getTexture());
+
+    cache.removeSpriteFramesFromFile("sheets/sheet.plist");
+    EXPECT_EQ(cache.getSpriteFrameByName("red.png"), second);
+    cache.removeSpriteFramesFromFile("other/other.plist");
+    EXPECT_EQ(cache.getSpriteFrameCount(), 0u);
+}
+
 TEST_F(SpriteFrameCacheTest, MissingFrameGivesNullAndOneLogLine) {
     cache.addSpriteFramesWithFile("sheets/sheet.plist");
     EXPECT_EQ(cache.getSpriteFrameByName("nope.png"), nullptr);
