@@ -13,7 +13,9 @@
 
 namespace {
 
-void stepFrame() { vt::Director::getInstance()->mainLoop(1.0f / 60); }
+void stepFrame() {
+    vt::Director::getInstance()->mainLoop(1.0f / 60);
+}
 
 void BM_EncodeIdentifier(benchmark::State& state) {
     const std::string id = "3f2c9a7e-41b0-4c8e-9d1a-6b5e2f0c7a19 & more#";

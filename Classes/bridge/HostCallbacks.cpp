@@ -42,13 +42,20 @@ void HostCallbacks::adClicked() {
     onMainThread([] { NetLogTool::getInstance()->clickAdTime(); });
 }
 
-int HostCallbacks::getLMB() { return parameter(&NetLogTool::getLBM); }
-int HostCallbacks::getGBM() { return parameter(&NetLogTool::getGBM); }
-int HostCallbacks::getBBM() { return parameter(&NetLogTool::getBBM); }
+int HostCallbacks::getLMB() {
+    return parameter(&NetLogTool::getLBM);
+}
+int HostCallbacks::getGBM() {
+    return parameter(&NetLogTool::getGBM);
+}
+int HostCallbacks::getBBM() {
+    return parameter(&NetLogTool::getBBM);
+}
 
 void HostCallbacks::foreground() {
     onMainThread([] {
-        if (launched()) NetLogTool::getInstance()->updateLogGameTime(true);
+        if (launched())
+            NetLogTool::getInstance()->updateLogGameTime(true);
     });
 }
 

@@ -38,15 +38,20 @@ char* newIdentifier(const char* method) {
     return buffer;
 }
 
-void callVoid(const char* method) { JavaCaller::callStaticVoidMethod(kHostClassName, method, kNoArguments); }
+void callVoid(const char* method) {
+    JavaCaller::callStaticVoidMethod(kHostClassName, method, kNoArguments);
+}
 
 // Truncation toward zero, kept inside int: NaN gives 0 and out-of-range scores the nearest end,
 // where a plain cast would be undefined.
 int truncateToInt(float value) {
-    if (std::isnan(value)) return 0;
+    if (std::isnan(value))
+        return 0;
     const double t = std::trunc(static_cast<double>(value));
-    if (t <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    if (t >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (t <= std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    if (t >= std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
     return static_cast<int>(t);
 }
 
@@ -55,26 +60,34 @@ int truncateToInt(float value) {
 extern "C" {
 
 const char* getAppVersionId() {
-    const std::string text = JavaCaller::callStaticStringMethod(kHostClassName, "getAppVersionName", kStringResult);
+    const std::string text =
+        JavaCaller::callStaticStringMethod(kHostClassName, "getAppVersionName", kStringResult);
     copyInto(gVersion, sizeof gVersion, text, "version name");
     return gVersion;
 }
 
-bool isFirstLaunch() { return JavaCaller::callStaticBooleanMethod(kHostClassName, "isFirstLaunch", "()Z"); }
+bool isFirstLaunch() {
+    return JavaCaller::callStaticBooleanMethod(kHostClassName, "isFirstLaunch", "()Z");
+}
 
 void reportOverBestScoreForAppsFlyer(int score) {
-    JavaCaller::callStaticVoidMethod(kHostClassName, "reportOverBestScoreForAppsFlyer", kIntArgument, {score});
+    JavaCaller::callStaticVoidMethod(kHostClassName, "reportOverBestScoreForAppsFlyer", kIntArgument,
+                                     {score});
 }
 
 const char* getRateContent() {
-    gRateText = JavaCaller::callStaticStringMethod(kHostClassName, "getText", "(Ljava/lang/String;)Ljava/lang/String;",
-                                                   {std::string("rateText")});
+    gRateText = JavaCaller::callStaticStringMethod(
+        kHostClassName, "getText", "(Ljava/lang/String;)Ljava/lang/String;", {std::string("rateText")});
     return gRateText.c_str();
 }
 
-char* getDeviceId() { return newIdentifier("getDeviceID"); }
+char* getDeviceId() {
+    return newIdentifier("getDeviceID");
+}
 
-char* getIdfa() { return newIdentifier("getIdfa"); }
+char* getIdfa() {
+    return newIdentifier("getIdfa");
+}
 
 void showAppRate() {
     JavaCaller::callStaticVoidMethod(kHostClassName, "openURL", "(Ljava/lang/String;)V", {gStorePageUrl});
@@ -84,13 +97,17 @@ void showAppshare(float score) {
     JavaCaller::callStaticVoidMethod(kHostClassName, "share", kIntArgument, {truncateToInt(score)});
 }
 
-void showAppRank() { callVoid("showLeaderboards"); }
+void showAppRank() {
+    callVoid("showLeaderboards");
+}
 
 void reportHighScoreToGameCenter(int score) {
     JavaCaller::callStaticVoidMethod(kHostClassName, "submitScoreToLeaderBoards", kIntArgument, {score});
 }
 
-void startLoadingAd() { callVoid("startLoadingAd"); }
+void startLoadingAd() {
+    callVoid("startLoadingAd");
+}
 
 void startOverAd(float x) {
     const float scaled = x * 0.4f;
@@ -103,19 +120,30 @@ void startBackgroundAd() {}
 // The pause button shows no ad.
 void showPauseAd() {}
 
-void showRestartAd() { callVoid("startBackgroundAd"); }
+void showRestartAd() {
+    callVoid("startBackgroundAd");
+}
 
 void showBMView(int n) {
-    if (n < 0) return;
+    if (n < 0)
+        return;
     callVoid("setBMEnable");
 }
 
-void showBMForRadio() { callVoid("showBMForRadio"); }
+void showBMForRadio() {
+    callVoid("showBMForRadio");
+}
 
-void registerAdEvent() { callVoid("registerAdEvent"); }
+void registerAdEvent() {
+    callVoid("registerAdEvent");
+}
 
 }  // extern "C"
 
-void setStorePageUrl(const std::string& url) { gStorePageUrl = url; }
+void setStorePageUrl(const std::string& url) {
+    gStorePageUrl = url;
+}
 
-const std::string& getStorePageUrl() { return gStorePageUrl; }
+const std::string& getStorePageUrl() {
+    return gStorePageUrl;
+}

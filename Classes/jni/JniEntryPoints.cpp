@@ -17,17 +17,29 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
     return JNI_VERSION_1_6;
 }
 
-JNIEXPORT void JNI_OnUnload(JavaVM*, void*) { vt::JniHost::clearJavaVM(); }
+JNIEXPORT void JNI_OnUnload(JavaVM*, void*) {
+    vt::JniHost::clearJavaVM();
+}
 
-JNIEXPORT void JNICALL Java_com_vantrel_game_AdSDK_adShowedToJni(JNIEnv*, jclass) { HostCallbacks::adShowed(); }
+JNIEXPORT void JNICALL Java_com_vantrel_game_AdSDK_adShowedToJni(JNIEnv*, jclass) {
+    HostCallbacks::adShowed();
+}
 
-JNIEXPORT void JNICALL Java_com_vantrel_game_AdSDK_adClickedToJni(JNIEnv*, jclass) { HostCallbacks::adClicked(); }
+JNIEXPORT void JNICALL Java_com_vantrel_game_AdSDK_adClickedToJni(JNIEnv*, jclass) {
+    HostCallbacks::adClicked();
+}
 
-JNIEXPORT jint JNICALL Java_com_vantrel_game_AdSDK_getLMB(JNIEnv*, jclass) { return HostCallbacks::getLMB(); }
+JNIEXPORT jint JNICALL Java_com_vantrel_game_AdSDK_getLMB(JNIEnv*, jclass) {
+    return HostCallbacks::getLMB();
+}
 
-JNIEXPORT jint JNICALL Java_com_vantrel_game_AdSDK_getGBM(JNIEnv*, jclass) { return HostCallbacks::getGBM(); }
+JNIEXPORT jint JNICALL Java_com_vantrel_game_AdSDK_getGBM(JNIEnv*, jclass) {
+    return HostCallbacks::getGBM();
+}
 
-JNIEXPORT jint JNICALL Java_com_vantrel_game_AdSDK_getBBM(JNIEnv*, jclass) { return HostCallbacks::getBBM(); }
+JNIEXPORT jint JNICALL Java_com_vantrel_game_AdSDK_getBBM(JNIEnv*, jclass) {
+    return HostCallbacks::getBBM();
+}
 
 JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_foregroundToJni(JNIEnv*, jclass) {
     HostCallbacks::foreground();

@@ -38,14 +38,16 @@ vt::Application* application() {
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeInit(JNIEnv* env, jclass, jint width, jint height,
-                                                                        jstring dataDir, jstring resourceDir) {
+JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeInit(JNIEnv* env, jclass, jint width,
+                                                                        jint height, jstring dataDir,
+                                                                        jstring resourceDir) {
     vt::FileUtils* files = vt::FileUtils::getInstance();
     files->setWritablePath(vt::JniHost::toUtf8(env, dataDir));
     files->setResourceRoot(vt::JniHost::toUtf8(env, resourceDir));
     vt::UserDefault::getInstance()->reload();
     if (width <= 0 || height <= 0) {
-        vt::log("nativeInit: frame %dx%d is empty; using 640x1136", static_cast<int>(width), static_cast<int>(height));
+        vt::log("nativeInit: frame %dx%d is empty; using 640x1136", static_cast<int>(width),
+                static_cast<int>(height));
         width = 640;
         height = 1136;
     }
@@ -70,20 +72,24 @@ JNIEXPORT jboolean JNICALL Java_com_vantrel_game_VantrelActivity_nativeStart(JNI
 }
 
 JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeStepFrames(JNIEnv*, jclass, jint frames) {
-    if (frames <= 0) return;
+    if (frames <= 0)
+        return;
     if (gRuntime) {
         gRuntime->stepFrames(static_cast<unsigned>(frames));
         return;
     }
-    for (jint i = 0; i < frames; ++i) vt::Director::getInstance()->mainLoop(vt::HeadlessRuntime::FRAME_SECONDS);
+    for (jint i = 0; i < frames; ++i)
+        vt::Director::getInstance()->mainLoop(vt::HeadlessRuntime::FRAME_SECONDS);
 }
 
 JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeOnPause(JNIEnv*, jclass) {
-    if (gRuntime) gRuntime->enterBackground();
+    if (gRuntime)
+        gRuntime->enterBackground();
 }
 
 JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeOnResume(JNIEnv*, jclass) {
-    if (gRuntime) gRuntime->enterForeground();
+    if (gRuntime)
+        gRuntime->enterForeground();
 }
 
 }  // extern "C"

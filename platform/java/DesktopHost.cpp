@@ -13,9 +13,11 @@ namespace vt {
 namespace {
 
 bool isHexId(const std::string& s) {
-    if (s.size() != 32) return false;
+    if (s.size() != 32)
+        return false;
     for (const char c : s) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
     }
     return true;
 }
@@ -31,8 +33,12 @@ std::string newHexId() {
     return id;
 }
 
-JavaResult text(std::string s) { return {true, false, std::move(s)}; }
-JavaResult done() { return {true, false, {}}; }
+JavaResult text(std::string s) {
+    return {true, false, std::move(s)};
+}
+JavaResult done() {
+    return {true, false, {}};
+}
 
 }  // namespace
 
@@ -47,18 +53,21 @@ void DesktopHost::reset() {
 }
 
 std::string DesktopHost::deviceId() {
-    if (!deviceId_.empty()) return deviceId_;
+    if (!deviceId_.empty())
+        return deviceId_;
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->getWritablePath() + kDeviceIdFile;
     if (files->isFileExist(path)) {
         std::string stored = files->getStringFromFile(path);
         while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.pop_back();
-        if (isHexId(stored)) return deviceId_ = stored;
+        if (isHexId(stored))
+            return deviceId_ = stored;
         log("DesktopHost: %s does not hold a device identifier; making a new one", path.c_str());
     }
     deviceId_ = newHexId();
     if (!files->writeStringToFile(deviceId_ + "\n", path)) {
-        log("DesktopHost: could not keep the device identifier in %s; it lasts for this run only", path.c_str());
+        log("DesktopHost: could not keep the device identifier in %s; it lasts for this run only",
+            path.c_str());
     }
     return deviceId_;
 }
@@ -67,17 +76,20 @@ JavaResult DesktopHost::callStatic(const JavaCall& call, JavaReturn result) {
     const std::string& m = call.method;
     switch (result) {
         case JavaReturn::String:
-            if (m == "getAppVersionName" && call.args.empty()) return text(buildVersion());
-            if (m == "getDeviceID" && call.args.empty()) return text(deviceId());
+            if (m == "getAppVersionName" && call.args.empty())
+                return text(buildVersion());
+            if (m == "getDeviceID" && call.args.empty())
+                return text(deviceId());
             // The desktop has no advertising identifier; it sends none.
-            if (m == "getIdfa" && call.args.empty()) return text("");
+            if (m == "getIdfa" && call.args.empty())
+                return text("");
             if (m == "getText" && call.args.size() == 1) {
                 return text(std::get<std::string>(call.args[0]) == "rateText" ? kRateText : "");
             }
             return {};
         case JavaReturn::Boolean:
             if (m == "isFirstLaunch" && call.args.empty()) {
-                                const bool first = firstLaunch_ ? *firstLaunch_ : UserDefault::getInstance()->isFirstRun();
+                const bool first = firstLaunch_ ? *firstLaunch_ : UserDefault::getInstance()->isFirstRun();
                 return {true, first, {}};
             }
             return {};
@@ -90,9 +102,15 @@ JavaResult DesktopHost::callStatic(const JavaCall& call, JavaReturn result) {
         UrlLauncher::open(url);
         return done();
     }
-    static const char* const kLogged[] = {"share",          "showLeaderboards", "submitScoreToLeaderBoards",
-                                          "startLoadingAd", "startOverAd",      "startBackgroundAd",
-                                          "setBMEnable",    "showBMForRadio",   "registerAdEvent",
+    static const char* const kLogged[] = {"share",
+                                          "showLeaderboards",
+                                          "submitScoreToLeaderBoards",
+                                          "startLoadingAd",
+                                          "startOverAd",
+                                          "startBackgroundAd",
+                                          "setBMEnable",
+                                          "showBMForRadio",
+                                          "registerAdEvent",
                                           "reportOverBestScoreForAppsFlyer"};
     for (const char* name : kLogged) {
         if (m == name) {

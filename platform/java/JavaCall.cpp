@@ -13,11 +13,21 @@ void appendJsonString(std::string& out, const std::string& s) {
     for (const char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -43,10 +53,14 @@ void appendFloat(std::string& out, float f) {
 
 const char* typeCode(const JavaArg& a) {
     switch (a.index()) {
-        case 0: return "I";
-        case 1: return "F";
-        case 2: return "Z";
-        default: return "Ljava/lang/String;";
+        case 0:
+            return "I";
+        case 1:
+            return "F";
+        case 2:
+            return "Z";
+        default:
+            return "Ljava/lang/String;";
     }
 }
 
@@ -55,7 +69,8 @@ const char* typeCode(const JavaArg& a) {
 std::string JavaCall::argsJson() const {
     std::string out = "[";
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (i) out += ',';
+        if (i)
+            out += ',';
         const JavaArg& a = args[i];
         if (const int* v = std::get_if<int>(&a)) {
             out += std::to_string(*v);
@@ -76,9 +91,15 @@ bool JavaCall::matchesSignature(JavaReturn result) const {
     for (const JavaArg& a : args) expected += typeCode(a);
     expected += ')';
     switch (result) {
-        case JavaReturn::Void: expected += 'V'; break;
-        case JavaReturn::Boolean: expected += 'Z'; break;
-        case JavaReturn::String: expected += "Ljava/lang/String;"; break;
+        case JavaReturn::Void:
+            expected += 'V';
+            break;
+        case JavaReturn::Boolean:
+            expected += 'Z';
+            break;
+        case JavaReturn::String:
+            expected += "Ljava/lang/String;";
+            break;
     }
     return signature == expected;
 }

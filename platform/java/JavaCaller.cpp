@@ -14,18 +14,25 @@ JavaCaller::Observer& observer() {
 }
 }  // namespace
 
-void JavaCaller::setHost(JavaHost* host) { gHost = host; }
+void JavaCaller::setHost(JavaHost* host) {
+    gHost = host;
+}
 
 JavaHost& JavaCaller::currentHost() {
-    if (gHost) return *gHost;
-    if (JniHost::isAttached()) return JniHost::getInstance();
+    if (gHost)
+        return *gHost;
+    if (JniHost::isAttached())
+        return JniHost::getInstance();
     return DesktopHost::getInstance();
 }
 
-void JavaCaller::setObserver(Observer o) { observer() = std::move(o); }
+void JavaCaller::setObserver(Observer o) {
+    observer() = std::move(o);
+}
 
 JavaResult JavaCaller::call(JavaCall c, JavaReturn result) {
-    if (observer()) observer()(c);
+    if (observer())
+        observer()(c);
     if (!c.matchesSignature(result)) {
         log("Java call %s.%s: signature %s does not match its arguments %s; not called", c.className.c_str(),
             c.method.c_str(), c.signature.c_str(), c.argsJson().c_str());

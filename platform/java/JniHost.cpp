@@ -16,7 +16,8 @@ std::atomic<JavaVM*> gVm{nullptr};
 struct ThreadAttachment {
     JavaVM* vm = nullptr;
     ~ThreadAttachment() {
-        if (vm) vm->DetachCurrentThread();
+        if (vm)
+            vm->DetachCurrentThread();
     }
 };
 thread_local ThreadAttachment tAttachment;
@@ -24,7 +25,8 @@ thread_local ThreadAttachment tAttachment;
 // Clears a pending exception and says what it was ("java.lang.NoSuchMethodError: share").
 std::string takeException(JNIEnv* env) {
     jthrowable ex = env->ExceptionOccurred();
-    if (!ex) return {};
+    if (!ex)
+        return {};
     env->ExceptionClear();
     std::string text = "unknown Java exception";
     jclass throwable = env->FindClass("java/lang/Throwable");
@@ -32,9 +34,11 @@ std::string takeException(JNIEnv* env) {
         jmethodID toString = env->GetMethodID(throwable, "toString", "()Ljava/lang/String;");
         if (toString) {
             auto s = static_cast<jstring>(env->CallObjectMethod(ex, toString));
-            if (!env->ExceptionCheck() && s) text = JniHost::toUtf8(env, s);
+            if (!env->ExceptionCheck() && s)
+                text = JniHost::toUtf8(env, s);
             env->ExceptionClear();
-            if (s) env->DeleteLocalRef(s);
+            if (s)
+                env->DeleteLocalRef(s);
         }
         env->DeleteLocalRef(throwable);
     }
@@ -45,7 +49,8 @@ std::string takeException(JNIEnv* env) {
 
 std::string dotted(std::string name) {
     for (char& c : name) {
-        if (c == '/') c = '.';
+        if (c == '/')
+            c = '.';
     }
     return name;
 }
@@ -55,10 +60,12 @@ std::string dotted(std::string name) {
 class LocalFrame {
 public:
     explicit LocalFrame(JNIEnv* env) : env_(env), ok_(env->PushLocalFrame(16) == 0) {
-        if (!ok_) env_->ExceptionClear();
+        if (!ok_)
+            env_->ExceptionClear();
     }
     ~LocalFrame() {
-        if (ok_) env_->PopLocalFrame(nullptr);
+        if (ok_)
+            env_->PopLocalFrame(nullptr);
     }
     bool ok() const { return ok_; }
 
@@ -78,10 +85,12 @@ void JniHost::setJavaVM(JavaVM* vm, const char* anchorClass) {
     gVm.store(vm);
     JniHost& self = getInstance();
     JNIEnv* env = getEnv();
-    if (!env) return;
+    if (!env)
+        return;
     std::lock_guard lock(self.mutex_);
     self.dropCaches(env);
-    if (!anchorClass) return;
+    if (!anchorClass)
+        return;
     jclass anchor = env->FindClass(anchorClass);
     if (!anchor) {
         log("JNI: host class %s not found (%s); looking classes up with FindClass", anchorClass,
@@ -90,8 +99,8 @@ void JniHost::setJavaVM(JavaVM* vm, const char* anchorClass) {
     }
     jclass classClass = env->FindClass("java/lang/Class");
     jclass loaderClass = env->FindClass("java/lang/ClassLoader");
-    jmethodID getLoader = classClass ? env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;")
-                                     : nullptr;
+    jmethodID getLoader =
+        classClass ? env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
     jobject loader = getLoader ? env->CallObjectMethod(anchor, getLoader) : nullptr;
     if (env->ExceptionCheck()) {
         log("JNI: no class loader for %s (%s)", anchorClass, takeException(env).c_str());
@@ -99,12 +108,14 @@ void JniHost::setJavaVM(JavaVM* vm, const char* anchorClass) {
     }
     if (loader && loaderClass) {
         self.loadClass_ = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
-        if (self.loadClass_) self.classLoader_ = env->NewGlobalRef(loader);
+        if (self.loadClass_)
+            self.classLoader_ = env->NewGlobalRef(loader);
     }
     takeException(env);
     for (jobject o : {static_cast<jobject>(anchor), static_cast<jobject>(classClass),
                       static_cast<jobject>(loaderClass), loader}) {
-        if (o) env->DeleteLocalRef(o);
+        if (o)
+            env->DeleteLocalRef(o);
     }
 }
 
@@ -121,19 +132,24 @@ void JniHost::dropCaches(JNIEnv* env) {
     for (auto& [name, cls] : classes_) env->DeleteGlobalRef(cls);
     classes_.clear();
     methods_.clear();
-    if (classLoader_) env->DeleteGlobalRef(classLoader_);
+    if (classLoader_)
+        env->DeleteGlobalRef(classLoader_);
     classLoader_ = nullptr;
     loadClass_ = nullptr;
 }
 
-bool JniHost::isAttached() { return gVm.load() != nullptr; }
+bool JniHost::isAttached() {
+    return gVm.load() != nullptr;
+}
 
 JNIEnv* JniHost::getEnv() {
     JavaVM* vm = gVm.load();
-    if (!vm) return nullptr;
+    if (!vm)
+        return nullptr;
     JNIEnv* env = nullptr;
     const jint got = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
-    if (got == JNI_OK) return env;
+    if (got == JNI_OK)
+        return env;
     if (got != JNI_EDETACHED) {
         log("JNI: GetEnv failed (%d)", static_cast<int>(got));
         return nullptr;
@@ -148,10 +164,12 @@ JNIEnv* JniHost::getEnv() {
 }
 
 std::string JniHost::toUtf8(JNIEnv* env, jstring s) {
-    if (!s) return {};
+    if (!s)
+        return {};
     const jsize n = env->GetStringLength(s);
     std::vector<jchar> units(static_cast<std::size_t>(n));
-    if (n > 0) env->GetStringRegion(s, 0, n, units.data());
+    if (n > 0)
+        env->GetStringRegion(s, 0, n, units.data());
     const std::u16string u16(units.begin(), units.end());
     return TextConversion::utf16ToUtf8(u16.data(), u16.size());
 }
@@ -160,12 +178,14 @@ jstring JniHost::newString(JNIEnv* env, std::string_view utf8) {
     const std::u16string u16 = TextConversion::utf8ToUtf16(utf8);
     const std::vector<jchar> units(u16.begin(), u16.end());
     jstring s = env->NewString(units.data(), static_cast<jsize>(units.size()));
-    if (!s) takeException(env);
+    if (!s)
+        takeException(env);
     return s;
 }
 
 jclass JniHost::findClass(JNIEnv* env, const std::string& slashedName) {
-    if (auto it = classes_.find(slashedName); it != classes_.end()) return it->second;
+    if (auto it = classes_.find(slashedName); it != classes_.end())
+        return it->second;
     jclass local = nullptr;
     if (classLoader_) {
         jstring name = newString(env, dotted(slashedName));
@@ -178,18 +198,21 @@ jclass JniHost::findClass(JNIEnv* env, const std::string& slashedName) {
     }
     if (env->ExceptionCheck() || !local) {
         log("JNI: class %s not found (%s)", slashedName.c_str(), takeException(env).c_str());
-        if (local) env->DeleteLocalRef(local);
+        if (local)
+            env->DeleteLocalRef(local);
         return nullptr;
     }
     auto global = static_cast<jclass>(env->NewGlobalRef(local));
     env->DeleteLocalRef(local);
-    if (global) classes_.emplace(slashedName, global);
+    if (global)
+        classes_.emplace(slashedName, global);
     return global;
 }
 
 jmethodID JniHost::findMethod(JNIEnv* env, jclass cls, const JavaCall& call) {
     const std::string key = call.className + '.' + call.method + call.signature;
-    if (auto it = methods_.find(key); it != methods_.end()) return it->second;
+    if (auto it = methods_.find(key); it != methods_.end())
+        return it->second;
     jmethodID id = env->GetStaticMethodID(cls, call.method.c_str(), call.signature.c_str());
     if (env->ExceptionCheck() || !id) {
         log("JNI: static method %s.%s%s not found (%s)", call.className.c_str(), call.method.c_str(),
@@ -202,7 +225,8 @@ jmethodID JniHost::findMethod(JNIEnv* env, jclass cls, const JavaCall& call) {
 
 JavaResult JniHost::callStatic(const JavaCall& call, JavaReturn result) {
     JNIEnv* env = getEnv();
-    if (!env) return {};
+    if (!env)
+        return {};
     LocalFrame frame(env);
     if (!frame.ok()) {
         log("JNI: no room for local references; %s not called", call.method.c_str());
@@ -215,7 +239,8 @@ JavaResult JniHost::callStatic(const JavaCall& call, JavaReturn result) {
         cls = findClass(env, call.className);
         method = cls ? findMethod(env, cls, call) : nullptr;
     }
-    if (!method) return {};
+    if (!method)
+        return {};
 
     std::vector<jvalue> args(call.args.size());
     for (std::size_t i = 0; i < call.args.size(); ++i) {
@@ -228,7 +253,8 @@ JavaResult JniHost::callStatic(const JavaCall& call, JavaReturn result) {
             args[i].z = *b ? JNI_TRUE : JNI_FALSE;
         } else {
             args[i].l = newString(env, std::get<std::string>(a));
-            if (!args[i].l) return {};
+            if (!args[i].l)
+                return {};
         }
     }
 
@@ -242,7 +268,8 @@ JavaResult JniHost::callStatic(const JavaCall& call, JavaReturn result) {
             break;
         case JavaReturn::String: {
             auto s = static_cast<jstring>(env->CallStaticObjectMethodA(cls, method, args.data()));
-            if (!env->ExceptionCheck()) r.text = toUtf8(env, s);
+            if (!env->ExceptionCheck())
+                r.text = toUtf8(env, s);
             break;
         }
     }

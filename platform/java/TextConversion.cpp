@@ -24,9 +24,15 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool isHighSurrogate(char16_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+bool isContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // Length of the valid UTF-8 sequence starting at text[i], or 0 when it is not valid
 // (overlong forms, surrogates and values above U+10FFFF included).
@@ -47,13 +53,16 @@ std::size_t validSequenceLength(std::string_view text, std::size_t i, char32_t* 
     } else {
         return 0;
     }
-    if (i + len > text.size()) return 0;
+    if (i + len > text.size())
+        return 0;
     for (std::size_t k = 1; k < len; ++k) {
         const auto b = static_cast<unsigned char>(text[i + k]);
-        if (!isContinuation(b)) return 0;
+        if (!isContinuation(b))
+            return 0;
         c = (c << 6) | (b & 0x3F);
     }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
     *decoded = c;
     return len;
 }
@@ -103,7 +112,8 @@ std::u16string TextConversion::utf8ToUtf16(std::string_view text) {
 }
 
 std::string_view TextConversion::truncateUtf8(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
+    if (text.size() <= maxBytes)
+        return text;
     std::size_t end = maxBytes;
     // Step back over continuation bytes to the start of the character that does not fit.
     while (end > 0 && isContinuation(static_cast<unsigned char>(text[end]))) --end;

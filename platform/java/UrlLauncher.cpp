@@ -27,8 +27,12 @@ bool isWebAddress(const std::string& url) {
 }
 }  // namespace
 
-void UrlLauncher::setProgram(std::string program) { gProgram = std::move(program); }
-const std::string& UrlLauncher::getProgram() { return gProgram; }
+void UrlLauncher::setProgram(std::string program) {
+    gProgram = std::move(program);
+}
+const std::string& UrlLauncher::getProgram() {
+    return gProgram;
+}
 
 bool UrlLauncher::open(const std::string& url) {
     if (!isWebAddress(url)) {
@@ -44,7 +48,8 @@ bool UrlLauncher::open(const std::string& url) {
 
 bool UrlLauncher::spawnDetached(const std::vector<std::string>& argv) {
 #ifdef VT_HAVE_SPAWN
-    if (argv.empty()) return false;
+    if (argv.empty())
+        return false;
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

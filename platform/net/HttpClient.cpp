@@ -72,7 +72,8 @@ struct HttpClient::Core {
         multi = curl_multi_init();
     }
     ~Core() {
-        if (multi) curl_multi_cleanup(multi);
+        if (multi)
+            curl_multi_cleanup(multi);
     }
 
     void start(const std::shared_ptr<Core>& self) {
@@ -82,8 +83,10 @@ struct HttpClient::Core {
 
     void stop() {
         stopping = true;
-        if (multi) curl_multi_wakeup(multi);
-        if (worker.joinable()) worker.join();
+        if (multi)
+            curl_multi_wakeup(multi);
+        if (worker.joinable())
+            worker.join();
     }
 
     void enqueue(std::unique_ptr<Job> job) {
@@ -97,13 +100,15 @@ struct HttpClient::Core {
     // Any thread: queues the outcome and asks the main thread to deliver it on its next update.
     static void post(const std::weak_ptr<Core>& weak, Outcome outcome) {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self)
+            return;
         {
             std::lock_guard lock(self->mutex);
             self->done.push_back(std::move(outcome));
         }
         Director::getInstance()->getScheduler()->performFunctionInMainThread([weak] {
-            if (auto core = weak.lock()) core->deliver();
+            if (auto core = weak.lock())
+                core->deliver();
         });
     }
 
@@ -116,19 +121,22 @@ struct HttpClient::Core {
         }
         for (Outcome& o : ready) {
             auto it = pending.find(o.id);
-            if (it == pending.end()) continue;
+            if (it == pending.end())
+                continue;
             RefPtr<HttpRequest> request = std::move(it->second);
             pending.erase(it);
-            RefPtr<HttpResponse> response(new HttpResponse(request.get(), o.code, std::move(o.body),
-                                                           std::move(o.error)));
+            RefPtr<HttpResponse> response(
+                new HttpResponse(request.get(), o.code, std::move(o.body), std::move(o.error)));
             response->release();  // the RefPtr holds the only reference
-            if (request->getResponseCallback()) request->getResponseCallback()(gInstance, response.get());
+            if (request->getResponseCallback())
+                request->getResponseCallback()(gInstance, response.get());
         }
     }
 
     CURL* makeEasy(Job* job) {
         CURL* easy = curl_easy_init();
-        if (!easy) return nullptr;
+        if (!easy)
+            return nullptr;
         static const std::string agent = std::string("Vantrel/") + buildVersion();
         curl_easy_setopt(easy, CURLOPT_URL, job->url.c_str());
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -170,7 +178,8 @@ struct HttpClient::Core {
             for (auto& job : fresh) {
                 CURL* easy = makeEasy(job.get());
                 if (!easy || curl_multi_add_handle(multi, easy) != CURLM_OK) {
-                    if (easy) curl_easy_cleanup(easy);
+                    if (easy)
+                        curl_easy_cleanup(easy);
                     post(weak, Outcome{job->id, 0, {}, "could not start the transfer"});
                     continue;
                 }
@@ -180,7 +189,8 @@ struct HttpClient::Core {
             curl_multi_perform(multi, &stillRunning);
             int queued = 0;
             while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-                if (msg->msg != CURLMSG_DONE) continue;
+                if (msg->msg != CURLMSG_DONE)
+                    continue;
                 CURL* easy = msg->easy_handle;
                 const CURLcode result = msg->data.result;
                 auto it = running.find(easy);
@@ -201,7 +211,8 @@ struct HttpClient::Core {
 };
 
 HttpClient* HttpClient::getInstance() {
-    if (!gInstance) gInstance = new HttpClient();
+    if (!gInstance)
+        gInstance = new HttpClient();
     return gInstance;
 }
 
@@ -210,7 +221,9 @@ void HttpClient::destroyInstance() {
     gInstance = nullptr;
 }
 
-HttpClient::HttpClient() : core_(std::make_shared<Core>()) { core_->start(core_); }
+HttpClient::HttpClient() : core_(std::make_shared<Core>()) {
+    core_->start(core_);
+}
 
 HttpClient::~HttpClient() {
     core_->stop();
@@ -222,13 +235,19 @@ void HttpClient::setTimeouts(long connectMillis, long totalMillis) {
     totalMillis_ = totalMillis;
 }
 
-std::size_t HttpClient::getRequestsInFlight() const { return core_->pending.size(); }
+std::size_t HttpClient::getRequestsInFlight() const {
+    return core_->pending.size();
+}
 
-void HttpClient::send(HttpRequest* request) { sendImmediate(request); }
+void HttpClient::send(HttpRequest* request) {
+    sendImmediate(request);
+}
 
 void HttpClient::sendImmediate(HttpRequest* request) {
-    if (!request) return;
-    if (observer_) observer_(*request);
+    if (!request)
+        return;
+    if (observer_)
+        observer_(*request);
     const std::uint64_t id = core_->nextId++;
     core_->pending.emplace(id, RefPtr<HttpRequest>(request));
     if (!core_->multi) {
@@ -236,7 +255,8 @@ void HttpClient::sendImmediate(HttpRequest* request) {
         return;
     }
     if (core_->pending.size() > maxInFlight_) {
-        log("HttpClient: %zu requests in flight already; dropping %s", maxInFlight_, request->getUrl().c_str());
+        log("HttpClient: %zu requests in flight already; dropping %s", maxInFlight_,
+            request->getUrl().c_str());
         Core::post(core_, Outcome{id, 0, {}, "dropped: too many requests in flight"});
         return;
     }

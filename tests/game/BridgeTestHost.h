@@ -23,7 +23,9 @@ public:
         auto it = answers.find(call.method);
         return it == answers.end() ? vt::JavaResult{} : it->second;
     }
-    void answerText(const std::string& method, std::string text) { answers[method] = {true, false, std::move(text)}; }
+    void answerText(const std::string& method, std::string text) {
+        answers[method] = {true, false, std::move(text)};
+    }
     void answerBool(const std::string& method, bool value) { answers[method] = {true, value, {}}; }
     void knows(const std::string& method) { answers[method] = {true, false, {}}; }
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -80,7 +80,8 @@ TEST(Bridge, ShareKeepsAbsurdScoresInsideInt) {
     showAppshare(1e20f);
     showAppshare(-1e20f);
     EXPECT_EQ(host.callNames(),
-              (std::vector<std::string>{"share[0]", "share[" + std::to_string(std::numeric_limits<int>::max()) + "]",
+              (std::vector<std::string>{"share[0]",
+                                        "share[" + std::to_string(std::numeric_limits<int>::max()) + "]",
                                         "share[" + std::to_string(std::numeric_limits<int>::min()) + "]"}));
 }
 

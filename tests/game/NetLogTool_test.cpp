@@ -85,20 +85,29 @@ TEST_F(NetLogToolTest, EveryReportHasItsExactUrl) {
     };
     const Case cases[] = {
         {"device", [&] { tool_->logVirtualDevidceID(); },
-         "/Device.php?virtual_device_id=" + id + "&system_type=1&frame_width=1080&frame_height=2340&idfa=idfa-1"},
+         "/Device.php?virtual_device_id=" + id +
+             "&system_type=1&frame_width=1080&frame_height=2340&idfa=idfa-1"},
         {"install", [&] { tool_->channelInstall(); }, "/AD/Install.php?app_type=4&idfa=idfa-1"},
         {"parameters", [&] { tool_->getParameters(); }, "/app/GetOnlineParameter.php?app_type=4"},
         {"ad shown", [&] { tool_->updateAdShowTime(); },
          "/app/AdShow.php?app_type=4&virtual_device_id=" + id + "&version=1.4.2"},
         {"ad click", [&] { tool_->clickAdTime(); },
          "/app/AdClick.php?app_type=4&virtual_device_id=" + id + "&version=1.4.2"},
-        {"play time, no reset", [&] { now_ += 95; tool_->updateLogGameTime(false); },
+        {"play time, no reset",
+         [&] {
+             now_ += 95;
+             tool_->updateLogGameTime(false);
+         },
          "/GameTimeLog.php?virtual_device_id=" + id +
              "&app_type=4&open_time=1700000000&update_time=1700000095&version=1.4.2"},
         {"death", [&] { tool_->logDie(1234, 87); },
          "/DieLog.php?virtual_device_id=" + id +
              "&app_type=4&die_score=1234&open_time=1700000000&version=1.4.2&round_time=87"},
-        {"play time, reset", [&] { now_ += 5; tool_->updateLogGameTime(true); },
+        {"play time, reset",
+         [&] {
+             now_ += 5;
+             tool_->updateLogGameTime(true);
+         },
          "/GameTimeLog.php?virtual_device_id=" + id +
              "&app_type=4&open_time=1700000100&update_time=1700000100&version=1.4.2"},
         {"reset again at once", [&] { tool_->updateLogGameTime(true); },
@@ -124,7 +133,8 @@ TEST_F(NetLogToolTest, EmptyHostValuesAreSentAsEmptyAndInstallsOnlyOnFirstLaunch
 TEST_F(NetLogToolTest, WithoutABaseUrlNothingIsSent) {
     NetLogTool::setBaseUrl("");
     std::vector<std::string> handed;
-    vt::HttpClient::getInstance()->setRequestObserver([&](const vt::HttpRequest& r) { handed.push_back(r.getUrl()); });
+    vt::HttpClient::getInstance()->setRequestObserver(
+        [&](const vt::HttpRequest& r) { handed.push_back(r.getUrl()); });
     tool_->logVirtualDevidceID();
     tool_->updateLogGameTime(true);
     tool_->getParameters();
@@ -173,8 +183,8 @@ TEST_F(NetLogToolTest, ParametersStartAtZeroAndAFaultyServerChangesNothing) {
     EXPECT_EQ(HostCallbacks::getGBM(), 0);
     EXPECT_EQ(HostCallbacks::getBBM(), 0);
     const long liveBefore = vt::Ref::liveObjects();
-    for (auto mode : {TestHttpServer::Mode::Hang, TestHttpServer::Mode::Garbage, TestHttpServer::Mode::Trickle,
-                      TestHttpServer::Mode::CloseAtOnce}) {
+    for (auto mode : {TestHttpServer::Mode::Hang, TestHttpServer::Mode::Garbage,
+                      TestHttpServer::Mode::Trickle, TestHttpServer::Mode::CloseAtOnce}) {
         server_.setMode(mode, 8 << 20);
         host_.calls.clear();
         std::chrono::milliseconds longest{0};
@@ -184,7 +194,8 @@ TEST_F(NetLogToolTest, ParametersStartAtZeroAndAFaultyServerChangesNothing) {
         do {
             const auto t0 = Clock::now();
             stepFrames(1);
-            longest = std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0));
+            longest =
+                std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0));
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         } while (vt::HttpClient::getInstance()->getRequestsInFlight() > 0 && Clock::now() < end);
         EXPECT_EQ(vt::HttpClient::getInstance()->getRequestsInFlight(), 0u);
@@ -216,8 +227,9 @@ TEST_F(NetLogToolTest, HostAdCallbacksFromAnotherThreadReportOnTheMainThread) {
     settle(2);
     std::vector<std::string> paths = server_.paths();
     std::sort(paths.begin(), paths.end());
-    EXPECT_EQ(paths, (std::vector<std::string>{"/app/AdClick.php?app_type=4&virtual_device_id=dev%201%26x%23&version=1.4.2",
-                                               "/app/AdShow.php?app_type=4&virtual_device_id=dev%201%26x%23&version=1.4.2"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{
+                         "/app/AdClick.php?app_type=4&virtual_device_id=dev%201%26x%23&version=1.4.2",
+                         "/app/AdShow.php?app_type=4&virtual_device_id=dev%201%26x%23&version=1.4.2"}));
 }
 
 TEST_F(NetLogToolTest, TheForegroundCallbackReportsOnlyAfterStartUp) {
@@ -242,9 +254,16 @@ TEST(NetLogToolParse, LeadingIntegerLikeAtoi) {
         const char* in;
         int out;
     };
-    const Case cases[] = {{"3", 3},     {"12abc", 12}, {"abc", 0},          {" -4", -4},
-                          {"+7", 7},    {"", 0},       {"\t\n 5", 5},       {"- 5", 0},
-                          {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
+    const Case cases[] = {{"3", 3},
+                          {"12abc", 12},
+                          {"abc", 0},
+                          {" -4", -4},
+                          {"+7", 7},
+                          {"", 0},
+                          {"\t\n 5", 5},
+                          {"- 5", 0},
+                          {"99999999999", 2147483647},
+                          {"-99999999999", -2147483647 - 1}};
     for (const Case& c : cases) EXPECT_EQ(NetLogTool::parseLeadingInt(c.in), c.out) << c.in;
 }
 

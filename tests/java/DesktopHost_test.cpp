@@ -47,8 +47,8 @@ protected:
 TEST_F(DesktopHostTest, AnswersTheHostMethodsThroughTheCallFacility) {
     EXPECT_EQ(vt::JavaCaller::callStaticStringMethod(kHost, "getAppVersionName", "()Ljava/lang/String;"),
               vt::buildVersion());
-    EXPECT_EQ(vt::JavaCaller::callStaticStringMethod(kHost, "getText", "(Ljava/lang/String;)Ljava/lang/String;",
-                                                     {std::string("rateText")}),
+    EXPECT_EQ(vt::JavaCaller::callStaticStringMethod(
+                  kHost, "getText", "(Ljava/lang/String;)Ljava/lang/String;", {std::string("rateText")}),
               vt::DesktopHost::kRateText);
     EXPECT_EQ(vt::JavaCaller::callStaticStringMethod(kHost, "getIdfa", "()Ljava/lang/String;"), "");
     EXPECT_EQ(vt::JavaCaller::callStaticStringMethod(kHost, "noSuchMethod", "()Ljava/lang/String;"), "");
@@ -60,8 +60,8 @@ TEST_F(DesktopHostTest, AnswersTheHostMethodsThroughTheCallFacility) {
 
 TEST_F(DesktopHostTest, KnowsTheVoidMethodsAndNothingElse) {
     vt::DesktopHost& host = vt::DesktopHost::getInstance();
-    for (const char* m : {"showLeaderboards", "startLoadingAd", "startBackgroundAd", "setBMEnable", "showBMForRadio",
-                          "registerAdEvent"}) {
+    for (const char* m : {"showLeaderboards", "startLoadingAd", "startBackgroundAd", "setBMEnable",
+                          "showBMForRadio", "registerAdEvent"}) {
         EXPECT_TRUE(host.callStatic({kHost, m, "()V", {}}, vt::JavaReturn::Void).found) << m;
     }
     EXPECT_TRUE(host.callStatic({kHost, "share", "(I)V", {99}}, vt::JavaReturn::Void).found);
@@ -70,7 +70,8 @@ TEST_F(DesktopHostTest, KnowsTheVoidMethodsAndNothingElse) {
 }
 
 TEST_F(DesktopHostTest, TheDeviceIdentifierIsMadeOnceAndKept) {
-    const std::string id = vt::JavaCaller::callStaticStringMethod(kHost, "getDeviceID", "()Ljava/lang/String;");
+    const std::string id =
+        vt::JavaCaller::callStaticStringMethod(kHost, "getDeviceID", "()Ljava/lang/String;");
     EXPECT_EQ(id.size(), 32u);
     EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(readFile(dir_ / vt::DesktopHost::kDeviceIdFile), id + "\n");
@@ -96,7 +97,8 @@ TEST_F(DesktopHostTest, OpensTheStorePageWithoutAShell) {
     fs::permissions(opener, fs::perms::owner_all);
     vt::UrlLauncher::setProgram(opener.string());
 
-    const std::string url = "https://example.com/app?id=1&x=$(touch " + canary.string() + ");touch " + canary.string();
+    const std::string url =
+        "https://example.com/app?id=1&x=$(touch " + canary.string() + ");touch " + canary.string();
     vt::JavaCaller::callStaticVoidMethod(kHost, "openURL", "(Ljava/lang/String;)V", {url});
     ASSERT_TRUE(vt::UrlLauncher::waitForChildren(std::chrono::seconds(5)));
     EXPECT_EQ(readFile(out), url);

@@ -41,8 +41,8 @@ TEST_F(JavaCallerTest, PassesArgumentsAndReturnsTheHostsAnswers) {
     host_.answers["getText"] = {true, false, "Rate us"};
     host_.answers["isFirstLaunch"] = {true, true, ""};
     host_.answers["share"] = {true, false, ""};
-    EXPECT_EQ(vt::JavaCaller::callStaticStringMethod(kHost, "getText", "(Ljava/lang/String;)Ljava/lang/String;",
-                                                     {std::string("rateText")}),
+    EXPECT_EQ(vt::JavaCaller::callStaticStringMethod(
+                  kHost, "getText", "(Ljava/lang/String;)Ljava/lang/String;", {std::string("rateText")}),
               "Rate us");
     EXPECT_TRUE(vt::JavaCaller::callStaticBooleanMethod(kHost, "isFirstLaunch", "()Z"));
     vt::JavaCaller::callStaticVoidMethod(kHost, "share", "(I)V", {99});
@@ -104,7 +104,8 @@ TEST(JavaCall, SignatureMatching) {
         {{}, "()", vt::JavaReturn::Void, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ((vt::JavaCall{"c", "m", c.signature, c.args}.matchesSignature(c.result)), c.matches) << c.signature;
+        EXPECT_EQ((vt::JavaCall{"c", "m", c.signature, c.args}.matchesSignature(c.result)), c.matches)
+            << c.signature;
     }
 }
 

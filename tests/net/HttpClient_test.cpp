@@ -75,7 +75,8 @@ protected:
         while (!done() && Clock::now() < end) {
             const auto t0 = Clock::now();
             stepFrames(1);
-            longest = std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0));
+            longest =
+                std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0));
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return longest;
@@ -175,7 +176,8 @@ TEST_F(HttpClientTest, RequestsBeyondTheCapAreDroppedAndFailed) {
     EXPECT_TRUE(results[3]->done && results[4]->done);
     EXPECT_NE(results[3]->error.find("dropped"), std::string::npos);
     EXPECT_FALSE(results[0]->done);
-    runFramesUntil([&] { return results[0]->done && results[1]->done && results[2]->done; }, std::chrono::seconds(5));
+    runFramesUntil([&] { return results[0]->done && results[1]->done && results[2]->done; },
+                   std::chrono::seconds(5));
     EXPECT_EQ(server.paths().size(), 3u);
 }
 
@@ -203,7 +205,8 @@ TEST_F(HttpClientTest, ManyConcurrentRequestsAllComplete) {
     runFramesUntil(
         [&] {
             for (auto& r : results) {
-                if (!r->done) return false;
+                if (!r->done)
+                    return false;
             }
             return true;
         },

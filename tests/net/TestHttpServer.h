@@ -83,10 +83,12 @@ public:
     }
 
     void stop() {
-        if (stopping_.exchange(true)) return;
+        if (stopping_.exchange(true))
+            return;
         ::shutdown(listener_, SHUT_RDWR);
         ::close(listener_);
-        if (acceptor_.joinable()) acceptor_.join();
+        if (acceptor_.joinable())
+            acceptor_.join();
         std::vector<Worker> workers;
         {
             std::lock_guard lock(mutex_);
@@ -116,9 +118,11 @@ private:
     void acceptLoop() {
         while (!stopping_) {
             pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
             const int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) continue;
+            if (fd < 0)
+                continue;
             std::lock_guard lock(mutex_);
             reapFinishedWorkers();
             auto done = std::make_shared<std::atomic<bool>>(false);
@@ -134,9 +138,11 @@ private:
     bool sendAll(int fd, const char* data, std::size_t n) {
         while (n > 0 && !stopping_) {
             pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
             const ssize_t k = ::send(fd, data, n, MSG_NOSIGNAL);
-            if (k <= 0) return false;
+            if (k <= 0)
+                return false;
             data += k;
             n -= static_cast<std::size_t>(k);
         }
@@ -148,9 +154,11 @@ private:
         char buf[4096];
         while (!stopping_ && request.find("\r\n\r\n") == std::string::npos) {
             pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
             const ssize_t k = ::recv(fd, buf, sizeof buf, 0);
-            if (k <= 0) break;
+            if (k <= 0)
+                break;
             request.append(buf, static_cast<std::size_t>(k));
         }
         Mode mode;
@@ -172,8 +180,9 @@ private:
         arrived_.notify_all();
         switch (mode) {
             case Mode::Answer: {
-                const std::string head = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
-                                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+                const std::string head = "HTTP/1.1 " + std::to_string(status) +
+                                         " X\r\nContent-Length: " + std::to_string(body.size()) +
+                                         "\r\nConnection: close\r\n\r\n";
                 sendAll(fd, head.data(), head.size()) && sendAll(fd, body.data(), body.size());
                 break;
             }
@@ -184,7 +193,8 @@ private:
                 const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
                 sendAll(fd, head.data(), head.size());
                 for (int i = 0; i < 100000 && !stopping_; ++i) {
-                    if (!sendAll(fd, "{", 1)) break;
+                    if (!sendAll(fd, "{", 1))
+                        break;
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
                 break;
@@ -197,7 +207,8 @@ private:
                 unsigned seed = 12345;
                 for (auto& c : chunk) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
                 for (std::size_t sent = 0; sent < garbage && !stopping_; sent += chunk.size()) {
-                    if (!sendAll(fd, chunk.data(), chunk.size())) break;
+                    if (!sendAll(fd, chunk.data(), chunk.size()))
+                        break;
                 }
                 break;
             }

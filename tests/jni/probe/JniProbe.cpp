@@ -18,7 +18,9 @@ namespace {
 std::vector<std::string> gRequests;
 const char* gLastVersionBuffer = nullptr;
 
-jstring text(JNIEnv* env, const std::string& s) { return vt::JniHost::newString(env, s); }
+jstring text(JNIEnv* env, const std::string& s) {
+    return vt::JniHost::newString(env, s);
+}
 
 jstring owned(JNIEnv* env, char* buffer) {
     jstring s = text(env, buffer ? buffer : "");
@@ -34,24 +36,60 @@ PROBE(jstring, appVersionId)(JNIEnv* env, jclass) {
     gLastVersionBuffer = getAppVersionId();
     return text(env, gLastVersionBuffer);
 }
-PROBE(jlong, versionBuffer)(JNIEnv*, jclass) { return reinterpret_cast<jlong>(gLastVersionBuffer); }
-PROBE(jboolean, firstLaunch)(JNIEnv*, jclass) { return isFirstLaunch() ? JNI_TRUE : JNI_FALSE; }
-PROBE(void, overBest)(JNIEnv*, jclass, jint score) { reportOverBestScoreForAppsFlyer(score); }
-PROBE(jstring, rateContent)(JNIEnv* env, jclass) { return text(env, getRateContent()); }
-PROBE(jstring, deviceId)(JNIEnv* env, jclass) { return owned(env, getDeviceId()); }
-PROBE(jstring, idfa)(JNIEnv* env, jclass) { return owned(env, getIdfa()); }
-PROBE(void, appRate)(JNIEnv*, jclass) { showAppRate(); }
-PROBE(void, appShare)(JNIEnv*, jclass, jfloat score) { showAppshare(score); }
-PROBE(void, appRank)(JNIEnv*, jclass) { showAppRank(); }
-PROBE(void, highScore)(JNIEnv*, jclass, jint score) { reportHighScoreToGameCenter(score); }
-PROBE(void, loadingAd)(JNIEnv*, jclass) { startLoadingAd(); }
-PROBE(void, overAd)(JNIEnv*, jclass, jfloat x) { startOverAd(x); }
-PROBE(void, backgroundAd)(JNIEnv*, jclass) { startBackgroundAd(); }
-PROBE(void, pauseAd)(JNIEnv*, jclass) { showPauseAd(); }
-PROBE(void, restartAd)(JNIEnv*, jclass) { showRestartAd(); }
-PROBE(void, bmView)(JNIEnv*, jclass, jint n) { showBMView(n); }
-PROBE(void, bmForRadio)(JNIEnv*, jclass) { showBMForRadio(); }
-PROBE(void, adEvent)(JNIEnv*, jclass) { registerAdEvent(); }
+PROBE(jlong, versionBuffer)(JNIEnv*, jclass) {
+    return reinterpret_cast<jlong>(gLastVersionBuffer);
+}
+PROBE(jboolean, firstLaunch)(JNIEnv*, jclass) {
+    return isFirstLaunch() ? JNI_TRUE : JNI_FALSE;
+}
+PROBE(void, overBest)(JNIEnv*, jclass, jint score) {
+    reportOverBestScoreForAppsFlyer(score);
+}
+PROBE(jstring, rateContent)(JNIEnv* env, jclass) {
+    return text(env, getRateContent());
+}
+PROBE(jstring, deviceId)(JNIEnv* env, jclass) {
+    return owned(env, getDeviceId());
+}
+PROBE(jstring, idfa)(JNIEnv* env, jclass) {
+    return owned(env, getIdfa());
+}
+PROBE(void, appRate)(JNIEnv*, jclass) {
+    showAppRate();
+}
+PROBE(void, appShare)(JNIEnv*, jclass, jfloat score) {
+    showAppshare(score);
+}
+PROBE(void, appRank)(JNIEnv*, jclass) {
+    showAppRank();
+}
+PROBE(void, highScore)(JNIEnv*, jclass, jint score) {
+    reportHighScoreToGameCenter(score);
+}
+PROBE(void, loadingAd)(JNIEnv*, jclass) {
+    startLoadingAd();
+}
+PROBE(void, overAd)(JNIEnv*, jclass, jfloat x) {
+    startOverAd(x);
+}
+PROBE(void, backgroundAd)(JNIEnv*, jclass) {
+    startBackgroundAd();
+}
+PROBE(void, pauseAd)(JNIEnv*, jclass) {
+    showPauseAd();
+}
+PROBE(void, restartAd)(JNIEnv*, jclass) {
+    showRestartAd();
+}
+PROBE(void, bmView)(JNIEnv*, jclass, jint n) {
+    showBMView(n);
+}
+PROBE(void, bmForRadio)(JNIEnv*, jclass) {
+    showBMForRadio();
+}
+PROBE(void, adEvent)(JNIEnv*, jclass) {
+    registerAdEvent();
+}
 
 // A thread the Java VM has never seen: the call facility must attach it.
 PROBE(jstring, fromNativeThread)(JNIEnv* env, jclass) {
