@@ -129,11 +129,11 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* element = find(target);
     if (!element)
         return;
-    // Stop everything first; stop() of one action must not see its siblings half removed.
-    for (Action*& action : element->actions) {
-        if (!action)
+    // By index: a stop() may run new actions on the target, which are dropped as well.
+    for (std::size_t i = 0; i < element->actions.size(); ++i) {
+        Action* stopped = std::exchange(element->actions[i], nullptr);
+        if (!stopped)
             continue;
-        Action* stopped = std::exchange(action, nullptr);
         stopped->stop();
         graveyard_.push_back(stopped);
     }
@@ -224,6 +224,11 @@ void ActionManager::compact() {
             index_.erase(element.target);
         }
         if (element.removed) {
+            // Actions added while the target was being dropped (from a stop()) go with it.
+            for (Action* action : actions) {
+                action->stop();
+                graveyard_.push_back(action);
+            }
             graveyard_.push_back(element.target);
             continue;
         }

@@ -7,7 +7,8 @@
 // Re-entrancy: an action's callback may add or remove actions of any target, stop its own
 // target's actions, or remove the target from the tree; removals during update() take effect
 // at once (the removed actions never step again) and their releases wait for the end of the
-// update. Actions added during update() take their first step in the next update.
+// update. Actions added during update() take their first step in the next update; actions
+// that a stop() starts on a target whose actions are all being removed are removed too.
 // Targets are stepped in the order they got their first action; a target's actions in the
 // order they were added, so runs are repeatable.
 // Main thread only.

@@ -151,5 +151,40 @@ TEST_F(ActionManagerTest, ManagerReleasesFinishedActionsAndIdleTargets) {
     EXPECT_EQ(Ref::liveObjects(), before);
 }
 
+// An action whose stop() starts another action on its target, as a "return home" does.
+class Rebound : public ActionInterval {
+public:
+    static Rebound* create() {
+        auto* r = new Rebound();
+        r->initWithDuration(1);
+        r->autorelease();
+        return r;
+    }
+    void stop() override {
+        Node* target = getTarget();
+        ActionInterval::stop();
+        if (target)
+            target->runAction(MoveBy::create(0.1f, Vec2(1, 0)));
+    }
+    Rebound* clone() const override { return create(); }
+};
+
+TEST_F(ActionManagerTest, StopThatStartsAnActionWhileAllAreRemoved) {
+    Node* node = addNode();
+    node->runAction(Rebound::create());
+    node->runAction(Rebound::create());
+    node->stopAllActions();
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    frames(10);
+    EXPECT_EQ(node->getPositionX(), 0);
+    // The same from a callback in the middle of a frame.
+    node->runAction(Sequence::create(DelayTime::create(0.05f),
+                                     CallFunc::create([node] { node->stopAllActions(); }), nullptr));
+    node->runAction(Rebound::create());
+    frames(10);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(node->getPositionX(), 0);
+}
+
 }  // namespace
 }  // namespace vt::testing
