@@ -16,8 +16,12 @@ AudioEngine& defaultEngine() {
 
 }  // namespace
 
-AudioEngine* AudioEngine::getInstance() { return gInstalled ? gInstalled : &defaultEngine(); }
+AudioEngine* AudioEngine::getInstance() {
+    return gInstalled ? gInstalled : &defaultEngine();
+}
 
-void AudioEngine::setInstance(AudioEngine* engine) { gInstalled = engine; }
+void AudioEngine::setInstance(AudioEngine* engine) {
+    gInstalled = engine;
+}
 
 }  // namespace vt

@@ -42,7 +42,8 @@ void RecordingAudioEngine::stopBackgroundMusic() {
 }
 
 void RecordingAudioEngine::pauseBackgroundMusic() {
-    if (musicLoaded_) musicPaused_ = true;
+    if (musicLoaded_)
+        musicPaused_ = true;
     record(makeRequest(Kind::PAUSE_MUSIC, musicFile_));
 }
 
@@ -51,7 +52,8 @@ void RecordingAudioEngine::resumeBackgroundMusic() {
     record(makeRequest(Kind::RESUME_MUSIC, musicFile_));
 }
 
-unsigned RecordingAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+unsigned RecordingAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
+                                          float gain) {
     const unsigned id = nextEffectId_++;
     Request request = makeRequest(Kind::PLAY_EFFECT, file);
     request.loop = loop;
@@ -69,7 +71,9 @@ void RecordingAudioEngine::stopEffect(unsigned id) {
     record(std::move(request));
 }
 
-void RecordingAudioEngine::stopAllEffects() { record(makeRequest(Kind::STOP_ALL_EFFECTS)); }
+void RecordingAudioEngine::stopAllEffects() {
+    record(makeRequest(Kind::STOP_ALL_EFFECTS));
+}
 
 void RecordingAudioEngine::preloadEffect(const std::string& file) {
     record(makeRequest(Kind::PRELOAD_EFFECT, file));

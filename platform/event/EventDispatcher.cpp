@@ -17,14 +17,16 @@ namespace {
 using Listeners = std::vector<RefPtr<EventListener>>;
 
 bool drawsBefore(const Node* a, const Node* b) {
-    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    if (a->getLocalZOrder() != b->getLocalZOrder())
+        return a->getLocalZOrder() < b->getLocalZOrder();
     return a->getOrderOfArrival() < b->getOrderOfArrival();
 }
 
 // Appends `node`'s subtree in the order it is drawn: children with z < 0, the node, the rest.
 // Sorts a copy so that asking for an order never reorders the tree itself.
 void collectInDrawingOrder(Node* node, bool visibleOnly, std::vector<Node*>& out) {
-    if (visibleOnly && !node->isVisible()) return;
+    if (visibleOnly && !node->isVisible())
+        return;
     std::vector<Node*> children = node->getChildren();
     std::sort(children.begin(), children.end(), drawsBefore);
     std::size_t i = 0;
@@ -42,7 +44,8 @@ Node* rootOf(Node* node) {
 
 std::unordered_set<Node*> targetsOf(Node* node, bool recursive) {
     std::unordered_set<Node*> targets{node};
-    if (!recursive) return targets;
+    if (!recursive)
+        return targets;
     std::vector<Node*> pending{node};
     while (!pending.empty()) {
         Node* next = pending.back();
@@ -64,7 +67,9 @@ void sortByFixedPriority(std::vector<EventListener*>& listeners) {
 
 }  // namespace
 
-EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+}
 
 // --- registration ------------------------------------------------------------------------------
 
@@ -96,7 +101,8 @@ bool EventDispatcher::addListener(EventListener* listener, Node* node, int fixed
         return false;
     }
     if (listener->registered_) {
-        log("EventDispatcher: listener '%s' is already registered; refused", listener->getListenerID().c_str());
+        log("EventDispatcher: listener '%s' is already registered; refused",
+            listener->getListenerID().c_str());
         return false;
     }
     if (!listener->checkAvailable()) {
@@ -133,7 +139,8 @@ void EventDispatcher::removeIf(Pred pred) {
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    if (!listener || !listener->registered_) return;
+    if (!listener || !listener->registered_)
+        return;
     removeIf([listener](const EventListener& l) { return &l == listener; });
 }
 
@@ -144,7 +151,8 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
-    if (!node) return;
+    if (!node)
+        return;
     const std::unordered_set<Node*> targets = targetsOf(node, recursive);
     removeIf([&targets](const EventListener& l) { return l.node_ && targets.count(l.node_); });
 }
@@ -157,10 +165,12 @@ void EventDispatcher::removeAllEventListeners() {
 
 template <typename Fn>
 void EventDispatcher::forTarget(Node* node, bool recursive, Fn fn) {
-    if (!node) return;
+    if (!node)
+        return;
     const std::unordered_set<Node*> targets = targetsOf(node, recursive);
     for (RefPtr<EventListener>& listener : listeners_) {
-        if (listener->node_ && targets.count(listener->node_)) fn(*listener);
+        if (listener->node_ && targets.count(listener->node_))
+            fn(*listener);
     }
 }
 
@@ -173,8 +183,9 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
 }
 
 bool EventDispatcher::hasEventListener(const std::string& listenerID) const {
-    return std::any_of(listeners_.begin(), listeners_.end(),
-                       [&listenerID](const RefPtr<EventListener>& l) { return l->getListenerID() == listenerID; });
+    return std::any_of(listeners_.begin(), listeners_.end(), [&listenerID](const RefPtr<EventListener>& l) {
+        return l->getListenerID() == listenerID;
+    });
 }
 
 // --- ordering ----------------------------------------------------------------------------------
@@ -185,13 +196,16 @@ Listeners EventDispatcher::orderedListeners(EventListener::Type type, const std:
     std::unordered_map<Node*, std::vector<EventListener*>> byNode;
     std::vector<Node*> roots;
     for (const RefPtr<EventListener>& listener : listeners_) {
-        if (listener->getType() != type || listener->getListenerID() != listenerID) continue;
+        if (listener->getType() != type || listener->getListenerID() != listenerID)
+            continue;
         if (Node* node = listener->node_) {
             // Nodes off the running tree are skipped here already; they would be refused anyway.
-            if (!node->isRunning()) continue;
+            if (!node->isRunning())
+                continue;
             byNode[node].push_back(listener.get());
             Node* root = rootOf(node);
-            if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
+            if (std::find(roots.begin(), roots.end(), root) == roots.end())
+                roots.push_back(root);
         } else {
             (listener->fixedPriority_ < 0 ? before : after).push_back(listener.get());
         }
@@ -208,7 +222,8 @@ Listeners EventDispatcher::orderedListeners(EventListener::Type type, const std:
         collectInDrawingOrder(root, visibleOnly, drawn);
         for (auto node = drawn.rbegin(); node != drawn.rend(); ++node) {
             auto found = byNode.find(*node);
-            if (found == byNode.end()) continue;
+            if (found == byNode.end())
+                continue;
             for (EventListener* l : found->second) ordered.emplace_back(l);
         }
     }
@@ -217,7 +232,8 @@ Listeners EventDispatcher::orderedListeners(EventListener::Type type, const std:
 }
 
 bool EventDispatcher::mayReceive(const EventListener& listener) const {
-    if (!listener.registered_ || !listener.enabled_ || listener.paused_) return false;
+    if (!listener.registered_ || !listener.enabled_ || listener.paused_)
+        return false;
     return !listener.node_ || listener.node_->isRunning();
 }
 
@@ -254,7 +270,8 @@ void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
 }
 
 void EventDispatcher::dispatchCustom(EventCustom* event) {
-    if (!enabled_) return;
+    if (!enabled_)
+        return;
     if (observer_) {
         // A copy: the observer may replace itself.
         CustomEventObserver observer = observer_;
@@ -262,42 +279,63 @@ void EventDispatcher::dispatchCustom(EventCustom* event) {
     }
     const Listeners listeners = orderedListeners(EventListener::Type::CUSTOM, event->getEventName(), false);
     for (const RefPtr<EventListener>& listener : listeners) {
-        if (!mayReceive(*listener)) continue;
+        if (!mayReceive(*listener))
+            continue;
         // A copy: the callback may remove its own listener, destroying the original.
         EventListenerCustom::Callback callback = static_cast<EventListenerCustom*>(listener.get())->callback_;
         event->currentTarget_ = listener->node_;
         callback(event);
-        if (event->isStopped()) break;
+        if (event->isStopped())
+            break;
     }
     event->currentTarget_ = nullptr;
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
-    if (!enabled_ || !event->getTouch()) return;
-    const bool began = event->getEventCode() == EventTouch::EventCode::BEGAN;
-    // Only visible nodes may claim a touch; a claim, once made, is seen through to its end.
-    const Listeners listeners =
-        orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE, EventListenerTouchOneByOne::LISTENER_ID, began);
-    if (began) {
-        dispatchTouchBegan(event, listeners);
+    if (!enabled_ || !event->getTouch())
+        return;
+    if (event->getEventCode() == EventTouch::EventCode::BEGAN) {
+        // Only visible nodes may claim a touch; a claim, once made, is seen through to its end.
+        dispatchTouchBegan(event, orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE,
+                                                   EventListenerTouchOneByOne::LISTENER_ID, true));
     } else {
-        dispatchClaimedTouch(event, listeners);
+        dispatchClaimedTouch(event, claimersInOrder(event->getTouch()));
     }
     event->currentTarget_ = nullptr;
+}
+
+// A drag sends a move every frame and usually one listener holds the touch: walking the tree for
+// the order is only worth it when several do.
+Listeners EventDispatcher::claimersInOrder(const Touch* touch) const {
+    Listeners claimers;
+    for (const RefPtr<EventListener>& listener : listeners_) {
+        if (listener->getType() != EventListener::Type::TOUCH_ONE_BY_ONE)
+            continue;
+        if (static_cast<EventListenerTouchOneByOne*>(listener.get())->hasClaimed(touch))
+            claimers.push_back(listener);
+    }
+    if (claimers.size() < 2)
+        return claimers;
+    return orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE, EventListenerTouchOneByOne::LISTENER_ID,
+                            false);
 }
 
 void EventDispatcher::dispatchTouchBegan(EventTouch* event, const Listeners& listeners) {
     Touch* touch = event->getTouch();
     for (const RefPtr<EventListener>& listener : listeners) {
-        if (!mayReceive(*listener)) continue;
+        if (!mayReceive(*listener))
+            continue;
         auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener.get());
         auto onBegan = touchListener->onTouchBegan;
-        if (!onBegan) continue;
+        if (!onBegan)
+            continue;
         event->currentTarget_ = listener->node_;
         const bool claimed = onBegan(touch, event);
         // A listener removed by its own callback gets no claim.
-        if (claimed && touchListener->registered_) touchListener->claim(touch);
-        if (event->isStopped() || (claimed && touchListener->isSwallowTouches())) break;
+        if (claimed && touchListener->registered_)
+            touchListener->claim(touch);
+        if (event->isStopped() || (claimed && touchListener->isSwallowTouches()))
+            break;
     }
 }
 
@@ -307,10 +345,13 @@ void EventDispatcher::dispatchClaimedTouch(EventTouch* event, const Listeners& l
     const bool finishing = code != EventTouch::EventCode::MOVED;
     for (const RefPtr<EventListener>& listener : listeners) {
         auto* touchListener = static_cast<EventListenerTouchOneByOne*>(listener.get());
-        if (!touchListener->hasClaimed(touch)) continue;
+        if (!touchListener->hasClaimed(touch))
+            continue;
         // Every claim ends with the touch, even for listeners that are not called.
-        if (finishing) touchListener->releaseClaim(touch);
-        if (!mayReceive(*listener) || event->isStopped()) continue;
+        if (finishing)
+            touchListener->releaseClaim(touch);
+        if (!mayReceive(*listener) || event->isStopped())
+            continue;
         std::function<void(Touch*, Event*)> callback;
         switch (code) {
             case EventTouch::EventCode::MOVED:
@@ -325,14 +366,16 @@ void EventDispatcher::dispatchClaimedTouch(EventTouch* event, const Listeners& l
             case EventTouch::EventCode::BEGAN:
                 break;
         }
-        if (!callback) continue;
+        if (!callback)
+            continue;
         event->currentTarget_ = listener->node_;
         callback(touch, event);
     }
     // Claims of listeners left out of the order (their node left the running tree) end too.
     if (finishing) {
         for (const RefPtr<EventListener>& listener : listeners_) {
-            if (listener->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
+            if (listener->getType() != EventListener::Type::TOUCH_ONE_BY_ONE)
+                continue;
             static_cast<EventListenerTouchOneByOne*>(listener.get())->releaseClaim(touch);
         }
     }

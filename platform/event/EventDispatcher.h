@@ -77,8 +77,11 @@ private:
 
     // Listeners of `type` and `listenerID` in calling order, retained for the dispatch. With
     // `visibleOnly`, scene-graph listeners under an invisible node are left out.
-    std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type, const std::string& listenerID,
+    std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type,
+                                                        const std::string& listenerID,
                                                         bool visibleOnly) const;
+    // Touch listeners holding `touch`, in calling order (possibly with others that hold nothing).
+    std::vector<RefPtr<EventListener>> claimersInOrder(const Touch* touch) const;
     bool mayReceive(const EventListener& listener) const;
 
     void dispatchCustom(EventCustom* event);

@@ -4,6 +4,7 @@
 
 namespace vt {
 
-EventListener::EventListener(Type type, std::string listenerID) : type_(type), listenerID_(std::move(listenerID)) {}
+EventListener::EventListener(Type type, std::string listenerID)
+    : type_(type), listenerID_(std::move(listenerID)) {}
 
 }  // namespace vt

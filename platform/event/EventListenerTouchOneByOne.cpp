@@ -12,7 +12,8 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     return listener;
 }
 
-EventListenerTouchOneByOne::EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE, LISTENER_ID) {}
+EventListenerTouchOneByOne::EventListenerTouchOneByOne()
+    : EventListener(Type::TOUCH_ONE_BY_ONE, LISTENER_ID) {}
 
 bool EventListenerTouchOneByOne::hasClaimed(const Touch* touch) const {
     return std::any_of(claimedTouches_.begin(), claimedTouches_.end(),
@@ -20,7 +21,8 @@ bool EventListenerTouchOneByOne::hasClaimed(const Touch* touch) const {
 }
 
 void EventListenerTouchOneByOne::claim(Touch* touch) {
-    if (!hasClaimed(touch)) claimedTouches_.emplace_back(touch);
+    if (!hasClaimed(touch))
+        claimedTouches_.emplace_back(touch);
 }
 
 void EventListenerTouchOneByOne::releaseClaim(const Touch* touch) {

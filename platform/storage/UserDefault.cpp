@@ -15,7 +15,9 @@ UserDefault* UserDefault::getInstance() {
     return &instance;
 }
 
-std::string UserDefault::getFilePath() { return FileUtils::getInstance()->getWritablePath() + FILE_NAME; }
+std::string UserDefault::getFilePath() {
+    return FileUtils::getInstance()->getWritablePath() + FILE_NAME;
+}
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
     ensureLoaded();
@@ -39,7 +41,8 @@ void UserDefault::reload() {
 }
 
 void UserDefault::ensureLoaded() {
-    if (!loaded_) load();
+    if (!loaded_)
+        load();
 }
 
 void UserDefault::load() {
@@ -51,14 +54,16 @@ void UserDefault::load() {
     FileUtils* files = FileUtils::getInstance();
     const std::string path = getFilePath();
     firstRun_ = !files->isFileExist(path);
-    if (firstRun_) return;
+    if (firstRun_)
+        return;
 
     std::string text = files->getStringFromFile(path);
     if (text.empty()) {
         log("UserDefault: %s is empty or unreadable; starting with no settings", path.c_str());
         return;
     }
-    if (parse(text)) return;
+    if (parse(text))
+        return;
     // Keep what we could not read before any flush replaces it.
     pendingBackup_ = std::move(text);
     backupPending_ = true;

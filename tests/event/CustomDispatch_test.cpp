@@ -7,7 +7,8 @@ namespace {
 
 using CustomDispatch = EventFixture;
 
-EventListenerCustom* logging(std::vector<std::string>& calls, const std::string& event, const std::string& name) {
+EventListenerCustom* logging(std::vector<std::string>& calls, const std::string& event,
+                             const std::string& name) {
     return EventListenerCustom::create(event, [&calls, name](EventCustom*) { calls.push_back(name); });
 }
 
@@ -28,9 +29,11 @@ TEST_F(CustomDispatch, ListenersRunInPriorityOrderWithTheUserData) {
     dispatcher().addCustomEventListener("other", record("other"));
 
     dispatcher().dispatchCustomEvent("go", &payload);
-    const std::vector<std::pair<std::string, void*>> expected = {
-        {"-2/go", &payload}, {"node/go", &payload}, {"+1 first/go", &payload},
-        {"+1 second/go", &payload}, {"+3/go", &payload}};
+    const std::vector<std::pair<std::string, void*>> expected = {{"-2/go", &payload},
+                                                                 {"node/go", &payload},
+                                                                 {"+1 first/go", &payload},
+                                                                 {"+1 second/go", &payload},
+                                                                 {"+3/go", &payload}};
     EXPECT_EQ(seen, expected);
 }
 
@@ -83,7 +86,8 @@ TEST_F(CustomDispatch, BadRegistrationsAreRefused) {
     EXPECT_TRUE(dispatcher().addEventListenerWithFixedPriority(once, 1));
     EXPECT_FALSE(dispatcher().addEventListenerWithFixedPriority(once, 2));  // already registered
     EXPECT_FALSE(dispatcher().addEventListenerWithFixedPriority(logging(calls, "e", "zero"), 0));
-    EXPECT_FALSE(dispatcher().addEventListenerWithSceneGraphPriority(logging(calls, "e", "nodeless"), nullptr));
+    EXPECT_FALSE(
+        dispatcher().addEventListenerWithSceneGraphPriority(logging(calls, "e", "nodeless"), nullptr));
     EXPECT_FALSE(dispatcher().addEventListenerWithFixedPriority(nullptr, 1));
     EXPECT_FALSE(dispatcher().addEventListenerWithFixedPriority(EventListenerTouchOneByOne::create(), 1));
     EXPECT_EQ(dispatcher().addCustomEventListener("e", nullptr), nullptr);

@@ -42,7 +42,8 @@ TEST_F(DispatchChanges, ListenerAddedDuringDispatchHearsOnlyLaterEvents) {
     bool added = false;
     dispatcher().addCustomEventListener("e", [this, &added](EventCustom*) {
         calls.push_back("adder");
-        if (added) return;
+        if (added)
+            return;
         added = true;
         // Lower priority than the adder: it would come next if the round picked it up.
         dispatcher().addEventListenerWithFixedPriority(
@@ -62,6 +63,7 @@ TEST_F(DispatchChanges, TouchListenerRemovingItselfInBeganClaimsNothing) {
         return true;  // claims and swallows, but it is gone
     };
     EXPECT_EQ(send(Code::BEGAN, touch.get()), (Calls{"leaver:began"}));
+    EXPECT_FALSE(leaver->hasClaimed(touch.get()));
     EXPECT_EQ(send(Code::ENDED, touch.get()), Calls{});
 }
 

@@ -55,7 +55,8 @@ protected:
         return listener;
     }
 
-    EventListenerTouchOneByOne* listenTouchesFixed(int priority, const std::string& name, bool claims = false) {
+    EventListenerTouchOneByOne* listenTouchesFixed(int priority, const std::string& name,
+                                                   bool claims = false) {
         auto* listener = EventListenerTouchOneByOne::create();
         fillTouchListener(listener, name, claims);
         EXPECT_TRUE(dispatcher().addEventListenerWithFixedPriority(listener, priority));

@@ -202,6 +202,7 @@ TEST(Touch, MovesKeepStartPreviousAndDelta) {
     EXPECT_EQ(t->getDelta(), Vec2(1, 3));
     EXPECT_EQ(t->getLocationInView(), Vec2(5, 93));
     EXPECT_EQ(t->getPreviousLocationInView(), Vec2(4, 96));
+    AutoreleasePool::getInstance().clear();
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ protected:
     fs::path file() const { return dir / UserDefault::FILE_NAME; }
     fs::path backup() const { return dir / (std::string(UserDefault::FILE_NAME) + ".bad"); }
 
-    void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    void writeFile(const fs::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
     static std::string readFile(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;
@@ -50,7 +52,8 @@ protected:
     }
     bool logged(const std::string& part) const {
         for (const auto& line : logLines) {
-            if (line.find(part) != std::string::npos) return true;
+            if (line.find(part) != std::string::npos)
+                return true;
         }
         return false;
     }
