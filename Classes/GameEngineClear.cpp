@@ -76,16 +76,23 @@ bool GameEngine::checkElimination(int index, Block* piece) {
 }
 
 void GameEngine::doElimination() {
-    for (auto& cell : boardUnits) {
+    // During the power buffer a cracking cell can be moved before the clear ends, and another
+    // cell dropped into its gap: free each armed cell where it lies now, and keep live cells.
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        BlockUnit* cell = boardUnits[i];
         if (!cell || !cell->eliminationArmed) continue;
         dropDetached(cell);
-        cell = nullptr;
+        boardUnits[i] = nullptr;
+        boardIndexes[i] = previewIndexes[i] = 0;
     }
+    auto freeCell = [this](int i) {
+        if (!boardUnits[i]) boardIndexes[i] = previewIndexes[i] = 0;
+    };
     for (int r : eliminationRows) {
-        for (int c = 0; c < 8; ++c) boardIndexes[r * 8 + c] = previewIndexes[r * 8 + c] = 0;
+        for (int c = 0; c < 8; ++c) freeCell(r * 8 + c);
     }
     for (int c : eliminationColumns) {
-        for (int r = 0; r < 8; ++r) boardIndexes[r * 8 + c] = previewIndexes[r * 8 + c] = 0;
+        for (int r = 0; r < 8; ++r) freeCell(r * 8 + c);
     }
     eliminationRows.clear();
     eliminationColumns.clear();

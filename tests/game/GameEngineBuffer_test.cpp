@@ -175,5 +175,30 @@ TEST_F(BufferTest, SingleCellMoveWithPreviewAndReturn) {
     EXPECT_TRUE(tablesAgree());
 }
 
+TEST_F(BufferTest, CellsMovedWhileTheirLineClearsLeaveNoPhantoms) {
+    enterPlay();
+    trayPiece(1, 0);
+    std::vector<int> row = rowIndexes(0);
+    row.erase(row.begin() + 3);
+    fill(row);
+    putCell(40);
+    engine->addPower(100);
+    ASSERT_TRUE(drop(3, trayPiece(0, 0)));
+    ASSERT_EQ(engine->getGameState(), GameEngine::Elimination);
+    // A cracking cell leaves its row for another place, and a resting cell takes its gap.
+    BlockUnit* cracking = lift(0);
+    ASSERT_TRUE(cracking->eliminationArmed);
+    engine->dropBlockUnit(50, cracking);
+    BlockUnit* resting = lift(40);
+    engine->dropBlockUnit(0, resting);
+    layer->dragUnit = nullptr;
+    EXPECT_TRUE(tablesAgree());
+    for (int i = 0; i < 60 && engine->getGameState() != GameEngine::Play; ++i) frame();
+    frames(30);
+    EXPECT_TRUE(tablesAgree());
+    EXPECT_EQ(engine->boardUnits[50], nullptr);
+    EXPECT_EQ(engine->boardIndexes[50], 0);
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -85,7 +85,7 @@ protected:
         runtime->getView()->setDesignResolutionSize(640, 1136, vt::ResolutionPolicy::FIXED_WIDTH);
         runtime->launch();
 
-        dataDir = std::filesystem::temp_directory_path() /
+        dataDir = storageRoot() /
                   ("vantrel-engine-" + std::to_string(::getpid()) + "-" + testName());
         std::filesystem::remove_all(dataDir);
         vt::FileUtils::getInstance()->setWritablePath(dataDir.string());
@@ -115,6 +115,14 @@ protected:
         runtime.reset();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
+    }
+
+    // Saves land in RAM (fsync is free there) unless a test is about the disk itself.
+    virtual bool savesOnDisk() const { return false; }
+    std::filesystem::path storageRoot() const {
+        std::error_code ec;
+        if (!savesOnDisk() && std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+        return std::filesystem::temp_directory_path();
     }
 
     static std::string testName() {

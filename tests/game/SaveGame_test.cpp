@@ -16,6 +16,7 @@ namespace {
 
 class SaveTest : public EngineTest {
 protected:
+    bool savesOnDisk() const override { return true; }
     std::string savePath() { return vt::FileUtils::getInstance()->getWritablePath() + "game.json"; }
     std::string readSave() { return vt::FileUtils::getInstance()->getStringFromFile(savePath()); }
     void writeSave(const std::string& text) {
