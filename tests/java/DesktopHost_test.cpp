@@ -12,6 +12,7 @@
 #include "java/JavaCaller.h"
 #include "java/UrlLauncher.h"
 #include "resource/FileUtils.h"
+#include "storage/UserDefault.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ protected:
         vt::DesktopHost::getInstance().reset();
         vt::UrlLauncher::setProgram("xdg-open");
         vt::FileUtils::getInstance()->reset();
+        vt::UserDefault::getInstance()->reload();
         fs::remove_all(dir_);
     }
     fs::path dir_;
@@ -56,6 +58,17 @@ TEST_F(DesktopHostTest, AnswersTheHostMethodsThroughTheCallFacility) {
     EXPECT_TRUE(vt::JavaCaller::callStaticBooleanMethod(kHost, "isFirstLaunch", "()Z"));
     vt::DesktopHost::getInstance().setFirstLaunchOverride(false);
     EXPECT_FALSE(vt::JavaCaller::callStaticBooleanMethod(kHost, "isFirstLaunch", "()Z"));
+}
+
+TEST_F(DesktopHostTest, FirstLaunchIsWhenNoSettingsExistYet) {
+    vt::UserDefault::getInstance()->reload();
+    EXPECT_TRUE(vt::JavaCaller::callStaticBooleanMethod(kHost, "isFirstLaunch", "()Z"));
+    vt::UserDefault::getInstance()->setIntegerForKey("gameOverCount", 1);
+    ASSERT_TRUE(vt::UserDefault::getInstance()->flush());
+    vt::UserDefault::getInstance()->reload();  // the next launch
+    EXPECT_FALSE(vt::JavaCaller::callStaticBooleanMethod(kHost, "isFirstLaunch", "()Z"));
+    vt::DesktopHost::getInstance().setFirstLaunchOverride(true);  // --first-launch
+    EXPECT_TRUE(vt::JavaCaller::callStaticBooleanMethod(kHost, "isFirstLaunch", "()Z"));
 }
 
 TEST_F(DesktopHostTest, KnowsTheVoidMethodsAndNothingElse) {
