@@ -41,8 +41,12 @@ void UserDefault::reload() {
 }
 
 void UserDefault::ensureLoaded() {
-    if (!loaded_)
+    if (!loaded_) {
         load();
+    } else if (loadedPath_ != getFilePath()) {
+        log("UserDefault: the writable path changed; reading settings from %s", getFilePath().c_str());
+        load();
+    }
 }
 
 void UserDefault::load() {
@@ -53,6 +57,7 @@ void UserDefault::load() {
 
     FileUtils* files = FileUtils::getInstance();
     const std::string path = getFilePath();
+    loadedPath_ = path;
     firstRun_ = !files->isFileExist(path);
     if (firstRun_)
         return;

@@ -5,6 +5,8 @@
 // The file is read on first use. A file that cannot be read as settings (bad JSON, wrong types)
 // is logged and copied to "UserDefault.json.bad" before anything overwrites it; readable keys
 // are kept. Changes live in memory until flush(), which replaces the file crash-safely.
+// When the writable path changes, the next use reads the file there: values loaded from one
+// folder are never written over another folder's settings.
 // Main thread only.
 #include <map>
 #include <string>
@@ -41,6 +43,7 @@ private:
 
     std::map<std::string, int> values_;
     bool loaded_ = false;
+    std::string loadedPath_;
     bool firstRun_ = false;
     // An unreadable file whose backup copy has not been written yet: flush must not replace it.
     std::string pendingBackup_;

@@ -170,5 +170,23 @@ TEST_F(UserDefaultTest, FlushFailureIsReportedAndKeepsWhatIsThere) {
     EXPECT_TRUE(logged("could not save settings"));
 }
 
+TEST_F(UserDefaultTest, ValuesFromAnotherFolderNeverOverwriteTheSettingsHere) {
+    // Something read the settings before the runtime chose the real folder.
+    const fs::path early = dir / "early";
+    ASSERT_TRUE(FileUtils::getInstance()->setWritablePath(early.string()));
+    writeFile(early / UserDefault::FILE_NAME, R"({"best": 1})");
+    settings->reload();
+    EXPECT_EQ(settings->getIntegerForKey("best", 0), 1);
+
+    writeFile(file(), R"({"best": 500})");
+    ASSERT_TRUE(FileUtils::getInstance()->setWritablePath(dir.string()));
+    EXPECT_EQ(settings->getIntegerForKey("best", 0), 500);
+    settings->setIntegerForKey("coins", 3);
+    ASSERT_TRUE(settings->flush());
+    settings->reload();
+    EXPECT_EQ(settings->getIntegerForKey("best", 0), 500);
+    EXPECT_EQ(settings->getIntegerForKey("coins", 0), 3);
+}
+
 }  // namespace
 }  // namespace vt::test
