@@ -12,6 +12,7 @@
 #include "render/NullRenderer.h"
 #include "render/Texture2D.h"
 #include "resource/FileUtils.h"
+#include "resource/TextureCache.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 
@@ -23,13 +24,15 @@ protected:
         Log::setQuiet(true);
         Director::getInstance()->reset();
         FileUtils::getInstance()->setResourceRoot(VANTREL_TEST_DATA_DIR "/scene");
+        TextureCache::getInstance()->removeAllTextures();
         install();
         baseline = Ref::liveObjects();
     }
-    // Resets the director and installs a new view and the renderer again, so that counts of
-    // live objects compare with `baseline`.
+    // Resets the director, empties the texture cache and installs a new view and the renderer
+    // again, so that counts of live objects compare with `baseline`.
     void restart() {
         director()->reset();
+        TextureCache::getInstance()->removeAllTextures();
         install();
     }
     void install() {
