@@ -24,7 +24,8 @@ Rgb faceColour(vt::SpriteFrame* frame) {
     for (int y = int(r.origin.y) + 20; y < int(r.origin.y + r.size.height) - 20; ++y)
         for (int x = int(r.origin.x) + 20; x < int(r.origin.x + r.size.width) - 20; ++x) {
             const std::uint8_t* p = t->getData() + (std::size_t(y) * t->getPixelsWide() + x) * 4;
-            if (p[3] == 0) continue;
+            if (p[3] == 0)
+                continue;
             for (int c = 0; c < 3; ++c) sum[c] += p[c];  // premultiplied: opaque pixels are exact
             weight += p[3];
         }
@@ -40,7 +41,8 @@ double toLinear(double c) {
 // Colour-vision deficiency simulation (Machado et al. 2009, full severity) in linear RGB, then CIE Lab.
 Rgb simulatedLab(const Rgb& srgb, const double m[3][3]) {
     Rgb lin{toLinear(srgb[0]), toLinear(srgb[1]), toLinear(srgb[2])}, s{};
-    for (int i = 0; i < 3; ++i) s[i] = std::clamp(m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2], 0.0, 1.0);
+    for (int i = 0; i < 3; ++i)
+        s[i] = std::clamp(m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2], 0.0, 1.0);
     double X = (0.4124 * s[0] + 0.3576 * s[1] + 0.1805 * s[2]) / 0.95047;
     double Y = 0.2126 * s[0] + 0.7152 * s[1] + 0.0722 * s[2];
     double Z = (0.0193 * s[0] + 0.1192 * s[1] + 0.9505 * s[2]) / 1.08883;
@@ -50,10 +52,10 @@ Rgb simulatedLab(const Rgb& srgb, const double m[3][3]) {
 
 TEST_F(ContentTest, PieceColoursStayApartForColourBlindPlayers) {
     const double normal[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    const double protan[3][3] = {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216},
-                                 {-0.003882, -0.048116, 1.051998}};
-    const double deutan[3][3] = {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413},
-                                 {-0.011820, 0.042940, 0.968881}};
+    const double protan[3][3] = {
+        {0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}};
+    const double deutan[3][3] = {
+        {0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}};
     struct Vision {
         const char* name;
         const double (*m)[3];
@@ -62,7 +64,8 @@ TEST_F(ContentTest, PieceColoursStayApartForColourBlindPlayers) {
     cache->addSpriteFramesWithFile("res/plist/game.plist");
     std::array<Rgb, 8> faces;
     for (int c = 0; c <= 7; ++c) {
-        vt::SpriteFrame* f = cache->getSpriteFrameByName(c == 0 ? "block_gray.png" : "block_" + std::to_string(c) + ".png");
+        vt::SpriteFrame* f =
+            cache->getSpriteFrameByName(c == 0 ? "block_gray.png" : "block_" + std::to_string(c) + ".png");
         ASSERT_NE(f, nullptr) << log();
         faces[c] = faceColour(f);
     }
@@ -81,7 +84,8 @@ bool allClear(vt::SpriteFrame* f) {
     for (int y = int(r.origin.y); y < int(r.origin.y + r.size.height); ++y)
         for (int x = int(r.origin.x); x < int(r.origin.x + r.size.width); ++x) {
             const std::uint8_t* p = t->getData() + (std::size_t(y) * t->getPixelsWide() + x) * 4;
-            if (p[0] | p[1] | p[2] | p[3]) return false;
+            if (p[0] | p[1] | p[2] | p[3])
+                return false;
         }
     return true;
 }
@@ -101,13 +105,16 @@ TEST_F(ContentTest, ShineEndsOnAnEmptyFrameAndShowsOnTheOthers) {
 
 TEST_F(ContentTest, CracksAreLightLinesOnClearGround) {
     for (int n = 1; n <= 6; ++n) {
-        vt::Texture2D* t = vt::TextureCache::getInstance()->addImage("res/images/block_crack" + std::to_string(n) + ".png");
+        vt::Texture2D* t =
+            vt::TextureCache::getInstance()->addImage("res/images/block_crack" + std::to_string(n) + ".png");
         ASSERT_NE(t, nullptr) << log();
         int clear = 0, lit = 0, total = t->getPixelsWide() * t->getPixelsHigh();
         for (int i = 0; i < total; ++i) {
             const std::uint8_t* p = t->getData() + std::size_t(i) * 4;
-            if (p[3] == 0) ++clear;
-            if (p[3] > 128 && p[0] > 100 && p[1] > 100 && p[2] > 100) ++lit;
+            if (p[3] == 0)
+                ++clear;
+            if (p[3] > 128 && p[0] > 100 && p[1] > 100 && p[2] > 100)
+                ++lit;
         }
         EXPECT_GT(clear, total * 6 / 10) << "crack " << n << " must leave most of the cell untouched";
         EXPECT_GT(lit, 40) << "crack " << n << " has no visible lines";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "resource/FileUtils.h"
 #include "resource/SpriteFrameCache.h"
@@ -24,6 +25,7 @@ protected:
         vt::TextureCache::getInstance()->removeAllTextures();
     }
     void TearDown() override {
+        vt::AutoreleasePool::getInstance().clear();  // what a frame would release
         vt::SpriteFrameCache::getInstance()->removeSpriteFrames();
         vt::TextureCache::getInstance()->removeAllTextures();
         vt::FileUtils::getInstance()->reset();

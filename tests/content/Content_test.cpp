@@ -22,16 +22,11 @@ struct Picture {
 
 std::vector<Picture> namedPictures() {
     std::vector<Picture> p = {
-        {"res/plist/blockLoadingBar.png", 548, 20},
-        {"res/plist/blockLoadingBar_bg.png", 560, 30},
-        {"res/images/button_pause.png", 76, 76},
-        {"res/images/button_pause_down.png", 76, 76},
-        {"res/images/button_replay.png", 76, 76},
-        {"res/images/button_replay_down.png", 76, 76},
-        {"res/images/button_sound_on.png", 76, 76},
-        {"res/images/button_sound_on_down.png", 76, 76},
-        {"res/images/button_sound_off.png", 76, 76},
-        {"res/images/guide_finger.png", 400, 400},
+        {"res/plist/blockLoadingBar.png", 548, 20},  {"res/plist/blockLoadingBar_bg.png", 560, 30},
+        {"res/images/button_pause.png", 76, 76},     {"res/images/button_pause_down.png", 76, 76},
+        {"res/images/button_replay.png", 76, 76},    {"res/images/button_replay_down.png", 76, 76},
+        {"res/images/button_sound_on.png", 76, 76},  {"res/images/button_sound_on_down.png", 76, 76},
+        {"res/images/button_sound_off.png", 76, 76}, {"res/images/guide_finger.png", 400, 400},
     };
     for (int n = 1; n <= 6; ++n) p.push_back({"res/images/block_crack" + std::to_string(n) + ".png", 74, 74});
     for (int c = 1; c <= 7; ++c) p.push_back({"res/images/" + std::to_string(c * 11) + ".png", 0, 0});
@@ -47,15 +42,15 @@ std::vector<Picture> namedPictures() {
 // Pictures of our own that the layouts and particle descriptions use.
 std::vector<Picture> layoutPictures() {
     std::vector<Picture> p = {
-        {"res/images/bg_game.png", 720, 1386},     {"res/images/score_board.png", 480, 104},
-        {"res/images/board_bg.png", 628, 628},     {"res/images/board_grid.png", 600, 600},
-        {"res/images/tray_slot.png", 184, 164},    {"res/images/splash_logo.png", 0, 0},
-        {"res/images/splash_blocks.png", 0, 0},    {"res/images/over_panel.png", 0, 0},
-        {"res/images/best_panel.png", 0, 0},       {"res/images/rate_panel.png", 0, 0},
-        {"res/images/dimmer.png", 0, 0},           {"res/images/particle_glow.png", 64, 64},
-        {"res/images/particle_star.png", 64, 64},  {"res/images/particle_ring.png", 64, 64},
-        {"res/images/button_restart.png", 0, 0},   {"res/images/button_restart_down.png", 0, 0},
-        {"res/images/button_rate_now.png", 0, 0},  {"res/images/button_rate_now_down.png", 0, 0},
+        {"res/images/bg_game.png", 720, 1386},    {"res/images/score_board.png", 480, 104},
+        {"res/images/board_bg.png", 628, 628},    {"res/images/board_grid.png", 600, 600},
+        {"res/images/tray_slot.png", 184, 164},   {"res/images/splash_logo.png", 0, 0},
+        {"res/images/splash_blocks.png", 0, 0},   {"res/images/over_panel.png", 0, 0},
+        {"res/images/best_panel.png", 0, 0},      {"res/images/rate_panel.png", 0, 0},
+        {"res/images/dimmer.png", 0, 0},          {"res/images/particle_glow.png", 64, 64},
+        {"res/images/particle_star.png", 64, 64}, {"res/images/particle_ring.png", 64, 64},
+        {"res/images/button_restart.png", 0, 0},  {"res/images/button_restart_down.png", 0, 0},
+        {"res/images/button_rate_now.png", 0, 0}, {"res/images/button_rate_now_down.png", 0, 0},
     };
     for (const char* b : {"share", "rank", "rate", "close"}) {
         p.push_back({std::string("res/images/button_") + b + ".png", 96, 96});
@@ -114,15 +109,17 @@ std::vector<Frame> wipeFrames() {
 }
 
 TEST_F(ContentTest, GameSheetHoldsCellsShineTipAndLoadingFrames) {
-    std::vector<Frame> frames = {{"block_gray.png", 74, 74}, {"tip.png", 74, 74},
+    std::vector<Frame> frames = {{"block_gray.png", 74, 74},     {"tip.png", 74, 74},
                                  {"loadingBar_bg.png", 420, 36}, {"loadingBar.png", 404, 24},
-                                 {"loading.png", 260, 50}, {"crown.png", 64, 64}};
+                                 {"loading.png", 260, 50},       {"crown.png", 64, 64}};
     for (int c = 1; c <= 7; ++c) frames.push_back({"block_" + std::to_string(c) + ".png", 74, 74});
     for (const auto& w : wipeFrames()) frames.push_back(w);
     expectFrames("res/plist/game.plist", frames, log());
 }
 
-TEST_F(ContentTest, ShineSheetHoldsTheSevenFrames) { expectFrames("res/images/wipes.plist", wipeFrames(), log()); }
+TEST_F(ContentTest, ShineSheetHoldsTheSevenFrames) {
+    expectFrames("res/images/wipes.plist", wipeFrames(), log());
+}
 
 struct FontCase {
     std::string file;
@@ -176,9 +173,9 @@ TEST_F(ContentTest, ParticleBurstsFinishWellUnderASecond) {
 TEST_F(ContentTest, ShaderSourceDeclaresTheGamesUniforms) {
     std::string src = vt::FileUtils::getInstance()->getStringFromFile("res/shader/motionblur.frag");
     ASSERT_FALSE(src.empty()) << log();
-    for (const char* decl : {"uniform int i_num;", "uniform float f_weight;", "uniform vec2 v_ins;",
-                             "varying vec2 v_texCoord;", "varying vec4 v_fragmentColor;",
-                             "uniform sampler2D u_texture;", "gl_FragColor"})
+    for (const char* decl :
+         {"uniform int i_num;", "uniform float f_weight;", "uniform vec2 v_ins;", "varying vec2 v_texCoord;",
+          "varying vec4 v_fragmentColor;", "uniform sampler2D u_texture;", "gl_FragColor"})
         EXPECT_NE(src.find(decl), std::string::npos) << decl;
 }
 
@@ -200,24 +197,29 @@ Mp3Info readMp3(const std::vector<std::uint8_t>& d) {
     if (d.size() >= 10 && d[0] == 'I' && d[1] == 'D' && d[2] == '3')
         p = 10 + ((d[6] & 0x7F) << 21 | (d[7] & 0x7F) << 14 | (d[8] & 0x7F) << 7 | (d[9] & 0x7F));
     while (p + 4 <= d.size()) {
-        if (d[p] != 0xFF || (d[p + 1] & 0xFE) != 0xFA) break;  // sync, MPEG-1, Layer III
+        if (d[p] != 0xFF || (d[p + 1] & 0xFE) != 0xFA)
+            break;  // sync, MPEG-1, Layer III
         int bitrate = kBitrates[d[p + 2] >> 4], rate = kRates[(d[p + 2] >> 2) & 3];
-        if (bitrate == 0 || rate == 0) break;
-        if (info.sampleRate != 0 && rate != info.sampleRate) break;
+        if (bitrate == 0 || rate == 0)
+            break;
+        if (info.sampleRate != 0 && rate != info.sampleRate)
+            break;
         info.sampleRate = rate;
         std::size_t len = 144000 * bitrate / rate + ((d[p + 2] >> 1) & 1);
         p += len;
         ++info.frames;
     }
     info.ok = info.frames > 0 && p >= d.size() - 128;  // allow a trailing ID3v1 tag
-    if (info.sampleRate > 0) info.seconds = info.frames * 1152.0 / info.sampleRate;
+    if (info.sampleRate > 0)
+        info.seconds = info.frames * 1152.0 / info.sampleRate;
     return info;
 }
 
 TEST_F(ContentTest, EverySoundIsMp3OfAFittingLength) {
-    std::vector<std::string> effects = {"block_up", "block_down", "block_back", "block_appear", "good", "great",
-                                        "unbelievable", "buffer_start", "buffer_middle", "buffer_end", "gameOver",
-                                        "gameStart", "loading", "replay", "button", "finishLayer", "best", "score"};
+    std::vector<std::string> effects = {
+        "block_up",     "block_down",   "block_back",    "block_appear", "good",     "great",
+        "unbelievable", "buffer_start", "buffer_middle", "buffer_end",   "gameOver", "gameStart",
+        "loading",      "replay",       "button",        "finishLayer",  "best",     "score"};
     for (int c = 1; c <= 6; ++c) effects.push_back("remove" + std::to_string(c));
     for (const auto& e : effects) {
         const std::string file = "res/sounds/" + e + ".mp3";
@@ -236,7 +238,8 @@ TEST_F(ContentTest, EverySoundIsMp3OfAFittingLength) {
 TEST_F(ContentTest, WholeContentStaysSmall) {
     std::uintmax_t bytes = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(VANTREL_CONTENT_DIR))
-        if (e.is_regular_file()) bytes += e.file_size();
+        if (e.is_regular_file())
+            bytes += e.file_size();
     EXPECT_LT(bytes, 5u * 1024 * 1024);
 }
 

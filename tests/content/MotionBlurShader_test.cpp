@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "ContentFixture.h"
 #include "render/GLProgram.h"
 
@@ -65,57 +69,97 @@ struct Gl {
     bool open() {
         egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
         gles = dlopen("libGLESv2.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (!egl || !gles) return false;
-        return load(getDisplay, egl, "eglGetDisplay") && load(getProcAddress, egl, "eglGetProcAddress") && load(initialize, egl, "eglInitialize") &&
-               load(bindApi, egl, "eglBindAPI") && load(chooseConfig, egl, "eglChooseConfig") &&
-               load(createContext, egl, "eglCreateContext") && load(createPbuffer, egl, "eglCreatePbufferSurface") &&
+        if (!egl || !gles)
+            return false;
+        return load(getDisplay, egl, "eglGetDisplay") && load(getProcAddress, egl, "eglGetProcAddress") &&
+               load(initialize, egl, "eglInitialize") && load(bindApi, egl, "eglBindAPI") &&
+               load(chooseConfig, egl, "eglChooseConfig") && load(createContext, egl, "eglCreateContext") &&
+               load(createPbuffer, egl, "eglCreatePbufferSurface") &&
                load(makeCurrent, egl, "eglMakeCurrent") && load(terminate, egl, "eglTerminate") &&
                load(createShader, gles, "glCreateShader") && load(shaderSource, gles, "glShaderSource") &&
                load(compileShader, gles, "glCompileShader") && load(getShaderiv, gles, "glGetShaderiv") &&
-               load(shaderInfoLog, gles, "glGetShaderInfoLog") && load(createProgram, gles, "glCreateProgram") &&
-               load(attachShader, gles, "glAttachShader") && load(bindAttribLocation, gles, "glBindAttribLocation") &&
+               load(shaderInfoLog, gles, "glGetShaderInfoLog") &&
+               load(createProgram, gles, "glCreateProgram") && load(attachShader, gles, "glAttachShader") &&
+               load(bindAttribLocation, gles, "glBindAttribLocation") &&
                load(linkProgram, gles, "glLinkProgram") && load(getProgramiv, gles, "glGetProgramiv") &&
-               load(programInfoLog, gles, "glGetProgramInfoLog") && load(uniformLocation, gles, "glGetUniformLocation") &&
+               load(programInfoLog, gles, "glGetProgramInfoLog") &&
+               load(uniformLocation, gles, "glGetUniformLocation") &&
                load(useProgram, gles, "glUseProgram") && load(uniform1i, gles, "glUniform1i") &&
                load(uniform1f, gles, "glUniform1f") && load(uniform2f, gles, "glUniform2f") &&
                load(genTextures, gles, "glGenTextures") && load(bindTexture, gles, "glBindTexture") &&
                load(texImage2D, gles, "glTexImage2D") && load(texParameteri, gles, "glTexParameteri") &&
                load(vertexAttribPointer, gles, "glVertexAttribPointer") &&
-               load(enableVertexAttribArray, gles, "glEnableVertexAttribArray") && load(viewport, gles, "glViewport") &&
-               load(clearColor, gles, "glClearColor") && load(clear, gles, "glClear") &&
-               load(drawArrays, gles, "glDrawArrays") && load(readPixels, gles, "glReadPixels");
+               load(enableVertexAttribArray, gles, "glEnableVertexAttribArray") &&
+               load(viewport, gles, "glViewport") && load(clearColor, gles, "glClearColor") &&
+               load(clear, gles, "glClear") && load(drawArrays, gles, "glDrawArrays") &&
+               load(readPixels, gles, "glReadPixels");
     }
 };
 
 constexpr int kSize = 16;
 
+// The GL driver keeps allocations of its own until the process ends (compiler caches, JIT code);
+// they are not ours, so the leak checker ignores what is allocated while the driver is called.
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() {
+        __lsan_disable();
+    }
+    ~DriverAllocations() {
+        __lsan_enable();
+    }
+#else
+    DriverAllocations() {}
+    ~DriverAllocations() {}
+#endif
+};
+
 class MotionBlurShaderTest : public ContentTest {
 protected:
     void SetUp() override {
         ContentTest::SetUp();
-        if (!gl.open()) GTEST_SKIP() << "no EGL / GL ES 2 library";
+        DriverAllocations driver;
+        if (!gl.open())
+            GTEST_SKIP() << "no EGL / GL ES 2 library";
         // Mesa's surfaceless platform needs no window system; else the default display.
         auto platformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(gl.getProcAddress("eglGetPlatformDisplayEXT"));
-        if (platformDisplay) display = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display == EGL_NO_DISPLAY) display = gl.getDisplay(EGL_DEFAULT_DISPLAY);
+        if (platformDisplay)
+            display = platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display == EGL_NO_DISPLAY)
+            display = gl.getDisplay(EGL_DEFAULT_DISPLAY);
         EGLint major, minor;
-        if (display == EGL_NO_DISPLAY || !gl.initialize(display, &major, &minor)) GTEST_SKIP() << "no EGL display";
+        if (display == EGL_NO_DISPLAY || !gl.initialize(display, &major, &minor))
+            GTEST_SKIP() << "no EGL display";
         gl.bindApi(EGL_OPENGL_ES_API);
-        const EGLint attrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};
+        const EGLint attrs[] = {EGL_RENDERABLE_TYPE,
+                                EGL_OPENGL_ES2_BIT,
+                                EGL_SURFACE_TYPE,
+                                EGL_PBUFFER_BIT,
+                                EGL_RED_SIZE,
+                                8,
+                                EGL_GREEN_SIZE,
+                                8,
+                                EGL_BLUE_SIZE,
+                                8,
+                                EGL_ALPHA_SIZE,
+                                8,
+                                EGL_NONE};
         EGLConfig config;
         EGLint count = 0;
-        if (!gl.chooseConfig(display, attrs, &config, 1, &count) || count == 0) GTEST_SKIP() << "no GL ES 2 config";
+        if (!gl.chooseConfig(display, attrs, &config, 1, &count) || count == 0)
+            GTEST_SKIP() << "no GL ES 2 config";
         const EGLint ctxAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
         EGLContext ctx = gl.createContext(display, config, EGL_NO_CONTEXT, ctxAttrs);
         const EGLint pb[] = {EGL_WIDTH, kSize, EGL_HEIGHT, kSize, EGL_NONE};
         EGLSurface surface = gl.createPbuffer(display, config, pb);
-        if (ctx == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE || !gl.makeCurrent(display, surface, surface, ctx))
+        if (ctx == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE ||
+            !gl.makeCurrent(display, surface, surface, ctx))
             GTEST_SKIP() << "no GL ES 2 context";
     }
     void TearDown() override {
         if (display != EGL_NO_DISPLAY) {
+            DriverAllocations driver;
             gl.makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             gl.terminate(display);
         }
@@ -141,8 +185,10 @@ protected:
     GLuint program() {
         std::string frag = vt::FileUtils::getInstance()->getStringFromFile("res/shader/motionblur.frag");
         EXPECT_FALSE(frag.empty()) << log();
+        DriverAllocations driver;
         GLuint p = gl.createProgram();
-        gl.attachShader(p, compile(GL_VERTEX_SHADER, vt::GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT));
+        gl.attachShader(p,
+                        compile(GL_VERTEX_SHADER, vt::GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT));
         gl.attachShader(p, compile(GL_FRAGMENT_SHADER, frag));
         gl.bindAttribLocation(p, 0, "a_position");
         gl.bindAttribLocation(p, 1, "a_color");
@@ -164,6 +210,7 @@ protected:
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize / 2; ++x)
                 for (int c = 0; c < 4; ++c) tex[(y * kSize + x) * 4 + c] = 255;
+        DriverAllocations driver;
         GLuint t;
         gl.genTextures(1, &t);
         gl.bindTexture(GL_TEXTURE_2D, t);

@@ -11,9 +11,9 @@ namespace gen {
 constexpr int kCell = 74;
 void drawBlock(Canvas& c, float cx, float cy, float size, int colour, bool mark);
 Canvas blockPicture(int colour);
-Canvas wipeFrame(int frame);     // 1..7, additive shine; 7 is empty
-Canvas crackPicture(int n);      // 1..6, drawn with the destination-colour blend
-Canvas tipPicture();             // blinking mark of the only place left
+Canvas wipeFrame(int frame);       // 1..7, additive shine; 7 is empty
+Canvas crackPicture(int n);        // 1..6, drawn with the destination-colour blend
+Canvas tipPicture();               // blinking mark of the only place left
 Canvas particleShard(int colour);  // "11.png" .. "77.png"
 Canvas particleGlow();
 Canvas particleStar();

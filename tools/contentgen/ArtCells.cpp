@@ -9,16 +9,23 @@ namespace gen {
 namespace {
 Sdf markShape(Mark m, float cx, float cy, float s) {
     switch (m) {
-        case Mark::Ring: return ring(cx, cy, s * 0.36f, s * 0.16f);
-        case Mark::Diamond: return polygon(regularPoints(cx, cy, s * 0.48f, 4, 0));
-        case Mark::Triangle: return polygon(regularPoints(cx, cy + s * 0.08f, s * 0.5f, 3, 0));
+        case Mark::Ring:
+            return ring(cx, cy, s * 0.36f, s * 0.16f);
+        case Mark::Diamond:
+            return polygon(regularPoints(cx, cy, s * 0.48f, 4, 0));
+        case Mark::Triangle:
+            return polygon(regularPoints(cx, cy + s * 0.08f, s * 0.5f, 3, 0));
         case Mark::Plus:
             return unite(roundRect(cx, cy, s * 0.9f, s * 0.28f, s * 0.08f),
                          roundRect(cx, cy, s * 0.28f, s * 0.9f, s * 0.08f));
-        case Mark::Star: return polygon(starPoints(cx, cy + s * 0.03f, s * 0.52f, s * 0.23f, 5, 0));
-        case Mark::Square: return roundRect(cx, cy, s * 0.66f, s * 0.66f, s * 0.1f);
-        case Mark::Dot: return circle(cx, cy, s * 0.3f);
-        case Mark::None: break;
+        case Mark::Star:
+            return polygon(starPoints(cx, cy + s * 0.03f, s * 0.52f, s * 0.23f, 5, 0));
+        case Mark::Square:
+            return roundRect(cx, cy, s * 0.66f, s * 0.66f, s * 0.1f);
+        case Mark::Dot:
+            return circle(cx, cy, s * 0.3f);
+        case Mark::None:
+            break;
     }
     return [](float, float) { return 1e9f; };
 }
@@ -54,7 +61,8 @@ Canvas blockPicture(int colour) {
 
 Canvas wipeFrame(int frame) {
     Canvas c(kCell, kCell);
-    if (frame < 1 || frame > 6) return c;  // the last frame stays on screen: it must add nothing
+    if (frame < 1 || frame > 6)
+        return c;  // the last frame stays on screen: it must add nothing
     float centre = 148.0f * (frame - 0.5f) / 6.0f;
     Sdf body = roundRect(37, 37, 70, 70, 13);
     for (int y = 0; y < kCell; ++y)

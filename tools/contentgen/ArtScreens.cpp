@@ -13,7 +13,8 @@ Font& boldFont(int size) {
     // Fonts are cheap to keep; one per size used.
     static std::vector<std::pair<int, Font*>> cache;
     for (auto& [s, f] : cache)
-        if (s == size) return *f;
+        if (s == size)
+            return *f;
     cache.emplace_back(size, new Font(fontPath("DejaVuSans-Bold.ttf"), size));
     return *cache.back().second;
 }
@@ -40,7 +41,8 @@ TextStyle captionStyle() {
 // A raised rounded panel: soft shadow, light rim, gradient face.
 void panelShape(Canvas& c, float cx, float cy, float w, float h, float r, Color face, Color faceBottom) {
     c.shadow(roundRect(cx, cy, w - 6, h - 6, r), 0, 8, 12, rgb(5, 6, 25, 0.55f));
-    c.fill(roundRect(cx, cy, w - 6, h - 6, r), vertical(cy - h / 2, lighten(face, 0.35f), cy + h / 2, darken(faceBottom, 0.3f)));
+    c.fill(roundRect(cx, cy, w - 6, h - 6, r),
+           vertical(cy - h / 2, lighten(face, 0.35f), cy + h / 2, darken(faceBottom, 0.3f)));
     c.fill(roundRect(cx, cy + 1, w - 14, h - 16, r - 4), vertical(cy - h / 2, face, cy + h / 2, faceBottom));
 }
 
@@ -55,11 +57,18 @@ void drawIcon(Canvas& c, const std::string& icon, float cx, float cy, float s, C
         Sdf wedge = polygon({{cx, cy}, {cx, cy - L}, {cx + L * std::cos(a1), cy + L * std::sin(a1)}});
         c.fill(subtractShape(ring(cx, cy, R, s * 0.1f), wedge), col);
         float ty = cy - R;
-        c.fill(polygon({{cx - s * 0.03f, ty - s * 0.15f}, {cx + s * 0.17f, ty}, {cx - s * 0.03f, ty + s * 0.15f}}), col);
+        c.fill(
+            polygon(
+                {{cx - s * 0.03f, ty - s * 0.15f}, {cx + s * 0.17f, ty}, {cx - s * 0.03f, ty + s * 0.15f}}),
+            col);
     } else if (icon == "sound_on" || icon == "sound_off") {
         float x0 = cx - s * 0.12f;
-        c.fill(polygon({{x0 - s * 0.22f, cy - s * 0.12f}, {x0 - s * 0.08f, cy - s * 0.12f}, {x0 + s * 0.1f, cy - s * 0.3f},
-                        {x0 + s * 0.1f, cy + s * 0.3f}, {x0 - s * 0.08f, cy + s * 0.12f}, {x0 - s * 0.22f, cy + s * 0.12f}}),
+        c.fill(polygon({{x0 - s * 0.22f, cy - s * 0.12f},
+                        {x0 - s * 0.08f, cy - s * 0.12f},
+                        {x0 + s * 0.1f, cy - s * 0.3f},
+                        {x0 + s * 0.1f, cy + s * 0.3f},
+                        {x0 - s * 0.08f, cy + s * 0.12f},
+                        {x0 - s * 0.22f, cy + s * 0.12f}}),
                col);
         if (icon == "sound_on") {
             Sdf right = [=](float x, float) { return (x0 + s * 0.14f) - x; };
@@ -72,7 +81,8 @@ void drawIcon(Canvas& c, const std::string& icon, float cx, float cy, float s, C
         }
     } else if (icon == "share") {
         float r = s * 0.09f;
-        float ax = cx + s * 0.17f, ay = cy - s * 0.2f, bx = cx - s * 0.18f, by = cy, dx = cx + s * 0.17f, dy = cy + s * 0.2f;
+        float ax = cx + s * 0.17f, ay = cy - s * 0.2f, bx = cx - s * 0.18f, by = cy, dx = cx + s * 0.17f,
+              dy = cy + s * 0.2f;
         c.fill(capsule(ax, ay, bx, by, s * 0.03f), col);
         c.fill(capsule(dx, dy, bx, by, s * 0.03f), col);
         c.fill(circle(ax, ay, r), col);
@@ -90,7 +100,9 @@ void drawIcon(Canvas& c, const std::string& icon, float cx, float cy, float s, C
         c.fill(capsule(cx - s * 0.17f, cy - s * 0.17f, cx + s * 0.17f, cy + s * 0.17f, s * 0.06f), col);
         c.fill(capsule(cx - s * 0.17f, cy + s * 0.17f, cx + s * 0.17f, cy - s * 0.17f, s * 0.06f), col);
     } else if (icon == "play") {
-        c.fill(inset(polygon({{cx - s * 0.14f, cy - s * 0.22f}, {cx - s * 0.14f, cy + s * 0.22f}, {cx + s * 0.22f, cy}}),
+        c.fill(inset(polygon({{cx - s * 0.14f, cy - s * 0.22f},
+                              {cx - s * 0.14f, cy + s * 0.22f},
+                              {cx + s * 0.22f, cy}}),
                      -s * 0.02f),
                col);
     }
@@ -101,14 +113,22 @@ struct ButtonLook {
 };
 
 ButtonLook lookFor(const std::string& icon) {
-    if (icon == "pause") return {ui::orange, ui::orangeDark};
-    if (icon == "replay") return {ui::green, ui::greenDark};
-    if (icon == "sound_on") return {ui::blue, ui::blueDark};
-    if (icon == "sound_off") return {rgb(150, 154, 176), rgb(88, 92, 116)};
-    if (icon == "share") return {ui::blue, ui::blueDark};
-    if (icon == "rank") return {ui::purple, ui::purpleDark};
-    if (icon == "rate") return {ui::gold, ui::goldDark};
-    if (icon == "close") return {ui::pink, ui::pinkDark};
+    if (icon == "pause")
+        return {ui::orange, ui::orangeDark};
+    if (icon == "replay")
+        return {ui::green, ui::greenDark};
+    if (icon == "sound_on")
+        return {ui::blue, ui::blueDark};
+    if (icon == "sound_off")
+        return {rgb(150, 154, 176), rgb(88, 92, 116)};
+    if (icon == "share")
+        return {ui::blue, ui::blueDark};
+    if (icon == "rank")
+        return {ui::purple, ui::purpleDark};
+    if (icon == "rate")
+        return {ui::gold, ui::goldDark};
+    if (icon == "close")
+        return {ui::pink, ui::pinkDark};
     return {ui::green, ui::greenDark};
 }
 }  // namespace
@@ -116,14 +136,15 @@ ButtonLook lookFor(const std::string& icon) {
 Canvas crownIcon(int size) {
     Canvas c(size, size);
     float s = size;
-    auto pts = std::vector<std::pair<float, float>>{{s * 0.1f, s * 0.32f}, {s * 0.32f, s * 0.52f}, {s * 0.5f, s * 0.2f},
-                                                    {s * 0.68f, s * 0.52f}, {s * 0.9f, s * 0.32f}, {s * 0.82f, s * 0.78f},
-                                                    {s * 0.18f, s * 0.78f}};
+    auto pts = std::vector<std::pair<float, float>>{
+        {s * 0.1f, s * 0.32f}, {s * 0.32f, s * 0.52f}, {s * 0.5f, s * 0.2f},  {s * 0.68f, s * 0.52f},
+        {s * 0.9f, s * 0.32f}, {s * 0.82f, s * 0.78f}, {s * 0.18f, s * 0.78f}};
     Sdf crown = inset(polygon(pts), -s * 0.02f);
     c.shadow(crown, 0, s * 0.04f, 2, rgb(10, 10, 30, 0.4f));
     c.fill(crown, vertical(s * 0.2f, rgb(255, 236, 120), s * 0.8f, ui::goldDark));
     c.fill(roundRect(s * 0.5f, s * 0.74f, s * 0.62f, s * 0.1f, s * 0.03f), rgb(255, 246, 190, 0.8f));
-    for (float x : {0.1f, 0.5f, 0.9f}) c.fill(circle(s * x, s * (x == 0.5f ? 0.17f : 0.29f), s * 0.065f), rgb(255, 250, 220));
+    for (float x : {0.1f, 0.5f, 0.9f})
+        c.fill(circle(s * x, s * (x == 0.5f ? 0.17f : 0.29f), s * 0.065f), rgb(255, 250, 220));
     return c;
 }
 
@@ -176,8 +197,9 @@ Canvas boardGrid() {
             Sdf well = roundRect(cx, cy, 68, 68, 12);
             c.fill(well, vertical(cy - 34, ui::well, cy + 34, rgb(38, 44, 94)));
             // Inner shadow at the top edge of each well.
-            c.fill(intersect(well, [=](float x, float y) { return -sdRoundRect(x, y, cx, cy + 3, 34, 34, 12); }),
-                   rgb(10, 12, 40, 0.5f));
+            c.fill(
+                intersect(well, [=](float x, float y) { return -sdRoundRect(x, y, cx, cy + 3, 34, 34, 12); }),
+                rgb(10, 12, 40, 0.5f));
         }
     return c;
 }
@@ -207,10 +229,18 @@ Canvas barFill(int w, int h, Color top, Color bottom) {
 }
 }  // namespace
 
-Canvas powerBarBackground() { return barTrack(560, 30); }
-Canvas powerBar() { return barFill(548, 20, rgb(255, 232, 110), rgb(255, 128, 40)); }
-Canvas loadingBarBackground() { return barTrack(420, 36); }
-Canvas loadingBar() { return barFill(404, 24, rgb(150, 240, 120), rgb(50, 170, 70)); }
+Canvas powerBarBackground() {
+    return barTrack(560, 30);
+}
+Canvas powerBar() {
+    return barFill(548, 20, rgb(255, 232, 110), rgb(255, 128, 40));
+}
+Canvas loadingBarBackground() {
+    return barTrack(420, 36);
+}
+Canvas loadingBar() {
+    return barFill(404, 24, rgb(150, 240, 120), rgb(50, 170, 70));
+}
 
 Canvas loadingCaption() {
     Canvas c(260, 50);
@@ -238,7 +268,8 @@ Canvas splashBlocks() {
     Canvas c(300, 300);
     const int cells[][3] = {{0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {1, 1, 4}, {0, 2, 6}, {0, 3, 6}, {1, 3, 6},
                             {2, 2, 5}, {3, 2, 5}, {2, 3, 7}, {3, 3, 7}, {3, 1, 3}, {3, 0, 1}};
-    for (const auto& cell : cells) drawBlock(c, 40 + cell[0] * 73.0f, 40 + cell[1] * 73.0f, 70, cell[2], true);
+    for (const auto& cell : cells)
+        drawBlock(c, 40 + cell[0] * 73.0f, 40 + cell[1] * 73.0f, 70, cell[2], true);
     return c;
 }
 
@@ -255,7 +286,8 @@ Canvas roundButton(const std::string& icon, bool pressed) {
     Color bottom = pressed ? darken(look.bottom, 0.12f) : look.bottom;
     c.fill(circle(cx, cy, r - 1), vertical(cy - r, lighten(top, 0.3f), cy + r, bottom));
     c.fill(circle(cx, cy, r - 4.5f), vertical(cy - r, top, cy + r, bottom));
-    c.fill(roundRect(cx, cy - r * 0.45f, r * 1.2f, r * 0.55f, r * 0.27f), rgb(255, 255, 255, pressed ? 0.12f : 0.22f));
+    c.fill(roundRect(cx, cy - r * 0.45f, r * 1.2f, r * 0.55f, r * 0.27f),
+           rgb(255, 255, 255, pressed ? 0.12f : 0.22f));
     Canvas iconShadow(size, size);
     drawIcon(iconShadow, icon, cx, cy + 2, size, rgb(0, 0, 30, 0.3f));
     c.draw(iconShadow, 0, 0);
@@ -270,7 +302,8 @@ Canvas wideButton(const std::string& label, Color top, Color bottom, bool presse
     float cy = h / 2.0f - lift + 2;
     c.fill(roundRect(w / 2.0f, h / 2.0f + 2, w - 6, h - 12, 34), darken(bottom, 0.35f));
     Color t = pressed ? darken(top, 0.12f) : top, b = pressed ? darken(bottom, 0.12f) : bottom;
-    c.fill(roundRect(w / 2.0f, cy, w - 6, h - 12, 34), vertical(cy - h / 2.0f, lighten(t, 0.3f), cy + h / 2.0f, b));
+    c.fill(roundRect(w / 2.0f, cy, w - 6, h - 12, 34),
+           vertical(cy - h / 2.0f, lighten(t, 0.3f), cy + h / 2.0f, b));
     c.fill(roundRect(w / 2.0f, cy, w - 14, h - 20, 30), vertical(cy - h / 2.0f, t, cy + h / 2.0f, b));
     c.fill(roundRect(w / 2.0f, cy - 16, w - 50, 20, 10), rgb(255, 255, 255, pressed ? 0.12f : 0.22f));
     TextStyle s = titleStyle(darken(bottom, 0.45f));
@@ -291,12 +324,16 @@ void ribbon(Canvas& c, float cx, float cy, float w, const std::string& text, Col
     // Folded ends behind the band.
     for (int side : {-1, 1}) {
         float ex = cx + side * (w / 2 - 10);
-        c.fill(polygon({{ex, cy - h / 2 + 14}, {ex + side * 46, cy - h / 2 + 14}, {ex + side * 30, cy + 6},
-                        {ex + side * 46, cy + h / 2 + 10}, {ex, cy + h / 2 + 10}}),
+        c.fill(polygon({{ex, cy - h / 2 + 14},
+                        {ex + side * 46, cy - h / 2 + 14},
+                        {ex + side * 30, cy + 6},
+                        {ex + side * 46, cy + h / 2 + 10},
+                        {ex, cy + h / 2 + 10}}),
                darken(bottom, 0.25f));
     }
     c.shadow(roundRect(cx, cy, w, h, 16), 0, 5, 6, rgb(0, 0, 20, 0.4f));
-    c.fill(roundRect(cx, cy, w, h, 16), vertical(cy - h / 2, lighten(top, 0.2f), cy + h / 2, darken(bottom, 0.15f)));
+    c.fill(roundRect(cx, cy, w, h, 16),
+           vertical(cy - h / 2, lighten(top, 0.2f), cy + h / 2, darken(bottom, 0.15f)));
     c.fill(roundRect(cx, cy, w - 10, h - 10, 12), vertical(cy - h / 2, top, cy + h / 2, bottom));
     drawText(c, boldFont(40), text, cx, cy + 15, titleStyle(darken(bottom, 0.5f)));
 }
@@ -324,14 +361,16 @@ Canvas bestPanel() {
     // Rays of light behind the panel.
     for (int i = 0; i < 12; ++i) {
         float a0 = i * 0.5236f, a1 = a0 + 0.22f;
-        c.fill(polygon({{280, 300}, {280 + 420 * std::cos(a0), 300 + 420 * std::sin(a0)},
+        c.fill(polygon({{280, 300},
+                        {280 + 420 * std::cos(a0), 300 + 420 * std::sin(a0)},
                         {280 + 420 * std::cos(a1), 300 + 420 * std::sin(a1)}}),
                rgb(255, 220, 120, 0.07f));
     }
     panelShape(c, 280, 340, 540, 500, 40, rgb(72, 70, 150), rgb(44, 40, 100));
     c.draw(crownIcon(120), 220, 0);
     ribbon(c, 280, 140, 400, "NEW BEST!", ui::gold, ui::goldDark);
-    for (auto [x, y, s] : {std::tuple{70.0f, 120.0f, 22.0f}, {490.0f, 120.0f, 22.0f}, {110, 60, 14}, {450, 60, 14}})
+    for (auto [x, y, s] :
+         {std::tuple{70.0f, 120.0f, 22.0f}, {490.0f, 120.0f, 22.0f}, {110, 60, 14}, {450, 60, 14}})
         c.fill(polygon(starPoints(x, y, s, s * 0.45f, 5, 0)), rgb(255, 236, 140));
     scoreWell(c, 280, 270, 400, 100);
     drawText(c, boldFont(26), "SCORE", 280, 372, captionStyle());
@@ -346,7 +385,8 @@ Canvas ratePanel() {
     for (int i = 0; i < 5; ++i) {
         float x = 270 + (i - 2) * 74.0f;
         c.shadow(polygon(starPoints(x, 170, 30, 13, 5, 0)), 0, 3, 3, rgb(0, 0, 20, 0.35f));
-        c.fill(polygon(starPoints(x, 170, 30, 13, 5, 0)), vertical(140, rgb(255, 240, 140), 200, ui::goldDark));
+        c.fill(polygon(starPoints(x, 170, 30, 13, 5, 0)),
+               vertical(140, rgb(255, 240, 140), 200, ui::goldDark));
     }
     c.fill(roundRect(270, 270, 440, 90, 20), rgb(24, 28, 70, 0.6f));
     return c;

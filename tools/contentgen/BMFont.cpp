@@ -19,7 +19,8 @@ struct CharPic {
 
 bool writeBMFont(const std::string& dir, const std::string& base, const BMFontSpec& spec) {
     Font font(fontPath(spec.face), spec.pixelSize);
-    if (!font.ok()) return false;
+    if (!font.ok())
+        return false;
     const TextStyle& s = spec.style;
     int ow = static_cast<int>(std::ceil(s.outlineWidth));
     int pad = ow + s.shadowBlur + 1;
@@ -29,20 +30,23 @@ bool writeBMFont(const std::string& dir, const std::string& base, const BMFontSp
         Font::Glyph g = font.glyph(static_cast<unsigned char>(ch));
         int w = std::max(1, g.mask.width() + 2 * pad);
         int h = std::max(1, g.mask.height() + 2 * pad + std::abs(s.shadowDy));
-        CharPic cp{static_cast<unsigned char>(ch), Canvas(w, h), g.left - pad, top + font.ascent() - g.top - pad,
+        CharPic cp{static_cast<unsigned char>(ch), Canvas(w, h), g.left - pad,
+                   top + font.ascent() - g.top - pad,
                    static_cast<int>(std::lround(g.advance)) + spec.extraAdvance};
         if (g.mask.width() > 0) {
             Mask fill(w, h);
             for (int y = 0; y < g.mask.height(); ++y)
                 for (int x = 0; x < g.mask.width(); ++x) fill.ref(x + pad, y + pad) = g.mask.at(x, y);
             Mask outer = fill;
-            if (s.outlineWidth > 0) outer.dilate(s.outlineWidth);
+            if (s.outlineWidth > 0)
+                outer.dilate(s.outlineWidth);
             if (s.shadow.a > 0) {
                 Mask sh = outer;
                 sh.blur(s.shadowBlur);
                 cp.pic.fillMask(sh, 0, s.shadowDy, solid(s.shadow));
             }
-            if (s.outlineWidth > 0) cp.pic.fillMask(outer, 0, 0, solid(s.outline));
+            if (s.outlineWidth > 0)
+                cp.pic.fillMask(outer, 0, 0, solid(s.outline));
             // The gradient runs over the cap height so every digit shares it.
             float capTop = pad + g.top - font.ascent() * 0.72f;
             float base = pad + g.top;
@@ -66,11 +70,13 @@ bool writeBMFont(const std::string& dir, const std::string& base, const BMFontSp
             x += c.pic.width() + 1;
             shelf = std::max(shelf, c.pic.height());
         }
-        if (y + shelf + 1 <= pageW) break;
+        if (y + shelf + 1 <= pageW)
+            break;
     }
     Canvas page(pageW, pageW);
     for (size_t i = 0; i < chars.size(); ++i) page.draw(chars[i].pic, pos[i].first, pos[i].second);
-    if (!page.savePng(dir + "/" + base + ".png")) return false;
+    if (!page.savePng(dir + "/" + base + ".png"))
+        return false;
 
     int lineHeight = font.ascent() + font.descent() + 2 * top;
     std::ostringstream f;
@@ -82,9 +88,9 @@ bool writeBMFont(const std::string& dir, const std::string& base, const BMFontSp
     f << "chars count=" << chars.size() << "\n";
     for (size_t i = 0; i < chars.size(); ++i) {
         const auto& c = chars[i];
-        f << "char id=" << c.id << " x=" << pos[i].first << " y=" << pos[i].second << " width=" << c.pic.width()
-          << " height=" << c.pic.height() << " xoffset=" << c.xoffset << " yoffset=" << c.yoffset
-          << " xadvance=" << c.xadvance << " page=0 chnl=15\n";
+        f << "char id=" << c.id << " x=" << pos[i].first << " y=" << pos[i].second
+          << " width=" << c.pic.width() << " height=" << c.pic.height() << " xoffset=" << c.xoffset
+          << " yoffset=" << c.yoffset << " xadvance=" << c.xadvance << " page=0 chnl=15\n";
     }
     return writeText(dir + "/" + base + ".fnt", f.str());
 }

@@ -8,11 +8,11 @@
 namespace gen {
 
 struct BMFontSpec {
-    std::string face;        // TrueType file name, e.g. "DejaVuSans-Bold.ttf"
+    std::string face;  // TrueType file name, e.g. "DejaVuSans-Bold.ttf"
     int pixelSize = 48;
     std::string characters;  // ASCII characters to include
     TextStyle style;
-    int extraAdvance = 0;    // added to every advance so outlines do not touch
+    int extraAdvance = 0;  // added to every advance so outlines do not touch
 };
 
 bool writeBMFont(const std::string& dir, const std::string& base, const BMFontSpec& spec);

@@ -10,17 +10,27 @@
 
 namespace gen {
 
-Color rgb(int r, int g, int b, float a) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+Color rgb(int r, int g, int b, float a) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
 
 Color mix(Color x, Color y, float t) {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
 
-Color lighten(Color c, float t) { return mix(c, {1, 1, 1, c.a}, t); }
-Color darken(Color c, float t) { return mix(c, {0, 0, 0, c.a}, t); }
-Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
+Color lighten(Color c, float t) {
+    return mix(c, {1, 1, 1, c.a}, t);
+}
+Color darken(Color c, float t) {
+    return mix(c, {0, 0, 0, c.a}, t);
+}
+Color withAlpha(Color c, float a) {
+    return {c.r, c.g, c.b, a};
+}
 
-float coverage(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+float coverage(float d) {
+    return std::clamp(0.5f - d, 0.0f, 1.0f);
+}
 
 Paint solid(Color c) {
     return [c](float, float) { return c; };
@@ -47,7 +57,8 @@ Mask Mask::fromSdf(int w, int h, const Sdf& sdf) {
 }
 
 float Mask::at(int x, int y) const {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0.0f;
+    if (x < 0 || y < 0 || x >= w_ || y >= h_)
+        return 0.0f;
     return a_[static_cast<size_t>(y) * w_ + x];
 }
 
@@ -61,19 +72,23 @@ static void boxPass(std::vector<float>& v, int w, int h, int r, bool horizontal)
         };
         float sum = 0;
         for (int i = -r; i <= r; ++i)
-            if (i >= 0 && i < n) sum += v[idx(i)];
+            if (i >= 0 && i < n)
+                sum += v[idx(i)];
         for (int i = 0; i < n; ++i) {
             out[idx(i)] = sum / (2 * r + 1);
             int add = i + r + 1, rem = i - r;
-            if (add < n) sum += v[idx(add)];
-            if (rem >= 0) sum -= v[idx(rem)];
+            if (add < n)
+                sum += v[idx(add)];
+            if (rem >= 0)
+                sum -= v[idx(rem)];
         }
     }
     v.swap(out);
 }
 
 void Mask::blur(int radius) {
-    if (radius <= 0) return;
+    if (radius <= 0)
+        return;
     int r = std::max(1, radius / 2);
     for (int pass = 0; pass < 3; ++pass) {
         boxPass(a_, w_, h_, r, true);
@@ -91,7 +106,8 @@ void Mask::dilate(float radius) {
                 for (int dx = -r; dx <= r; ++dx) {
                     float dist = std::sqrt(float(dx * dx + dy * dy));
                     float k = std::clamp(radius + 0.5f - dist, 0.0f, 1.0f);
-                    if (k <= 0) continue;
+                    if (k <= 0)
+                        continue;
                     best = std::max(best, at(x + dx, y + dy) * k);
                 }
             out[static_cast<size_t>(y) * w_ + x] = best;
@@ -113,9 +129,11 @@ void Mask::subtract(const Mask& other) {
 Canvas::Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<size_t>(w) * h * 4, 0.0f) {}
 
 void Canvas::blend(int x, int y, Color c, float cover) {
-    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    if (x < 0 || y < 0 || x >= w_ || y >= h_)
+        return;
     float a = std::clamp(c.a * cover, 0.0f, 1.0f);
-    if (a <= 0) return;
+    if (a <= 0)
+        return;
     float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];
     p[0] = c.r * a + p[0] * (1 - a);
     p[1] = c.g * a + p[1] * (1 - a);
@@ -128,7 +146,8 @@ void Canvas::fill(const Sdf& shape, const Paint& paint) {
         for (int x = 0; x < w_; ++x) {
             float fx = x + 0.5f, fy = y + 0.5f;
             float cov = coverage(shape(fx, fy));
-            if (cov > 0) blend(x, y, paint(fx, fy), cov);
+            if (cov > 0)
+                blend(x, y, paint(fx, fy), cov);
         }
 }
 
@@ -136,7 +155,8 @@ void Canvas::fillMask(const Mask& m, int dx, int dy, const Paint& paint, float o
     for (int y = 0; y < m.height(); ++y)
         for (int x = 0; x < m.width(); ++x) {
             float cov = m.at(x, y) * opacity;
-            if (cov > 0) blend(x + dx, y + dy, paint(x + dx + 0.5f, y + dy + 0.5f), cov);
+            if (cov > 0)
+                blend(x + dx, y + dy, paint(x + dx + 0.5f, y + dy + 0.5f), cov);
         }
 }
 
@@ -150,10 +170,12 @@ void Canvas::draw(const Canvas& src, int dx, int dy, float opacity) {
     for (int y = 0; y < src.h_; ++y)
         for (int x = 0; x < src.w_; ++x) {
             int tx = x + dx, ty = y + dy;
-            if (tx < 0 || ty < 0 || tx >= w_ || ty >= h_) continue;
+            if (tx < 0 || ty < 0 || tx >= w_ || ty >= h_)
+                continue;
             const float* s = &src.px_[(static_cast<size_t>(y) * src.w_ + x) * 4];
             float a = s[3] * opacity;
-            if (a <= 0) continue;
+            if (a <= 0)
+                continue;
             float* p = &px_[(static_cast<size_t>(ty) * w_ + tx) * 4];
             for (int i = 0; i < 3; ++i) p[i] = s[i] * opacity + p[i] * (1 - a);
             p[3] = a + p[3] * (1 - a);
@@ -185,7 +207,8 @@ bool Canvas::savePng(const std::string& path) const {
             out[i * 4 + c] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
         }
         out[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
-        if (out[i * 4 + 3] == 0) out[i * 4] = out[i * 4 + 1] = out[i * 4 + 2] = 0;
+        if (out[i * 4 + 3] == 0)
+            out[i * 4] = out[i * 4 + 1] = out[i * 4 + 2] = 0;
     }
     stbi_write_png_compression_level = 9;
     if (!stbi_write_png(path.c_str(), w_, h_, 4, out.data(), w_ * 4)) {
@@ -203,7 +226,9 @@ float sdRoundRect(float x, float y, float cx, float cy, float hw, float hh, floa
     return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
-float sdCircle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float sdCircle(float x, float y, float cx, float cy, float r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
 
 float sdSegment(float x, float y, float ax, float ay, float bx, float by, float r) {
     float px = x - ax, py = y - ay, vx = bx - ax, vy = by - ay;
@@ -222,8 +247,9 @@ float sdPolygon(float x, float y, const std::vector<std::pair<float, float>>& v)
         float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
         float bx = wx - ex * t, by = wy - ey * t;
         d = std::min(d, bx * bx + by * by);
-        bool c1 = y >= v[i].second, c2 = y < v[j].second, c3 = ex * wy > ey * wx;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+        bool c1 = y >= v[i].second, c2 = y<v[j].second, c3 = ex * wy> ey * wx;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
+            s = -s;
     }
     return s * std::sqrt(d);
 }

@@ -36,7 +36,7 @@ public:
     int height() const { return h_; }
     float at(int x, int y) const;
     float& ref(int x, int y) { return a_[static_cast<size_t>(y) * w_ + x]; }
-    void blur(int radius);    // three box passes, close to a gaussian
+    void blur(int radius);      // three box passes, close to a gaussian
     void dilate(float radius);  // round structuring element
     void scale(float k);
     void subtract(const Mask& other);

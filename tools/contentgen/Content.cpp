@@ -12,7 +12,9 @@
 namespace gen {
 
 namespace {
-bool save(const Canvas& c, const std::string& root, const std::string& path) { return c.savePng(root + "/" + path); }
+bool save(const Canvas& c, const std::string& root, const std::string& path) {
+    return c.savePng(root + "/" + path);
+}
 
 void addWipes(Sheet& s) {
     for (int i = 1; i <= 7; ++i) s.add("wipes_" + std::to_string(i) + ".png", wipeFrame(i));
@@ -21,7 +23,8 @@ void addWipes(Sheet& s) {
 
 bool writeCells(const std::string& root) {
     bool ok = true;
-    for (int n = 1; n <= 6; ++n) ok &= save(crackPicture(n), root, "res/images/block_crack" + std::to_string(n) + ".png");
+    for (int n = 1; n <= 6; ++n)
+        ok &= save(crackPicture(n), root, "res/images/block_crack" + std::to_string(n) + ".png");
     for (int c = 1; c <= 7; ++c)
         ok &= save(particleShard(c), root, "res/images/" + std::to_string(c * 11) + ".png");
     ok &= save(particleGlow(), root, "res/images/particle_glow.png");
@@ -64,10 +67,14 @@ bool writeScreens(const std::string& root) {
         ok &= save(roundButton(icon, true), root, base + "_down.png");
     }
     ok &= save(roundButton("sound_off", false), root, "res/images/button_sound_off.png");
-    ok &= save(wideButton("PLAY AGAIN", ui::green, ui::greenDark, false, true), root, "res/images/button_restart.png");
-    ok &= save(wideButton("PLAY AGAIN", ui::green, ui::greenDark, true, true), root, "res/images/button_restart_down.png");
-    ok &= save(wideButton("RATE NOW", ui::gold, ui::goldDark, false, false), root, "res/images/button_rate_now.png");
-    ok &= save(wideButton("RATE NOW", ui::gold, ui::goldDark, true, false), root, "res/images/button_rate_now_down.png");
+    ok &= save(wideButton("PLAY AGAIN", ui::green, ui::greenDark, false, true), root,
+               "res/images/button_restart.png");
+    ok &= save(wideButton("PLAY AGAIN", ui::green, ui::greenDark, true, true), root,
+               "res/images/button_restart_down.png");
+    ok &= save(wideButton("RATE NOW", ui::gold, ui::goldDark, false, false), root,
+               "res/images/button_rate_now.png");
+    ok &= save(wideButton("RATE NOW", ui::gold, ui::goldDark, true, false), root,
+               "res/images/button_rate_now_down.png");
     ok &= save(overPanel(), root, "res/images/over_panel.png");
     ok &= save(bestPanel(), root, "res/images/best_panel.png");
     ok &= save(ratePanel(), root, "res/images/rate_panel.png");
@@ -148,8 +155,12 @@ struct Emitter {
 
 std::string describe(const Emitter& e) {
     std::ostringstream p;
-    auto real = [&](const char* k, float v) { p << "    <key>" << k << "</key>\n    <real>" << v << "</real>\n"; };
-    auto integer = [&](const char* k, int v) { p << "    <key>" << k << "</key>\n    <integer>" << v << "</integer>\n"; };
+    auto real = [&](const char* k, float v) {
+        p << "    <key>" << k << "</key>\n    <real>" << v << "</real>\n";
+    };
+    auto integer = [&](const char* k, int v) {
+        p << "    <key>" << k << "</key>\n    <integer>" << v << "</integer>\n";
+    };
     auto colour = [&](const std::string& k, Color c) {
         real((k + "Red").c_str(), c.r);
         real((k + "Green").c_str(), c.g);
@@ -157,7 +168,8 @@ std::string describe(const Emitter& e) {
         real((k + "Alpha").c_str(), c.a);
     };
     p << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
          "<plist version=\"1.0\">\n<dict>\n";
     integer("emitterType", 0);
     integer("maxParticles", e.maxParticles);
@@ -203,21 +215,50 @@ bool writeParticles(const std::string& root) {
     const Color white{1, 1, 1, 1}, clear{1, 1, 1, 0}, none{0, 0, 0, 0};
     constexpr int kOne = 1, kOneMinusSrcAlpha = 771, kDstAlpha = 772;
     // 1: a soft glow that spreads and shrinks (tinted at start and end by the game).
-    Emitter glow{14, 0.06f, 240, 0.34f, 0.08f, 90, 180, 70, 30, 0, 0, 40, 10, 4, 2, 0, 0, 0, 0, 8,
-                 white, none, white, none, kOne, kDstAlpha, "res/images/particle_glow.png"};
+    Emitter glow{14, 0.06f, 240,   0.34f, 0.08f, 90,   180,  70,        30,
+                 0,  0,     40,    10,    4,     2,    0,    0,         0,
+                 0,  8,     white, none,  white, none, kOne, kDstAlpha, "res/images/particle_glow.png"};
     // 2: sparkles that fly out, fall a little and fade to white.
-    Emitter sparks{10, 0.05f, 200, 0.5f, 0.15f, 90, 180, 170, 60, 0, -320, 26, 8, 6, 2, 0, 45, 180, 90, 10,
-                   white, none, clear, none, kOne, kDstAlpha, "res/images/particle_star.png"};
+    Emitter sparks{10, 0.05f, 200,   0.5f, 0.15f, 90,   180,  170,       60,
+                   0,  -320,  26,    8,    6,     2,    0,    45,        180,
+                   90, 10,    white, none, clear, none, kOne, kDstAlpha, "res/images/particle_star.png"};
     // 3: one bright flash on the cell that shrinks away.
-    Emitter flash{1, 0.02f, 100, 0.24f, 0.02f, 90, 0, 0, 0, 0, 0, 96, 8, 8, 0, 0, 0, 0, 0, 0,
-                  white, none, white, none, kOne, kDstAlpha, "res/images/particle_glow.png"};
+    Emitter flash{1, 0.02f, 100,   0.24f, 0.02f, 90,   0,    0,         0,
+                  0, 0,     96,    8,     8,     0,    0,    0,         0,
+                  0, 0,     white, none,  white, none, kOne, kDstAlpha, "res/images/particle_glow.png"};
     // 4: little blocks of the cell's colour that burst out and fall, spinning (the game gives the texture).
-    Emitter shards{8, 0.05f, 160, 0.6f, 0.15f, 90, 180, 200, 70, 0, -900, 22, 6, 10, 4, 0, 180, 360, 180, 12,
-                   white, none, clear, none, kOne, kOneMinusSrcAlpha, "res/images/11.png"};
+    Emitter shards{8,
+                   0.05f,
+                   160,
+                   0.6f,
+                   0.15f,
+                   90,
+                   180,
+                   200,
+                   70,
+                   0,
+                   -900,
+                   22,
+                   6,
+                   10,
+                   4,
+                   0,
+                   180,
+                   360,
+                   180,
+                   12,
+                   white,
+                   none,
+                   clear,
+                   none,
+                   kOne,
+                   kOneMinusSrcAlpha,
+                   "res/images/11.png"};
     bool ok = true;
     const Emitter* all[4] = {&glow, &sparks, &flash, &shards};
     for (int k = 0; k < 4; ++k)
-        ok &= writeText(root + "/res/images/particle_texture" + std::to_string(k + 1) + ".plist", describe(*all[k]));
+        ok &= writeText(root + "/res/images/particle_texture" + std::to_string(k + 1) + ".plist",
+                        describe(*all[k]));
     return ok;
 }
 

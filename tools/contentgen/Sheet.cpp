@@ -9,17 +9,28 @@
 
 namespace gen {
 
-void Sheet::add(const std::string& name, const Canvas& picture) { entries_.push_back({name, picture}); }
+void Sheet::add(const std::string& name, const Canvas& picture) {
+    entries_.push_back({name, picture});
+}
 
 std::string xmlEscape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -77,7 +88,8 @@ bool Sheet::write(const std::string& dir, const std::string& base) const {
     }
     std::vector<size_t> order(entries_.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a].second > sizes[b].second; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return sizes[a].second > sizes[b].second; });
     // Choose the power-of-two width that gives the smallest power-of-two texture.
     int bestW = 0, bestH = 0;
     std::vector<Placed> best, placed;
@@ -94,18 +106,20 @@ bool Sheet::write(const std::string& dir, const std::string& base) const {
         for (const auto& e : entries_) e.picture.savePng(std::string(framesDir) + "/" + e.name);
     Canvas tex(bestW, bestH);
     for (size_t i = 0; i < entries_.size(); ++i) tex.draw(entries_[i].picture, best[i].x, best[i].y);
-    if (!tex.savePng(dir + "/" + base + ".png")) return false;
+    if (!tex.savePng(dir + "/" + base + ".png"))
+        return false;
 
     std::ostringstream p;
     p << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
          "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
     for (size_t i = 0; i < entries_.size(); ++i) {
         const auto& e = entries_[i];
         int w = e.picture.width(), h = e.picture.height();
         p << "        <key>" << xmlEscape(e.name) << "</key>\n        <dict>\n"
-          << "            <key>frame</key>\n            <string>{{" << best[i].x << "," << best[i].y << "},{" << w
-          << "," << h << "}}</string>\n"
+          << "            <key>frame</key>\n            <string>{{" << best[i].x << "," << best[i].y << "},{"
+          << w << "," << h << "}}</string>\n"
           << "            <key>offset</key>\n            <string>{0,0}</string>\n"
           << "            <key>rotated</key>\n            <false/>\n"
           << "            <key>sourceSize</key>\n            <string>{" << w << "," << h << "}</string>\n"

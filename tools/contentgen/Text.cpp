@@ -33,11 +33,15 @@ Font::Font(const std::string& path, int pixelSize) {
 }
 
 Font::~Font() {
-    if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
-    if (lib_) FT_Done_FreeType(static_cast<FT_Library>(lib_));
+    if (face_)
+        FT_Done_Face(static_cast<FT_Face>(face_));
+    if (lib_)
+        FT_Done_FreeType(static_cast<FT_Library>(lib_));
 }
 
-int Font::ascent() const { return static_cast<int>(static_cast<FT_Face>(face_)->size->metrics.ascender >> 6); }
+int Font::ascent() const {
+    return static_cast<int>(static_cast<FT_Face>(face_)->size->metrics.ascender >> 6);
+}
 int Font::descent() const {
     return static_cast<int>(-(static_cast<FT_Face>(face_)->size->metrics.descender >> 6));
 }
@@ -48,7 +52,8 @@ int Font::lineHeight() const {
 Font::Glyph Font::glyph(char32_t c) const {
     Glyph g;
     FT_Face face = static_cast<FT_Face>(face_);
-    if (!face || FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) return g;
+    if (!face || FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
+        return g;
     FT_GlyphSlot s = face->glyph;
     g.mask = Mask(static_cast<int>(s->bitmap.width), static_cast<int>(s->bitmap.rows));
     for (unsigned y = 0; y < s->bitmap.rows; ++y)
@@ -66,9 +71,16 @@ static std::u32string decode(const std::string& s) {
         unsigned char c = s[i];
         char32_t cp = c;
         int extra = 0;
-        if (c >= 0xF0) { cp = c & 7; extra = 3; }
-        else if (c >= 0xE0) { cp = c & 15; extra = 2; }
-        else if (c >= 0xC0) { cp = c & 31; extra = 1; }
+        if (c >= 0xF0) {
+            cp = c & 7;
+            extra = 3;
+        } else if (c >= 0xE0) {
+            cp = c & 15;
+            extra = 2;
+        } else if (c >= 0xC0) {
+            cp = c & 31;
+            extra = 1;
+        }
         ++i;
         for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (s[i] & 63);
         out.push_back(cp);
@@ -78,7 +90,8 @@ static std::u32string decode(const std::string& s) {
 
 float Font::measure(const std::string& text) const {
     FT_Face face = static_cast<FT_Face>(face_);
-    if (!face) return 0;
+    if (!face)
+        return 0;
     float w = 0;
     FT_UInt prev = 0;
     for (char32_t c : decode(text)) {
@@ -97,7 +110,8 @@ float Font::measure(const std::string& text) const {
 
 void Font::render(Mask& into, const std::string& text, float x, float baseline) const {
     FT_Face face = static_cast<FT_Face>(face_);
-    if (!face) return;
+    if (!face)
+        return;
     float pen = x;
     FT_UInt prev = 0;
     for (char32_t c : decode(text)) {
@@ -113,7 +127,8 @@ void Font::render(Mask& into, const std::string& text, float x, float baseline) 
         for (int y = 0; y < g.mask.height(); ++y)
             for (int xx = 0; xx < g.mask.width(); ++xx) {
                 int tx = ox + xx, ty = oy + y;
-                if (tx < 0 || ty < 0 || tx >= into.width() || ty >= into.height()) continue;
+                if (tx < 0 || ty < 0 || tx >= into.width() || ty >= into.height())
+                    continue;
                 into.ref(tx, ty) = std::min(1.0f, into.at(tx, ty) + g.mask.at(xx, y));
             }
         pen += g.advance;
@@ -121,7 +136,8 @@ void Font::render(Mask& into, const std::string& text, float x, float baseline) 
     }
 }
 
-void drawText(Canvas& c, const Font& f, const std::string& text, float cx, float baseline, const TextStyle& s) {
+void drawText(Canvas& c, const Font& f, const std::string& text, float cx, float baseline,
+              const TextStyle& s) {
     int pad = static_cast<int>(std::ceil(s.outlineWidth)) + s.shadowBlur + std::abs(s.shadowDy) + 2;
     float w = f.measure(text);
     int mw = static_cast<int>(std::ceil(w)) + 2 * pad;
@@ -131,19 +147,21 @@ void drawText(Canvas& c, const Font& f, const std::string& text, float cx, float
     Mask fillMask(mw, mh);
     f.render(fillMask, text, pad, pad + f.ascent());
     Mask outer = fillMask;
-    if (s.outlineWidth > 0) outer.dilate(s.outlineWidth);
+    if (s.outlineWidth > 0)
+        outer.dilate(s.outlineWidth);
     if (s.shadow.a > 0) {
         Mask sh = outer;
         sh.blur(s.shadowBlur);
         c.fillMask(sh, ox, oy + s.shadowDy, solid(s.shadow));
     }
-    if (s.outlineWidth > 0 && s.outline.a > 0) c.fillMask(outer, ox, oy, solid(s.outline));
+    if (s.outlineWidth > 0 && s.outline.a > 0)
+        c.fillMask(outer, ox, oy, solid(s.outline));
     float top = baseline - f.ascent() * 0.75f;
     c.fillMask(fillMask, ox, oy, vertical(top, s.top, baseline, s.bottom));
 }
 
-void drawLines(Canvas& c, const Font& f, const std::string& text, float cx, float firstBaseline, float lineGap,
-               const TextStyle& s) {
+void drawLines(Canvas& c, const Font& f, const std::string& text, float cx, float firstBaseline,
+               float lineGap, const TextStyle& s) {
     std::istringstream in(text);
     std::string line;
     float y = firstBaseline;

@@ -47,10 +47,11 @@ struct TextStyle {
 };
 
 // Centres text horizontally on cx with its baseline at y.
-void drawText(Canvas& c, const Font& f, const std::string& text, float cx, float baseline, const TextStyle& s);
+void drawText(Canvas& c, const Font& f, const std::string& text, float cx, float baseline,
+              const TextStyle& s);
 // Splits on '\n' and centres each line; lineGap is the distance between baselines.
-void drawLines(Canvas& c, const Font& f, const std::string& text, float cx, float firstBaseline, float lineGap,
-               const TextStyle& s);
+void drawLines(Canvas& c, const Font& f, const std::string& text, float cx, float firstBaseline,
+               float lineGap, const TextStyle& s);
 
 std::string fontPath(const std::string& file);
 

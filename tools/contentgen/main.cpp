@@ -16,9 +16,10 @@ int main(int argc, char** argv) {
     }
     const std::string root = argv[1];
     namespace fs = std::filesystem;
-    for (const char* d : {"res/images", "res/plist", "res/shader"}) fs::create_directories(fs::path(root) / d);
-    bool ok = gen::writeCells(root) && gen::writeScreens(root) && gen::writeGuide(root) && gen::writeFonts(root) &&
-              gen::writeParticles(root) && gen::writeShader(root);
+    for (const char* d : {"res/images", "res/plist", "res/shader"})
+        fs::create_directories(fs::path(root) / d);
+    bool ok = gen::writeCells(root) && gen::writeScreens(root) && gen::writeGuide(root) &&
+              gen::writeFonts(root) && gen::writeParticles(root) && gen::writeShader(root);
     if (!ok) {
         std::fprintf(stderr, "contentgen: failed\n");
         return 1;

@@ -46,7 +46,8 @@ struct Screen {
         for (int yy = 0; yy < oh; ++yy)
             for (int xx = 0; xx < ow; ++xx) {
                 int tx = x0 + xx, ty = y0 + yy;
-                if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
+                if (tx < 0 || ty < 0 || tx >= w || ty >= h)
+                    continue;
                 int sx = std::min(im.w - 1, int(xx / scale)), sy = std::min(im.h - 1, int(yy / scale));
                 const float* s = &im.px[(size_t(sy) * im.w + sx) * 4];
                 float* p = &px[(size_t(ty) * w + tx) * 4];
@@ -57,14 +58,16 @@ struct Screen {
     void save(const std::string& path) {
         std::vector<unsigned char> o(size_t(w) * h * 3);
         for (size_t i = 0; i < size_t(w) * h; ++i)
-            for (int c = 0; c < 3; ++c) o[i * 3 + c] = (unsigned char)std::lround(std::min(1.0f, px[i * 4 + c]) * 255);
+            for (int c = 0; c < 3; ++c)
+                o[i * 3 + c] = (unsigned char)std::lround(std::min(1.0f, px[i * 4 + c]) * 255);
         stbi_write_png(path.c_str(), w, h, 3, o.data(), w * 3);
     }
 };
 std::string frames;
 Img img(const std::string& rel) {
     const std::string cells = "res/images/cells/";
-    if (rel.rfind(cells, 0) == 0) return load(frames + "/" + rel.substr(cells.size()));
+    if (rel.rfind(cells, 0) == 0)
+        return load(frames + "/" + rel.substr(cells.size()));
     return load(root + "/" + rel);
 }
 
@@ -77,8 +80,9 @@ void playScreen(Screen& s, float B, float top, bool guide, int lesson, bool tall
     s.put(img("res/images/score_board.png"), 270, top);
     s.put(img("res/images/button_pause.png"), 566, top - 3);
     for (int n = 0; n < 3; ++n) s.put(img("res/images/tray_slot.png"), 120 + 200 * n, B - 158);
-    const int board[][3] = {{0, 0, 4}, {0, 1, 5}, {0, 2, 6}, {0, 3, 7}, {0, 4, 1}, {0, 5, 2}, {0, 6, 3}, {1, 0, 7},
-                            {1, 1, 7}, {2, 0, 3}, {1, 6, 4}, {1, 7, 4}, {2, 7, 5}, {3, 7, 0}, {1, 3, 6}, {1, 4, 6}};
+    const int board[][3] = {{0, 0, 4}, {0, 1, 5}, {0, 2, 6}, {0, 3, 7}, {0, 4, 1}, {0, 5, 2},
+                            {0, 6, 3}, {1, 0, 7}, {1, 1, 7}, {2, 0, 3}, {1, 6, 4}, {1, 7, 4},
+                            {2, 7, 5}, {3, 7, 0}, {1, 3, 6}, {1, 4, 6}};
     for (const auto& b : board) {
         std::string f = b[2] == 0 ? "block_gray.png" : "block_" + std::to_string(b[2]) + ".png";
         s.put(img("res/images/cells/" + f), 21 + (b[1] + 0.5f) * 74.5f, B + (b[0] + 0.5f) * 74.5f);
@@ -86,25 +90,29 @@ void playScreen(Screen& s, float B, float top, bool guide, int lesson, bool tall
     // Tray pieces at 0.42.
     auto piece = [&](float cx, float cy, int colour, std::vector<std::pair<int, int>> cells, int wc, int hc) {
         for (auto [c, r] : cells)
-            s.put(img("res/images/cells/block_" + std::to_string(colour) + ".png"), cx + (c + 0.5f - wc / 2.0f) * 74.5f * 0.42f,
-                  cy + (r + 0.5f - hc / 2.0f) * 74.5f * 0.42f, 0.42f);
+            s.put(img("res/images/cells/block_" + std::to_string(colour) + ".png"),
+                  cx + (c + 0.5f - wc / 2.0f) * 74.5f * 0.42f, cy + (r + 0.5f - hc / 2.0f) * 74.5f * 0.42f,
+                  0.42f);
     };
     piece(120, B - 158, 2, {{0, 0}, {1, 0}, {2, 0}, {1, 1}}, 3, 2);
     piece(320, B - 158, 5, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, 2, 2);
     piece(520, B - 158, 1, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}}, 3, 3);
     if (guide) {
-        Img g = img(std::string("res/images/") + (tall ? "iphonex_" : "") + "guide_" + std::to_string(lesson) + ".png");
+        Img g = img(std::string("res/images/") + (tall ? "iphonex_" : "") + "guide_" +
+                    std::to_string(lesson) + ".png");
         s.put(g, 320, tall ? g.h / 2.0f : 568);
         const float tips[3][2] = {{282, 606}, {319, 646}, {356, 608}};
         float dy = tall ? 130 : 0;
-        s.put(img("res/images/guide_tip" + std::to_string(lesson) + ".png"), tips[lesson - 1][0], tips[lesson - 1][1] + dy);
+        s.put(img("res/images/guide_tip" + std::to_string(lesson) + ".png"), tips[lesson - 1][0],
+              tips[lesson - 1][1] + dy);
         s.put(img("res/images/guide_finger.png"), 330, 400 + dy, 0.25f);
     }
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return 2;
+    if (argc != 4)
+        return 2;
     root = argv[1];
     frames = argv[2];
     std::string out = argv[3];
@@ -139,7 +147,11 @@ int main(int argc, char** argv) {
         s.put(img("res/images/dimmer.png"), 320, 568, 80);
         s.put(img("res/images/over_panel.png"), 320, 660);
         for (int i = 0; i < 3; ++i)
-            s.put(img(std::string("res/images/button_") + (i == 0 ? "share" : i == 1 ? "rank" : "rate") + ".png"),
+            s.put(img(std::string("res/images/button_") +
+                      (i == 0   ? "share"
+                       : i == 1 ? "rank"
+                                : "rate") +
+                      ".png"),
                   200 + i * 120, 330);
         s.put(img("res/images/button_restart.png"), 320, 200);
         s.save(out + "/over.png");

@@ -46,14 +46,16 @@ bool writeWav(const std::string& path, const std::vector<float>& interleaved, in
         std::fwrite(&v, 2, 1, f);
     }
     bool ok = std::fclose(f) == 0;
-    if (!ok) std::fprintf(stderr, "soundgen: cannot write %s\n", path.c_str());
+    if (!ok)
+        std::fprintf(stderr, "soundgen: cannot write %s\n", path.c_str());
     return ok;
 }
 
 // Reads a 16-bit PCM WAV (any channel count, folded to mono) at any rate; returns false if not one.
 bool readWav(const std::string& path, Track& out, int& rate) {
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    if (!f)
+        return false;
     std::vector<unsigned char> d;
     unsigned char buf[65536];
     size_t n;
@@ -99,17 +101,20 @@ void normalise(std::vector<float>& x, int channels, float targetRms) {
     double best = 0, sum = 0;
     for (size_t i = 0; i < x.size(); ++i) {
         sum += double(x[i]) * x[i];
-        if (i >= win) sum -= double(x[i - win]) * x[i - win];
+        if (i >= win)
+            sum -= double(x[i - win]) * x[i - win];
         best = std::max(best, sum);
     }
     float rms = static_cast<float>(std::sqrt(best / std::min(win, std::max<size_t>(1, x.size()))));
-    if (rms <= 1e-6f) return;
+    if (rms <= 1e-6f)
+        return;
     float g = targetRms / rms;
     for (float& s : x) {
         float v = s * g;
         // Soft knee above 0.8 keeps loud transients from clipping.
         float a = std::fabs(v);
-        if (a > 0.8f) v = std::copysign(0.8f + 0.19f * std::tanh((a - 0.8f) / 0.19f), v);
+        if (a > 0.8f)
+            v = std::copysign(0.8f + 0.19f * std::tanh((a - 0.8f) / 0.19f), v);
         s = v;
     }
 }
@@ -119,19 +124,25 @@ constexpr float kMusicLevel = 0.16f;   // music sits below the effects
 
 // ---- building blocks
 
-double noteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double noteHz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
-Track silence(double seconds) { return Track(static_cast<size_t>(seconds * kRate), 0.0f); }
+Track silence(double seconds) {
+    return Track(static_cast<size_t>(seconds * kRate), 0.0f);
+}
 
 float env(double t, double attack, double decay) {
-    if (t < 0) return 0;
-    if (t < attack) return static_cast<float>(t / attack);
+    if (t < 0)
+        return 0;
+    if (t < attack)
+        return static_cast<float>(t / attack);
     return static_cast<float>(std::exp(-(t - attack) / decay));
 }
 
 // Adds a tone whose frequency glides from f0 to f1 with an exponential curve.
-void addTone(Track& out, double start, double len, double f0, double f1, float amp, double attack, double decay,
-             const std::function<double(double)>& wave) {
+void addTone(Track& out, double start, double len, double f0, double f1, float amp, double attack,
+             double decay, const std::function<double(double)>& wave) {
     double phase = 0;
     size_t s0 = static_cast<size_t>(start * kRate), n = static_cast<size_t>(len * kRate);
     for (size_t i = 0; i < n && s0 + i < out.size(); ++i) {
@@ -143,11 +154,15 @@ void addTone(Track& out, double start, double len, double f0, double f1, float a
     }
 }
 
-double sine(double p) { return std::sin(2 * kPi * p); }
+double sine(double p) {
+    return std::sin(2 * kPi * p);
+}
 double soft(double p) {  // a few odd harmonics: a mellow square
     return std::sin(2 * kPi * p) + std::sin(6 * kPi * p) / 5 + std::sin(10 * kPi * p) / 12;
 }
-double bellWave(double p) { return std::sin(2 * kPi * p + 1.6 * std::sin(2 * kPi * p * 3.5)); }
+double bellWave(double p) {
+    return std::sin(2 * kPi * p + 1.6 * std::sin(2 * kPi * p * 3.5));
+}
 
 void addBell(Track& out, double start, int midi, float amp, double decay = 0.5) {
     double f = noteHz(midi);
@@ -207,7 +222,8 @@ void reverb(Track& x, float wet, float room = 0.78f) {
 
 void trimTail(Track& x, double seconds) {
     size_t n = static_cast<size_t>(seconds * kRate);
-    if (x.size() > n) x.resize(n);
+    if (x.size() > n)
+        x.resize(n);
     size_t fade = std::min<size_t>(x.size(), kRate / 50);
     for (size_t i = 0; i < fade; ++i) x[x.size() - 1 - i] *= float(i) / fade;
 }
@@ -253,7 +269,8 @@ Track removeSound(int combo) {
     addBell(t, 0.0, r, 0.45f, 0.22);
     addBell(t, 0.06, r + 4, 0.35f, 0.22);
     addBell(t, 0.12, r + 7, 0.32f, 0.3);
-    if (combo >= 3) addBell(t, 0.18, r + 12, 0.25f, 0.3);
+    if (combo >= 3)
+        addBell(t, 0.18, r + 12, 0.25f, 0.3);
     addNoise(t, 0, 0.25, 0.12f, 6000, 9000, 0.003, 0.06, 10 + combo);
     reverb(t, 0.35f);
     trimTail(t, 0.9);
@@ -283,7 +300,8 @@ Track bufferMiddle() {
         double pulse = 0.6 + 0.4 * std::sin(2 * kPi * 4.0 * s);  // 8 pulses a loop
         double shimmer = 0.5 + 0.5 * std::sin(2 * kPi * 0.5 * s);
         double v = 0;
-        for (int k = 0; k < 4; ++k) v += std::sin(2 * kPi * freqs[k] * s + k) * (k == 3 ? 0.3 * shimmer : 0.5);
+        for (int k = 0; k < 4; ++k)
+            v += std::sin(2 * kPi * freqs[k] * s + k) * (k == 3 ? 0.3 * shimmer : 0.5);
         v += 0.15 * std::sin(2 * kPi * 1320.0 * s) * shimmer;
         t[i] = static_cast<float>(0.25 * pulse * v);
     }
@@ -399,9 +417,12 @@ void musicNote(Music& m, double start, double len, int midi, float amp, double a
     for (size_t i = 0; i < n; ++i) {
         double t = double(i) / kRate;
         float e;
-        if (t < attack) e = static_cast<float>(t / attack);
-        else if (t < len) e = 1.0f;
-        else e = static_cast<float>(std::exp(-(t - len) / release));
+        if (t < attack)
+            e = static_cast<float>(t / attack);
+        else if (t < len)
+            e = 1.0f;
+        else
+            e = static_cast<float>(std::exp(-(t - len) / release));
         phase += f / kRate;
         float v = amp * e * static_cast<float>(wave(phase));
         m.add(s0 + i, v * pl, v * pr);
@@ -418,7 +439,9 @@ Music music() {
     const int roots[4] = {36, 33, 29, 31};
     const double padWave = 0;
     (void)padWave;
-    auto pad = [](double p) { return std::sin(2 * kPi * p) * 0.7 + std::sin(4 * kPi * p) * 0.2 + std::sin(6 * kPi * p) * 0.08; };
+    auto pad = [](double p) {
+        return std::sin(2 * kPi * p) * 0.7 + std::sin(4 * kPi * p) * 0.2 + std::sin(6 * kPi * p) * 0.08;
+    };
     const int melody[] = {76, 79, 81, 79, 76, 74, 72, 74, 76, 72, 69, 72, 74, 71, 67, 71};
     for (int cyc = 0; cyc < cycles; ++cyc)
         for (int c = 0; c < 4; ++c) {
@@ -437,7 +460,8 @@ Music music() {
                 for (int e = 0; e < 16; ++e) {
                     int note = chords[c][order[e % 8]] + 24;
                     float amp = (e % 2 == 0) ? 0.07f : 0.05f;
-                    musicNote(m, t0 + e * beat / 2, beat * 0.25, note, amp, 0.005, 0.18, soft, (e % 4 < 2) ? -0.5f : 0.5f);
+                    musicNote(m, t0 + e * beat / 2, beat * 0.25, note, amp, 0.005, 0.18, soft,
+                              (e % 4 < 2) ? -0.5f : 0.5f);
                 }
             }
             // A slow bell melody on the third time round.
@@ -467,12 +491,12 @@ int synth(const std::string& dir) {
     bool ok = saveMono(dir, "block_up", blockUp()) && saveMono(dir, "block_down", blockDown()) &&
               saveMono(dir, "block_back", blockBack()) && saveMono(dir, "block_appear", blockAppear());
     for (int c = 1; c <= 6; ++c) ok = ok && saveMono(dir, "remove" + std::to_string(c), removeSound(c));
-    ok = ok && saveMono(dir, "buffer_start", bufferStart()) && saveMono(dir, "buffer_middle", bufferMiddle()) &&
-         saveMono(dir, "buffer_end", bufferEnd()) && saveMono(dir, "gameOver", gameOver()) &&
-         saveMono(dir, "gameStart", gameStart()) && saveMono(dir, "loading", loading()) &&
-         saveMono(dir, "replay", replay()) && saveMono(dir, "button", button()) &&
-         saveMono(dir, "finishLayer", finishLayer()) && saveMono(dir, "best", best()) &&
-         saveMono(dir, "score", score());
+    ok = ok && saveMono(dir, "buffer_start", bufferStart()) &&
+         saveMono(dir, "buffer_middle", bufferMiddle()) && saveMono(dir, "buffer_end", bufferEnd()) &&
+         saveMono(dir, "gameOver", gameOver()) && saveMono(dir, "gameStart", gameStart()) &&
+         saveMono(dir, "loading", loading()) && saveMono(dir, "replay", replay()) &&
+         saveMono(dir, "button", button()) && saveMono(dir, "finishLayer", finishLayer()) &&
+         saveMono(dir, "best", best()) && saveMono(dir, "score", score());
     Music m = music();
     std::vector<float> st(m.length * 2);
     for (size_t i = 0; i < m.length; ++i) {
@@ -502,8 +526,10 @@ int normaliseFile(const std::string& in, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "synth") return synth(argv[2]);
-    if (argc == 4 && std::string(argv[1]) == "normalise") return normaliseFile(argv[2], argv[3]);
+    if (argc == 3 && std::string(argv[1]) == "synth")
+        return synth(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "normalise")
+        return normaliseFile(argv[2], argv[3]);
     std::fprintf(stderr, "usage: soundgen synth OUT_DIR | soundgen normalise IN.wav OUT.wav\n");
     return 2;
 }
