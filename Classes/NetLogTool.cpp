@@ -58,6 +58,11 @@ void NetLogTool::destroyInstance() {
 void NetLogTool::setBaseUrl(const std::string& url) {
     gBaseUrl = url;
     while (!gBaseUrl.empty() && gBaseUrl.back() == '/') gBaseUrl.pop_back();
+    if (!gBaseUrl.empty() && gBaseUrl.rfind("https://", 0) != 0 && gBaseUrl.rfind("http://", 0) != 0) {
+        vt::log("NetLogTool: telemetry URL \"%s\" is not http:// or https://; telemetry is off",
+                gBaseUrl.c_str());
+        gBaseUrl.clear();
+    }
 }
 
 const std::string& NetLogTool::getBaseUrl() {

@@ -125,6 +125,8 @@ struct HttpClient::Core {
                 continue;
             RefPtr<HttpRequest> request = std::move(it->second);
             pending.erase(it);
+            if (!o.error.empty())
+                log("HttpClient: GET %s failed: %s", request->getUrl().c_str(), o.error.c_str());
             RefPtr<HttpResponse> response(
                 new HttpResponse(request.get(), o.code, std::move(o.body), std::move(o.error)));
             response->release();  // the RefPtr holds the only reference

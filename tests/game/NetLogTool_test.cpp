@@ -143,6 +143,14 @@ TEST_F(NetLogToolTest, WithoutABaseUrlNothingIsSent) {
     stepFrames(3);
     EXPECT_TRUE(handed.empty());
     EXPECT_EQ(tool_->getOpenTime(), now_) << "the play-time period still restarts";
+    for (const char* bad : {"ftp://t.example.com", "t.example.com", "file:///tmp"}) {
+        NetLogTool::setBaseUrl(bad);
+        EXPECT_EQ(NetLogTool::getBaseUrl(), "") << bad;
+        tool_->logDie(1, 2);
+    }
+    NetLogTool::setBaseUrl("https://t.example.com///");
+    EXPECT_EQ(NetLogTool::getBaseUrl(), "https://t.example.com");
+    NetLogTool::setBaseUrl("");
     vt::HttpClient::getInstance()->setRequestObserver({});
 }
 

@@ -27,12 +27,14 @@ namespace fs = std::filesystem;
 // Starts argv with its standard output on a pipe; returns the pid (0 on failure).
 pid_t spawnWithPipe(const std::vector<std::string>& argv, int* readFd, bool quiet = false) {
     int fds[2];
-    if (::pipe(fds) != 0) return 0;
+    if (::pipe(fds) != 0)
+        return 0;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -51,7 +53,8 @@ pid_t spawnWithPipe(const std::vector<std::string>& argv, int* readFd, bool quie
 bool run(const std::vector<std::string>& argv) {
     int fd = -1;
     const pid_t pid = spawnWithPipe(argv, &fd, true);
-    if (!pid) return false;
+    if (!pid)
+        return false;
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(fd);
@@ -63,8 +66,8 @@ TEST(HttpsVerification, ASelfSignedServerIsRefused) {
     fs::create_directories(dir);
     const std::string cert = (dir / "cert.pem").string();
     const std::string key = (dir / "key.pem").string();
-    if (!run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days", "1",
-              "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"})) {
+    if (!run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+              "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"})) {
         GTEST_SKIP() << "openssl is not available";
     }
     const std::string server =
@@ -77,7 +80,8 @@ TEST(HttpsVerification, ASelfSignedServerIsRefused) {
         "srv.serve_forever()\n";
     int fd = -1;
     const pid_t pid = spawnWithPipe({"python3", "-c", server, cert, key}, &fd);
-    if (!pid) GTEST_SKIP() << "python3 is not available";
+    if (!pid)
+        GTEST_SKIP() << "python3 is not available";
     char buf[32] = {};
     const ssize_t n = ::read(fd, buf, sizeof buf - 1);
     const int port = n > 0 ? std::atoi(buf) : 0;
@@ -91,7 +95,8 @@ TEST(HttpsVerification, ASelfSignedServerIsRefused) {
         std::string error;
         long code = -1;
         auto* request = new vt::HttpRequest();
-        request->setUrl("https://127.0.0.1:" + std::to_string(port) + "/app/GetOnlineParameter.php?app_type=4");
+        request->setUrl("https://127.0.0.1:" + std::to_string(port) +
+                        "/app/GetOnlineParameter.php?app_type=4");
         request->setResponseCallback([&](vt::HttpClient*, vt::HttpResponse* r) {
             done = true;
             error = r->getErrorBuffer();
