@@ -43,6 +43,7 @@ ActionManager::Element& ActionManager::elementFor(Node* target, bool paused) {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    Busy busy(*this);
     if (!action || !target) {
         log("ActionManager: addAction needs an action and a target");
         return;
@@ -61,17 +62,9 @@ void ActionManager::detach(Element& element, std::size_t slot) {
     Action* action = std::exchange(element.actions[slot], nullptr);
     if (!action)
         return;
+    graveyard_.push_back(action);
+    // stop() may call back into the manager; nothing is freed before the outermost call ends.
     action->stop();
-    if (updating_) {
-        graveyard_.push_back(action);
-        return;
-    }
-    element.actions.erase(element.actions.begin() + static_cast<std::ptrdiff_t>(slot));
-    const bool empty = element.actions.empty();
-    // Releasing may destroy objects whose destructors call back into the manager.
-    if (empty)
-        dropElement(element);
-    action->release();
 }
 
 void ActionManager::dropElement(Element& element) {
@@ -79,13 +72,10 @@ void ActionManager::dropElement(Element& element) {
         return;
     element.removed = true;
     index_.erase(element.target);
-    if (updating_)
-        return;  // compact() sweeps it
-    compact();
-    releaseGraveyard();
 }
 
 void ActionManager::removeAction(Action* action) {
+    Busy busy(*this);
     if (!action)
         return;
     Element* element = find(action->getOriginalTarget());
@@ -98,6 +88,7 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
+    Busy busy(*this);
     Element* element = find(target);
     if (!element)
         return;
@@ -111,21 +102,20 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-    // detach() may drop the element when it empties, so look it up again each round.
-    for (;;) {
+    Busy busy(*this);
+    // By index, looked up each round: a stop() may add actions or drop the target.
+    for (std::size_t i = 0;; ++i) {
         Element* element = find(target);
-        if (!element)
+        if (!element || i >= element->actions.size())
             return;
-        auto& actions = element->actions;
-        auto it = std::find_if(actions.begin(), actions.end(),
-                               [tag](Action* a) { return a && a->getTag() == tag; });
-        if (it == actions.end())
-            return;
-        detach(*element, static_cast<std::size_t>(it - actions.begin()));
+        Action* action = element->actions[i];
+        if (action && action->getTag() == tag)
+            detach(*element, i);
     }
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Busy busy(*this);
     Element* element = find(target);
     if (!element)
         return;
@@ -141,6 +131,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
+    Busy busy(*this);
     std::vector<Node*> targets;
     for (const auto& element : elements_) {
         if (!element->removed)
@@ -188,12 +179,22 @@ void ActionManager::update(float dt) {
         log("ActionManager: update called from inside an action; ignored");
         return;
     }
+    Busy busy(*this);
     updating_ = true;
     // Targets and actions added by callbacks wait for the next frame.
     const std::size_t targetCount = elements_.size();
     for (std::size_t i = 0; i < targetCount; ++i) stepElement(*elements_[i], dt);
     updating_ = false;
+}
+
+void ActionManager::endBusy() {
+    if (--busy_ > 0)
+        return;
+    // Sweeping counts as busy too: a stop() or destructor that calls back must not sweep the
+    // lists while they are being swept.
+    ++busy_;
     compact();
+    --busy_;
     releaseGraveyard();
 }
 

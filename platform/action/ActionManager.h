@@ -5,10 +5,10 @@
 // and retains each target while it has actions, so a node that removes itself (or drops its
 // last owner) from an action's callback stays alive until the frame's stepping is over.
 // Re-entrancy: an action's callback may add or remove actions of any target, stop its own
-// target's actions, or remove the target from the tree; removals during update() take effect
-// at once (the removed actions never step again) and their releases wait for the end of the
-// update. Actions added during update() take their first step in the next update; actions
-// that a stop() starts on a target whose actions are all being removed are removed too.
+// target's actions, or remove the target from the tree; removals take effect at once (the
+// removed actions never step again) and their releases wait until the outermost call into the
+// manager (update() included) returns. Actions added during update() take their first step in the next
+// update; actions that a stop() starts on a target whose actions are all being removed are removed too.
 // Targets are stepped in the order they got their first action; a target's actions in the
 // order they were added, so runs are repeatable.
 // Main thread only.
@@ -56,6 +56,15 @@ public:
 
 private:
     struct Element;
+    // Held by every operation that may call out (stop(), step()); the outermost one sweeps
+    // removed slots and releases what was removed when it ends.
+    struct Busy {
+        explicit Busy(ActionManager& m) : manager(m) { ++manager.busy_; }
+        ~Busy() { manager.endBusy(); }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+        ActionManager& manager;
+    };
 
     Element* find(const Node* target) const;
     Element& elementFor(Node* target, bool paused);
@@ -63,6 +72,7 @@ private:
     // Stops the action in `slot` and takes it out (now, or at the end of update()).
     void detach(Element& element, std::size_t slot);
     void dropElement(Element& element);
+    void endBusy();
     void compact();
     void releaseGraveyard();
 
@@ -71,6 +81,7 @@ private:
     // References released once update() is done, so a callback never loses what it runs in.
     std::vector<Ref*> graveyard_;
     bool updating_ = false;
+    int busy_ = 0;
 };
 
 }  // namespace vt

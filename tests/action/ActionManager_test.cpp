@@ -186,5 +186,40 @@ TEST_F(ActionManagerTest, StopThatStartsAnActionWhileAllAreRemoved) {
     EXPECT_EQ(node->getPositionX(), 0);
 }
 
+// An action whose stop() stops every action of its target, itself being stopped already.
+class StopsSiblings : public ActionInterval {
+public:
+    static StopsSiblings* create(float seconds = 1) {
+        auto* a = new StopsSiblings();
+        a->initWithDuration(seconds);
+        a->autorelease();
+        return a;
+    }
+    void stop() override {
+        Node* target = getTarget();
+        ActionInterval::stop();
+        if (target)
+            target->stopAllActions();
+    }
+    StopsSiblings* clone() const override { return create(getDuration()); }
+};
+
+TEST_F(ActionManagerTest, StopThatStopsItsTargetsOtherActions) {
+    Node* node = addNode();
+    Action* first = node->runAction(StopsSiblings::create());
+    node->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
+    node->runAction(StopsSiblings::create());
+    node->stopAction(first);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    frames(6);
+    EXPECT_EQ(node->getPositionX(), 0);
+    // And when a finished action's stop() does it in the middle of a frame.
+    node->runAction(StopsSiblings::create(0.05f));
+    node->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
+    frames(3);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    EXPECT_NEAR(node->getPositionX(), 10.0f * 2 / 6, 1e-4) << "the move steps in frames 1 and 2 only";
+}
+
 }  // namespace
 }  // namespace vt::testing
