@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Art.h"
 #include "Palette.h"
@@ -8,8 +10,8 @@ namespace gen {
 namespace {
 const char* kLessonText[3] = {
     "Drag the piece onto the board.\nFill a whole row to clear it!",
-    "Columns clear too!\nFill both columns with this square.",
-    "Clear several lines at once\nto charge the POWER meter!",
+    "Columns clear too!\nFill two columns at once.",
+    "Clear many lines at once\nto charge the POWER meter!",
 };
 
 // Cells of each lesson's target, as (column, row) on the board; the tip is centred on them.
@@ -18,10 +20,9 @@ struct Target {
 };
 const Target kTargets[3] = {{3, 1}, {2, 2}, {3, 3}};
 
-Font& guideFont(int size) {
-    static Font f28(fontPath("DejaVuSans-Bold.ttf"), 28);
-    static Font f34(fontPath("DejaVuSans-Bold.ttf"), 34);
-    return size == 28 ? f28 : f34;
+Font& numberFont() {
+    static Font f(fontPath("DejaVuSans-Bold.ttf"), 34);
+    return f;
 }
 }  // namespace
 
@@ -45,11 +46,25 @@ Canvas guidePicture(int lesson, bool tall) {
     num.shadow = rgb(0, 0, 30, 0.35f);
     num.shadowDy = 2;
     num.shadowBlur = 2;
-    drawText(c, guideFont(34), std::to_string(lesson), 74, cy + 11, num);
+    drawText(c, numberFont(), std::to_string(lesson), 74, cy + 11, num);
     TextStyle t;
     t.top = rgb(40, 44, 100);
     t.bottom = rgb(30, 32, 80);
-    drawLines(c, guideFont(28), kLessonText[lesson - 1], 368, cy - 10, 42, t);
+    // The largest size at which every line fits beside the disc.
+    const std::string text = kLessonText[lesson - 1];
+    for (int size = 30; size >= 20; size -= 2) {
+        Font f(fontPath("DejaVuSans-Bold.ttf"), size);
+        float widest = 0;
+        for (size_t a = 0, b; a <= text.size(); a = b + 1) {
+            b = text.find('\n', a);
+            if (b == std::string::npos) b = text.size();
+            widest = std::max(widest, f.measure(text.substr(a, b - a)));
+        }
+        if (widest <= 470 || size == 20) {
+            drawLines(c, f, text, 368, cy - 10 + (30 - size) * 0.3f, size * 1.5f, t);
+            break;
+        }
+    }
     return c;
 }
 
