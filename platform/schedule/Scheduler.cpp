@@ -240,8 +240,8 @@ void Scheduler::update(float dt) {
         log("Scheduler: update called from inside a callback; ignored");
         return;
     }
-    runPostedFunctions();
     updating_ = true;
+    runPostedFunctions();
     if (actionManager_)
         actionManager_->update(dt);
     runUpdates(dt);
