@@ -83,9 +83,12 @@ void BlockUnit::initStateMachine() {
 // --- pictures ------------------------------------------------------------------------------
 
 void BlockUnit::initUnit(int colourIndex) {
-    vt::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(BlockConfig::SPRITE_SHEET);
     if (colourIndex < 1 || colourIndex > 7)
         colourIndex = 1;
+    // Loading the sheet resolves its path on disk; a cache that holds the frame holds the sheet.
+    vt::SpriteFrameCache* cache = vt::SpriteFrameCache::getInstance();
+    if (!cache->getSpriteFrameByName(frameNames[colourIndex]))
+        cache->addSpriteFramesWithFile(BlockConfig::SPRITE_SHEET);
     colour = colourIndex;
     originalColour = colourIndex;
     activeColour = 0;
