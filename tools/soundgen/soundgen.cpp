@@ -297,7 +297,9 @@ Track bufferMiddle() {
     const double freqs[] = {220, 330, 440, 554};  // whole cycles in 2 s at 44.1 kHz: f * 2 is an integer
     for (size_t i = 0; i < t.size(); ++i) {
         double s = double(i) / kRate;
-        double pulse = 0.6 + 0.4 * std::sin(2 * kPi * 4.0 * s);  // 8 pulses a loop
+        // 8 pulses a loop, each falling to silence, so the loop point sits in a trough: a player
+        // that leaves a short gap between turns makes no click.
+        double pulse = 0.5 - 0.5 * std::cos(2 * kPi * 4.0 * s);
         double shimmer = 0.5 + 0.5 * std::sin(2 * kPi * 0.5 * s);
         double v = 0;
         for (int k = 0; k < 4; ++k)
@@ -471,6 +473,18 @@ Music music() {
                     musicNote(m, t0 + q * 2 * beat, beat * 0.4, note, 0.06f, 0.003, 0.6, bellWave, 0.2f);
                 }
         }
+    // The phrase breathes out at the loop point: a soft dip in level there, so a player that
+    // leaves a short gap between turns is hardly heard.
+    const double dip = 1.2;
+    for (size_t i = 0; i < m.length; ++i) {
+        double t = double(i) / kRate;
+        double d = std::min(t, total - t);
+        if (d < dip) {
+            float g = static_cast<float>(1.0 - 0.65 * (0.5 + 0.5 * std::cos(kPi * d / dip)));
+            m.left[i] *= g;
+            m.right[i] *= g;
+        }
+    }
     // Reverb over two turns of the loop, keeping the second, so its tail wraps round too.
     for (Track* ch : {&m.left, &m.right}) {
         Track two(ch->size() * 2);
