@@ -1,0 +1,144 @@
+#include "Layers/PlayMenuLayer.h"
+
+#include "GameEngine.h"
+#include "action/CallFunc.h"
+#include "action/MoveBy.h"
+#include "action/MoveTo.h"
+#include "action/Sequence.h"
+#include "audio/AudioEngine.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListenerTouchOneByOne.h"
+#include "scene/Button.h"
+#include "scene/Director.h"
+#include "scene/GLView.h"
+
+using namespace vt;
+
+namespace {
+
+void playEffect(const char* file) {
+    AudioEngine::getInstance()->playEffect(file, false, 1.0f, 1.0f, 1.0f);
+}
+
+void soundImages(Button* button, bool muted) {
+    if (muted) {
+        button->loadTextures("res/images/button_sound_off.png", "res/images/button_sound_off.png",
+                             "res/images/button_sound_off.png");
+    } else {
+        button->loadTextures("res/images/button_sound_on.png", "res/images/button_sound_on_down.png",
+                             "res/images/button_sound_on.png");
+    }
+}
+
+}  // namespace
+
+PlayMenuLayer* PlayMenuLayer::create() {
+    auto* layer = new PlayMenuLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+PlayMenuLayer::Rows PlayMenuLayer::rowsForFrame(Size frame) {
+    if (frame.width == 1125 && frame.height == 2436) return {1134, 1050, 1219};
+    if (frame.width == 1080 && frame.height == 2160) return {1044, 960, 1129};
+    return {974, 890, 1059};
+}
+
+bool PlayMenuLayer::init() {
+    if (!Layer::init()) return false;
+    Size visible = Director::getInstance()->getVisibleSize();
+    offsetX = visible.width > 640 ? (visible.width - 640) / 2 : 0.0f;
+    extraOffset = visible.width > 640 ? 60.0f : 0.0f;
+    if (GLView* view = Director::getInstance()->getOpenGLView()) rows = rowsForFrame(view->getFrameSize());
+    float x = offsetX + 566 + extraOffset;
+
+    replayButton = Button::create("res/images/button_replay.png", "res/images/button_replay_down.png",
+                                  "res/images/button_replay.png");
+    replayButton->setPosition(Vec2(x, rows.replayShown));
+    replayButton->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
+        if (type == Button::TouchEventType::ENDED) onReplay();
+    });
+    addChild(replayButton, 2);
+
+    soundButton = Button::create("res/images/button_sound_on.png");
+    soundImages(soundButton, GameEngine::getInstance()->mute);
+    soundButton->setPosition(Vec2(x, rows.soundShown));
+    soundButton->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
+        if (type == Button::TouchEventType::ENDED) onSound();
+    });
+    addChild(soundButton, 2);
+    return true;
+}
+
+void PlayMenuLayer::showMenuLayer(bool show) {
+    float x = replayButton->getPositionX();
+    if (show) {
+        setVisible(true);
+        touchListener = EventListenerTouchOneByOne::create();
+        touchListener->setSwallowTouches(true);
+        touchListener->onTouchBegan = [](Touch*, Event*) { return true; };
+        touchListener->onTouchEnded = [this](Touch*, Event*) {
+            GameEngine* engine = GameEngine::getInstance();
+            engine->paused = !engine->paused;
+            showMenuLayer(engine->paused);
+        };
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
+        for (auto [button, shownY] : {std::pair{replayButton, rows.replayShown}, {soundButton, rows.soundShown}}) {
+            button->stopAllActions();
+            button->setPosition(Vec2(x, rows.hidden));
+            button->runAction(Sequence::create(MoveTo::create(0.2f, Vec2(x, shownY)),
+                                               MoveBy::create(0.1f, Vec2(0, 10)),
+                                               MoveBy::create(0.1f, Vec2(0, -10)), nullptr));
+        }
+        return;
+    }
+    if (touchListener) {
+        getEventDispatcher()->removeEventListener(touchListener);
+        touchListener = nullptr;
+    }
+    for (auto [button, shownY] : {std::pair{replayButton, rows.replayShown}, {soundButton, rows.soundShown}}) {
+        button->stopAllActions();
+        button->setPosition(Vec2(x, shownY));
+        FiniteTimeAction* slide = Sequence::create(MoveBy::create(0.05f, Vec2(0, -5)),
+                                                   MoveBy::create(0.05f, Vec2(0, 5)),
+                                                   MoveTo::create(0.2f, Vec2(x, rows.hidden)), nullptr);
+        if (button == soundButton) {
+            slide = Sequence::create(slide, CallFunc::create([this] { setVisible(false); }), nullptr);
+        }
+        button->runAction(slide);
+    }
+}
+
+void PlayMenuLayer::onReplay() {
+    GameEngine* engine = GameEngine::getInstance();
+    showMenuLayer(false);
+    if (!engine->mute) {
+        playEffect("res/sounds/replay.mp3");
+        AudioEngine::getInstance()->stopBackgroundMusic();
+        AudioEngine::getInstance()->playBackgroundMusic("res/sounds/background.mp3", true);
+    }
+    engine->gameRestartWithoutAnimation();
+    engine->paused = false;
+}
+
+void PlayMenuLayer::onSound() {
+    GameEngine* engine = GameEngine::getInstance();
+    AudioEngine* audio = AudioEngine::getInstance();
+    if (!engine->mute) playEffect("res/sounds/button.mp3");
+    engine->mute = !engine->mute;
+    showSoundState();
+    if (engine->mute) {
+        audio->pauseBackgroundMusic();
+    } else {
+        audio->resumeBackgroundMusic();
+        if (!audio->isBackgroundMusicPlaying()) audio->playBackgroundMusic("res/sounds/background.mp3", true);
+    }
+    engine->paused = false;
+    showMenuLayer(false);
+}
+
+void PlayMenuLayer::showSoundState() { soundImages(soundButton, GameEngine::getInstance()->mute); }

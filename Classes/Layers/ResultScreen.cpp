@@ -1,0 +1,60 @@
+#include "Layers/ResultScreen.h"
+
+#include "GameEngine.h"
+#include "audio/AudioEngine.h"
+#include "bridge/JniBridge.h"
+#include "scene/Director.h"
+#include "scene/GLView.h"
+#include "scene/Label.h"
+
+using namespace vt;
+
+namespace ResultScreen {
+
+namespace {
+void clickSound() {
+    if (!GameEngine::getInstance()->mute) {
+        AudioEngine::getInstance()->playEffect("res/sounds/block_down.mp3", false, 1.0f, 1.0f, 1.0f);
+    }
+}
+}  // namespace
+
+std::string scoreText(int score) { return std::to_string(score); }
+
+void showScore(Label* label, int score) {
+    if (label) label->setString(scoreText(score));
+}
+
+void share() {
+    showAppshare(static_cast<float>(GameEngine::getInstance()->_score));
+    clickSound();
+}
+
+void rank() {
+    showAppRank();
+    clickSound();
+}
+
+void rate() {
+    showAppRate();
+    clickSound();
+}
+
+void resetGameData() {
+    AudioEngine* audio = AudioEngine::getInstance();
+    GameEngine* engine = GameEngine::getInstance();
+    audio->stopAllEffects();
+    if (!engine->mute) {
+        audio->playEffect("res/sounds/replay.mp3", false, 1.0f, 1.0f, 1.0f);
+        audio->stopBackgroundMusic();
+        audio->playBackgroundMusic("res/sounds/background.mp3", true);
+    }
+    engine->cleanGame();
+}
+
+bool isTallFrame() {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    return view && view->getFrameSize().width == 1125 && view->getFrameSize().height == 2436;
+}
+
+}  // namespace ResultScreen

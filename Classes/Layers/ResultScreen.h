@@ -1,0 +1,25 @@
+#pragma once
+// What the game-over and new-best screens share: the score texts, the three bridge buttons and
+// the reset at the start of a restart.
+#include <string>
+
+namespace vt {
+class Label;
+}
+
+namespace ResultScreen {
+
+// Decimal, no grouping, a minus sign for negative values.
+std::string scoreText(int score);
+// Sets the label's text when there is a label.
+void showScore(vt::Label* label, int score);
+void share();
+void rank();
+void rate();
+// Stops all effects, plays the replay sound and restarts the music (unless muted), resets the
+// rules engine's game.
+void resetGameData();
+// True for the exact frame that uses the tall "_x" layouts.
+bool isTallFrame();
+
+}  // namespace ResultScreen

@@ -1,0 +1,40 @@
+#include "PlayBestScene.h"
+
+#include "GameEngine.h"
+#include "GameUtil.h"
+#include "Layers/PlayBestLayer.h"
+#include "Layers/ResultScreen.h"
+#include "audio/AudioEngine.h"
+#include "base/Log.h"
+#include "resource/SpriteFrameCache.h"
+
+using namespace vt;
+
+PlayBestScene* PlayBestScene::create() {
+    auto* scene = new PlayBestScene();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool PlayBestScene::init() {
+    if (!Scene::init()) return false;
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
+    const char* file = ResultScreen::isTallFrame() ? "res/ccbi/bestLayer_x.ccbi" : "res/ccbi/bestLayer.ccbi";
+    layer = dynamic_cast<PlayBestLayer*>(GameUtil::getInstance()->getNodeFromCCB(file, nullptr));
+    if (!layer) {
+        log("PlayBestScene: %s did not give a new-best layer", file);
+        layer = PlayBestLayer::create();
+    }
+    addChild(layer, 50);
+    layer->updateUI();
+    layer->startAnimation("bestCome", nullptr);
+    GameEngine* engine = GameEngine::getInstance();
+    ResultScreen::showScore(layer->getLabel("BestLayerHighScore"), engine->_scoreBest);
+    ResultScreen::showScore(layer->getLabel("BestLayerCurrentScore"), engine->_score);
+    if (!engine->mute) AudioEngine::getInstance()->playEffect("res/sounds/best.mp3", false, 1.0f, 1.0f, 1.0f);
+    return true;
+}

@@ -1,0 +1,338 @@
+#include "PlayScene.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "GameEngine.h"
+#include "GameUtil.h"
+#include "Layers/PlayCoreLayer.h"
+#include "Layers/PlayMenuLayer.h"
+#include "Layers/PlayRateLayer.h"
+#include "NetLogTool.h"
+#include "PlayBestScene.h"
+#include "PlayFinishScene.h"
+#include "audio/AudioEngine.h"
+#include "base/Log.h"
+#include "bridge/JniBridge.h"
+#include "event/EventCustom.h"
+#include "event/EventDispatcher.h"
+#include "particle/ParticleSystem.h"
+#include "resource/FileUtils.h"
+#include "resource/SpriteFrameCache.h"
+#include "resource/TextureCache.h"
+#include "scene/Button.h"
+#include "scene/Director.h"
+#include "scene/GLView.h"
+#include "storage/UserDefault.h"
+
+using namespace vt;
+
+namespace {
+
+enum class FrameClass { Tall, Wide, Other };
+
+FrameClass frameClass() {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) return FrameClass::Other;
+    Size f = view->getFrameSize();
+    if (f.width == 1125 && f.height == 2436) return FrameClass::Tall;
+    if (f.width == 1080 && f.height == 2160) return FrameClass::Wide;
+    return FrameClass::Other;
+}
+
+void playEffect(const char* file) {
+    if (!GameEngine::getInstance()->mute) AudioEngine::getInstance()->playEffect(file, false, 1.0f, 1.0f, 1.0f);
+}
+
+constexpr const char* kParticleFiles[PlayScene::POOL_COUNT] = {
+    "res/images/particle_texture1.plist", "res/images/particle_texture2.plist",
+    "res/images/particle_texture3.plist", "res/images/particle_texture4.plist"};
+
+// Source one, destination destination-alpha: the tinted bursts brighten what lies below.
+constexpr BlendFunc kBurstBlend{blend::ONE, blend::DST_ALPHA};
+
+// The particle textures by colour, "res/images/11.png" ... "res/images/77.png".
+std::string particleTexturePath(int colour) {
+    return "res/images/" + std::to_string(colour) + std::to_string(colour) + ".png";
+}
+
+}  // namespace
+
+PlayScene* PlayScene::create() {
+    auto* scene = new PlayScene();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool PlayScene::init() {
+    if (!Scene::init()) return false;
+    GameEngine* engine = GameEngine::getInstance();
+
+    // Pictures and sounds of the play screen.
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/images/wipes.plist");
+    for (int colour = 1; colour <= 7; ++colour) TextureCache::getInstance()->addImage(particleTexturePath(colour));
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->preloadBackgroundMusic("res/sounds/background.mp3");
+    for (const char* effect : {"res/sounds/good.mp3", "res/sounds/great.mp3", "res/sounds/loading.mp3",
+                               "res/sounds/remove1.mp3", "res/sounds/remove2.mp3", "res/sounds/remove3.mp3",
+                               "res/sounds/remove4.mp3", "res/sounds/remove5.mp3", "res/sounds/remove6.mp3",
+                               "res/sounds/replay.mp3", "res/sounds/score.mp3", "res/sounds/unbelievable.mp3"}) {
+        audio->preloadEffect(effect);
+    }
+
+    Size visible = Director::getInstance()->getVisibleSize();
+    offsetX = visible.width > 640 ? (visible.width - 640) / 2 : 0.0f;
+    float extraOffset = visible.width > 640 ? 60.0f : 0.0f;
+
+    // The board layer from the play layout.
+    const char* layout = frameClass() == FrameClass::Tall ? "res/ccbi/gameLayer_x.ccbi" : "res/ccbi/gameLayer.ccbi";
+    coreLayer = dynamic_cast<PlayCoreLayer*>(GameUtil::getInstance()->getNodeFromCCB(layout, nullptr));
+    if (!coreLayer) {
+        // Without a board there is no game to show; an empty board layer keeps the game playable.
+        log("PlayScene: %s did not give a board layer; using a bare one", layout);
+        coreLayer = PlayCoreLayer::create();
+        if (!coreLayer) return false;
+    }
+    addChild(coreLayer, 10);
+    coreLayer->startAnimation("gamePush", nullptr);
+
+    menuLayer = PlayMenuLayer::create();
+    if (menuLayer) {
+        menuLayer->setVisible(false);
+        addChild(menuLayer, 40);
+    }
+
+    engine->setLayer(coreLayer);
+    addPauseButton(extraOffset);
+    scheduleUpdate();
+
+    if (!engine->mute) {
+        audio->playEffect("res/sounds/gameStart.mp3", false, 1.0f, 1.0f, 1.0f);
+        audio->playBackgroundMusic("res/sounds/background.mp3", true);
+    }
+    registerEventListeners();
+    buildParticlePools();
+
+    engine->gameOverCount = getGameOverCount();
+    showBMView(engine->gameOverCount);
+    return true;
+}
+
+void PlayScene::addPauseButton(float extraOffset) {
+    pauseButton = Button::create("res/images/button_pause.png", "res/images/button_pause_down.png",
+                                 "res/images/button_pause.png");
+    FrameClass fc = frameClass();
+    float y = fc == FrameClass::Tall ? 1219.0f : fc == FrameClass::Wide ? 1129.0f : 1059.0f;
+    pauseButton->setPosition(Vec2(offsetX + 566 + extraOffset, y));
+    pauseButton->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
+        if (type == Button::TouchEventType::ENDED) onPausePressed();
+    });
+    coreLayer->addChild(pauseButton, 1);
+}
+
+void PlayScene::onPausePressed() {
+    GameEngine* engine = GameEngine::getInstance();
+    switch (engine->getGameState()) {
+        case GameEngine::Guide1:
+        case GameEngine::Guide2:
+        case GameEngine::Guide3:
+        case GameEngine::Guide1Elimination:
+        case GameEngine::Guide2Elimination:
+        case GameEngine::Guide3Elimination: return;
+        default: break;
+    }
+    playEffect("res/sounds/button.mp3");
+    engine->paused = !engine->paused;
+    if (menuLayer) menuLayer->showMenuLayer(engine->paused);
+    showPauseAd();
+}
+
+void PlayScene::registerEventListeners() {
+    EventDispatcher* dispatcher = getEventDispatcher();
+    dispatcher->addCustomEventListener("event_play_finish", [this](EventCustom* e) { onEventPlayFinish(e); });
+    dispatcher->addCustomEventListener("event_play_shake", [this](EventCustom* e) { onEventPlayShake(e); });
+    dispatcher->addCustomEventListener("event_play_elimination",
+                                       [this](EventCustom* e) { onEventPlayElimination(e); });
+    dispatcher->addCustomEventListener("event_hide_pause_button", [this](EventCustom* e) { hidePauseButton(e); });
+}
+
+void PlayScene::update(float dt) { GameEngine::getInstance()->doUpdate(dt); }
+
+void PlayScene::onExit() {
+    Scene::onExit();
+    for (auto& pool : particlePools) pool.clear();
+}
+
+// --- counters in the settings store --------------------------------------------------------
+
+int PlayScene::getGameOverCount() { return UserDefault::getInstance()->getIntegerForKey("gameOverCount", 0); }
+
+int PlayScene::getRecordCount() { return UserDefault::getInstance()->getIntegerForKey("recordCount", 0); }
+
+void PlayScene::saveGameOverCount() {
+    UserDefault::getInstance()->setIntegerForKey("gameOverCount", GameEngine::getInstance()->gameOverCount);
+    UserDefault::getInstance()->flush();
+}
+
+void PlayScene::saveRecordCount() {
+    UserDefault::getInstance()->setIntegerForKey("recordCount", GameEngine::getInstance()->recordCount);
+    UserDefault::getInstance()->flush();
+}
+
+// --- events --------------------------------------------------------------------------------
+
+void PlayScene::onEventPlayShake(EventCustom* event) {
+    const char* text = static_cast<const char*>(event->getUserData());
+    GameEngine::getInstance()->makeShakingEffect(text ? std::atoi(text) : 0);
+}
+
+void PlayScene::hidePauseButton(EventCustom*) {
+    if (pauseButton) pauseButton->setVisible(false);
+}
+
+void PlayScene::onEventPlayFinish(EventCustom*) {
+    GameEngine* engine = GameEngine::getInstance();
+    // The finished board takes no more input and the engine is no longer driven.
+    unscheduleUpdate();
+    getEventDispatcher()->removeAllEventListeners();
+    engine->setLayer(nullptr);
+
+    if (engine->_score >= engine->_scoreBest) {
+        coreLayer->startAnimation("gamePop", [this] {
+            enterPlayBestScence();
+            startOverAd(1.7f);
+        });
+        engine->recordCount = getRecordCount() + 1;
+        saveRecordCount();
+    } else {
+        coreLayer->startAnimation("gamePop", [this] {
+            enterPlayFinishSence();
+            startOverAd(1.0f);
+        });
+    }
+    engine->roundEndTime = static_cast<int>(std::time(nullptr));
+    engine->gameOverCount = getGameOverCount() + 1;
+    saveGameOverCount();
+    showBMView(engine->gameOverCount);
+    int best = std::max(engine->_scoreBest, engine->_score);
+    if (engine->gameOverCount == 1) reportOverBestScoreForAppsFlyer(best);
+    engine->saveGameConfig();
+    NetLogTool::getInstance()->logDie(engine->_score, engine->roundEndTime - engine->roundStartTime);
+    reportHighScoreToGameCenter(best);
+}
+
+void PlayScene::enterPlayFinishSence() { Director::getInstance()->replaceScene(PlayFinishScene::create()); }
+
+void PlayScene::enterPlayBestScence() { Director::getInstance()->replaceScene(PlayBestScene::create()); }
+
+// --- rate prompt ---------------------------------------------------------------------------
+
+void PlayScene::showRateLayer() {
+    GameEngine* engine = GameEngine::getInstance();
+    if (engine->recordCount < 3 || engine->recordCount % 3 != 0 || rateLayer) return;
+    const char* layout = frameClass() == FrameClass::Tall ? "res/ccbi/rateLayer_x.ccbi" : "res/ccbi/rateLayer.ccbi";
+    rateLayer = dynamic_cast<PlayRateLayer*>(GameUtil::getInstance()->getNodeFromCCB(layout, nullptr));
+    if (!rateLayer) {
+        log("PlayScene: %s did not give a rate prompt", layout);
+        return;
+    }
+    addChild(rateLayer, 200);
+    rateLayer->startAnimation("ratePush", nullptr);
+    rateLayer->addSwallowTouch({}, {}, false);
+    rateLayer->updateUI();
+}
+
+void PlayScene::closeRateLayer(bool animated) {
+    if (!rateLayer) return;
+    if (animated) {
+        PlayRateLayer* closing = rateLayer;
+        rateLayer->startAnimation("ratePop", [this, closing] {
+            closing->removeFromParent();
+            if (rateLayer == closing) rateLayer = nullptr;
+        });
+    } else {
+        rateLayer->removeFromParent();
+        rateLayer = nullptr;
+    }
+}
+
+// --- clearing effects ----------------------------------------------------------------------
+
+void PlayScene::buildParticlePools() {
+    particleConfigs.clear();
+    for (int k = 0; k < POOL_COUNT; ++k) {
+        particleConfigs.push_back(FileUtils::getInstance()->getValueMapFromFile(kParticleFiles[k]));
+        std::string directory = "res/images";
+        particlePools[k].clear();
+        particlePools[k].reserve(POOL_SIZE);
+        for (int i = 0; i < POOL_SIZE; ++i) {
+            ParticleSystem* system = ParticleSystem::createWithDictionary(particleConfigs[k], directory);
+            if (!system) continue;
+            system->setAutoRemoveOnFinish(false);
+            system->stopSystem();
+            particlePools[k].push_back(system);
+            addChild(system, 50);
+        }
+    }
+}
+
+ParticleSystem* PlayScene::firstIdle(int pool) const {
+    for (ParticleSystem* system : particlePools[pool]) {
+        if (system->isIdle()) return system;
+    }
+    return nullptr;
+}
+
+PlayScene::Burst PlayScene::parseEliminationData(const char* userData) {
+    Burst burst;
+    std::string text = userData ? userData : "";
+    std::size_t sep = text.find('_');
+    int colour = std::atoi(text.substr(0, sep).c_str());
+    long long code = sep == std::string::npos ? 0 : std::atoll(text.c_str() + sep + 1);
+    burst.colour = colour >= 1 && colour <= 7 ? colour : 1;
+    burst.position = Vec2(static_cast<float>(code % 1000), static_cast<float>((code / 1000) % 10000));
+    return burst;
+}
+
+Color3B PlayScene::burstTint(int colour) {
+    static constexpr Color3B kTints[8] = {{225, 167, 246}, {225, 167, 246}, {156, 125, 252}, {147, 215, 242},
+                                          {250, 50, 50},   {255, 214, 90},  {115, 149, 255}, {139, 224, 98}};
+    return kTints[colour >= 1 && colour <= 7 ? colour : 1];
+}
+
+void PlayScene::onEventPlayElimination(EventCustom* event) {
+    Burst burst = parseEliminationData(static_cast<const char*>(event->getUserData()));
+    Color3B t = burstTint(burst.colour);
+    Color4F tint{t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, 1.0f};
+    if (ParticleSystem* s = firstIdle(0)) {
+        s->setPosition(burst.position);
+        s->setStartColor(tint);
+        s->setEndColor(tint);
+        s->setBlendFunc(kBurstBlend);
+        s->resetSystem();
+    }
+    if (ParticleSystem* s = firstIdle(1)) {
+        s->setStartColor(tint);
+        s->setBlendFunc(kBurstBlend);
+        s->setPosition(burst.position);
+        s->resetSystem();
+    }
+    if (ParticleSystem* s = firstIdle(2)) {
+        s->setStartColor(tint);
+        s->setEndColor(tint);
+        s->setBlendFunc(kBurstBlend);
+        s->setPosition(burst.position);
+        s->resetSystem();
+    }
+    if (ParticleSystem* s = firstIdle(3)) {
+        s->setTexture(TextureCache::getInstance()->addImage(particleTexturePath(burst.colour)));
+        s->setPosition(burst.position);
+        s->resetSystem();
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// PlayScene: the scene in which a game is played. It loads the play layout (the board layer),
+// attaches the rules engine and drives it once per frame, owns the pause button, the pause menu,
+// the rate prompt and the pools of clearing effects, and runs the game-over flow.
+// Main thread only.
+#include <string>
+#include <vector>
+
+#include "base/RefPtr.h"
+#include "resource/Value.h"
+#include "scene/Scene.h"
+
+namespace vt {
+class Button;
+class EventCustom;
+class ParticleSystem;
+}  // namespace vt
+
+class PlayCoreLayer;
+class PlayMenuLayer;
+class PlayRateLayer;
+
+class PlayScene : public vt::Scene {
+public:
+    static constexpr int POOL_COUNT = 4;
+    static constexpr int POOL_SIZE = 40;
+
+    static PlayScene* create();
+    bool init() override;
+    void update(float dt) override;
+    void onExit() override;
+
+    static int getGameOverCount();
+    static int getRecordCount();
+    static void saveGameOverCount();
+    static void saveRecordCount();
+
+    void enterPlayFinishSence();
+    void enterPlayBestScence();
+    void showRateLayer();
+    void closeRateLayer(bool animated);
+
+    void onEventPlayFinish(vt::EventCustom* event);
+    void onEventPlayShake(vt::EventCustom* event);
+    void onEventPlayElimination(vt::EventCustom* event);
+    void hidePauseButton(vt::EventCustom* event);
+
+    // The burst of one "event_play_elimination": colour (1..7; others read as 1) and place.
+    struct Burst {
+        int colour = 1;
+        vt::Vec2 position;
+    };
+    static Burst parseEliminationData(const char* userData);
+    static vt::Color3B burstTint(int colour);
+
+    PlayCoreLayer* coreLayer = nullptr;
+    PlayRateLayer* rateLayer = nullptr;
+    PlayMenuLayer* menuLayer = nullptr;
+    vt::Button* pauseButton = nullptr;
+    std::vector<vt::ValueMap> particleConfigs;
+    std::vector<vt::ParticleSystem*> particlePools[POOL_COUNT];
+    float offsetX = 0;
+
+private:
+    PlayScene() = default;
+    void addPauseButton(float extraOffset);
+    void onPausePressed();
+    void registerEventListeners();
+    void buildParticlePools();
+    vt::ParticleSystem* firstIdle(int pool) const;
+};
