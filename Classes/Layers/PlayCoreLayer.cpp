@@ -25,7 +25,7 @@ PlayCoreLayer::~PlayCoreLayer() {
 }
 
 bool PlayCoreLayer::init() {
-    if (!vt::Layer::init()) return false;
+    if (!PlayBaseLayer::init()) return false;
     const vt::Size visible = vt::Director::getInstance()->getVisibleSize();
     offsetX = visible.width > 640 ? (visible.width - 640) * 0.5f : 0;
     setCascadeOpacityEnabled(true);

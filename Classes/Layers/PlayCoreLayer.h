@@ -4,7 +4,7 @@
 // over its background picture) and the engine's shadow cell, and sends a dragged piece home when
 // the game is interrupted. The drag gestures themselves come with the play screen.
 // Main thread only.
-#include "scene/Layer.h"
+#include "Layers/PlayBaseLayer.h"
 
 namespace vt {
 class ProgressTimer;
@@ -14,7 +14,7 @@ class Sprite;
 class Block;
 class BlockUnit;
 
-class PlayCoreLayer : public vt::Layer {
+class PlayCoreLayer : public PlayBaseLayer {
 public:
     static PlayCoreLayer* create();
     bool init() override;
