@@ -196,6 +196,29 @@ TEST_F(CellTest, LeavingAStateRunsItsExitOperation) {
     }
 }
 
+TEST_F(CellTest, MissingPicturesLeaveAWorkingCell) {
+    vt::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    vt::FileUtils::getInstance()->setResourceRoot(VANTREL_TEST_DATA_DIR "/no-such-content");
+    BlockUnit* cell = boardCell(0, 3, 4);
+    vt::FileUtils::getInstance()->setResourceRoot(VANTREL_CONTENT_DIR);
+    ASSERT_NE(cell->mainSprite, nullptr);
+    EXPECT_EQ(cell->mainSprite->getSpriteFrame(), nullptr);
+    bool logged = false;
+    for (const std::string& line : logLines) logged |= line.find("res/plist/game.plist") != std::string::npos;
+    EXPECT_TRUE(logged);
+    cell->changeToState(BlockUnit::Wipe);
+    cell->changeToState(BlockUnit::Over);
+    cell->eliminationArmed = true;
+    cell->calcEliminationDelay2(true, 3, nullptr);
+    cell->changeToState(BlockUnit::Elimination);
+    cell->doUpdate(0.1f);
+    EXPECT_EQ(eliminations.size(), 1u);
+    // With the content back, the next cell finds its pictures again.
+    BlockUnit* later = boardCell(1, 1, 4);
+    ASSERT_NE(frame("block_4.png"), nullptr);
+    EXPECT_EQ(shown(later), frame("block_4.png"));
+}
+
 // --- clear wave ------------------------------------------------------------------------------
 
 struct WaveTimes {
