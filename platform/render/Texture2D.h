@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Ref.h"
+#include "base/RefPtr.h"
 #include "base/Types.h"
 
 namespace vt {
@@ -25,6 +26,10 @@ public:
     // Takes `rgba` (width * height * 4 bytes); nullptr when sizes do not match.
     static Texture2D* createWithData(std::vector<std::uint8_t> rgba, int width, int height,
                                      bool premultiplied);
+    // As createWithData, but the caller holds the only reference and the autorelease pool none
+    // (caches that alone own what they make); null when sizes do not match.
+    static RefPtr<Texture2D> makeWithData(std::vector<std::uint8_t> rgba, int width, int height,
+                                          bool premultiplied);
     ~Texture2D() override;
 
     bool initWithImage(const Image& image);

@@ -34,6 +34,19 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return frame;
 }
 
+RefPtr<SpriteFrame> SpriteFrame::make(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                                      const Size& originalSize) {
+    auto* frame = new SpriteFrame();
+    RefPtr<SpriteFrame> owned(frame);
+    frame->release();  // the RefPtr's reference is the only one
+    frame->texture_ = texture;
+    frame->rect_ = rect;
+    frame->rotated_ = rotated;
+    frame->offset_ = offset;
+    frame->originalSize_ = originalSize;
+    return owned;
+}
+
 SpriteFrame* SpriteFrame::clone() const {
     return createWithTexture(texture_.get(), rect_, rotated_, offset_, originalSize_);
 }

@@ -22,6 +22,10 @@ public:
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
                                           const Vec2& offset, const Size& originalSize);
 
+    // As createWithTexture, but the caller holds the only reference (no autorelease pool).
+    static RefPtr<SpriteFrame> make(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                                    const Size& originalSize);
+
     Texture2D* getTexture() const { return texture_.get(); }
     void setTexture(Texture2D* texture) { texture_ = texture; }
     const Rect& getRect() const { return rect_; }

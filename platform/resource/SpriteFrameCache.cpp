@@ -57,8 +57,8 @@ std::string textureFileFor(const ValueMap& sheet, const std::string& plistPath) 
 
 // Builds one frame from its entry; nullptr + log when the entry is malformed or lies outside
 // the texture (a bad entry must not sample beyond the picture).
-SpriteFrame* frameFromEntry(const std::string& name, const ValueMap& entry, Texture2D* texture,
-                            const std::string& sheet) {
+RefPtr<SpriteFrame> frameFromEntry(const std::string& name, const ValueMap& entry, Texture2D* texture,
+                                   const std::string& sheet) {
     Rect rect;
     if (!SpriteFrameCache::parseRect(valueForKey(entry, "frame").asString(), rect) || rect.size.width <= 0 ||
         rect.size.height <= 0) {
@@ -88,7 +88,7 @@ SpriteFrame* frameFromEntry(const std::string& name, const ValueMap& entry, Text
             name.c_str());
         original = rect.size;
     }
-    return SpriteFrame::createWithTexture(texture, rect, rotated, offset, original);
+    return SpriteFrame::make(texture, rect, rotated, offset, original);
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, cons
             log("SpriteFrameCache: %s: frame \"%s\" is not a dict, skipped", plistPath.c_str(), name.c_str());
             continue;
         }
-        if (SpriteFrame* frame = frameFromEntry(name, entry.asValueMap(), texture, plistPath)) {
+        if (RefPtr<SpriteFrame> frame = frameFromEntry(name, entry.asValueMap(), texture, plistPath)) {
             // The name now belongs to this sheet: removing an older sheet must not take it.
             for (auto& [otherSheet, otherNames] : sheets_)
                 if (otherSheet != plistPath)

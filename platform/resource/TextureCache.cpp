@@ -32,23 +32,29 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     if (!image.initWithImageFile(path))
         return nullptr;  // Image logged why
     int w = image.getWidth(), h = image.getHeight();
-    Texture2D* texture = Texture2D::createWithData(image.takeData(), w, h, true);
+    // The cache is the only owner: nothing waits in the autorelease pool.
+    RefPtr<Texture2D> texture = Texture2D::makeWithData(image.takeData(), w, h, true);
     if (!texture)
         return nullptr;
     texture->setPath(path);
     textures_[path] = texture;
-    return texture;
+    return texture.get();
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
     if (auto it = textures_.find(key); it != textures_.end())
         return it->second.get();
-    Texture2D* texture = Texture2D::createWithImage(image);
+    if (image.isEmpty()) {
+        log("TextureCache: image for %s holds no pixels", key.c_str());
+        return nullptr;
+    }
+    RefPtr<Texture2D> texture =
+        Texture2D::makeWithData(image.getData(), image.getWidth(), image.getHeight(), true);
     if (!texture)
         return nullptr;
     texture->setPath(key);
     textures_[key] = texture;
-    return texture;
+    return texture.get();
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {

@@ -116,6 +116,20 @@ TEST_F(ImageTest, TextureCacheDropsOnlyUnusedTextures) {
     EXPECT_EQ(cache.getTextureForKey("a.png"), nullptr);
 }
 
+TEST_F(ImageTest, CachesAloneOwnWhatTheyMake) {
+    // Nothing waits in the autorelease pool: emptying a cache frees its objects at once, even
+    // in a program that never drains the pool.
+    files.setResourceRoot(test::kResourceData);
+    std::size_t pending = AutoreleasePool::getInstance().size();
+    long before = Ref::liveObjects();
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheets/sheet.plist");
+    EXPECT_EQ(Ref::liveObjects(), before + 4);  // one texture, three frames
+    EXPECT_EQ(AutoreleasePool::getInstance().size(), pending);
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    TextureCache::getInstance()->removeAllTextures();
+    EXPECT_EQ(Ref::liveObjects(), before);
+}
+
 TEST_F(ImageTest, BackendHandleIsFreedOnceWhenReplacedOrDestroyed) {
     std::vector<std::intptr_t> freed;
     auto deleter = [&](void* h) { freed.push_back(reinterpret_cast<std::intptr_t>(h)); };

@@ -77,14 +77,14 @@ TEST_F(SpriteFrameCacheTest, ALaterSheetTakesOverAFrameName) {
     test::writeFile(scratch / "other/other.plist", other);
     files.addSearchPath(scratch.path());
     cache.addSpriteFramesWithFile("sheets/sheet.plist");
-    SpriteFrame* first = cache.getSpriteFrameByName("red.png");
+    RefPtr<SpriteFrame> first = cache.getSpriteFrameByName("red.png");
     // The second sheet's texture path climbs out of its folder into the fixture folder.
     std::filesystem::create_directories(scratch / "sheets");
     test::writeFile(scratch / "sheets/sheet.png", test::readFile(test::kResourceData + "sheets/sheet.png"));
     cache.addSpriteFramesWithFile("other/other.plist");
     SpriteFrame* second = cache.getSpriteFrameByName("red.png");
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_NE(second, first.get());
     EXPECT_NE(second->getTexture(), first->getTexture());
 
     cache.removeSpriteFramesFromFile("sheets/sheet.plist");
