@@ -1,6 +1,7 @@
 #include "resource/Value.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -35,17 +36,12 @@ int clampToInt(double d) {
     return int(d);
 }
 
-std::string formatReal(double d) {
+// The shortest text that reads back as the same number of its own type (0.1f gives "0.1").
+template <typename Real>
+std::string formatReal(Real v) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17g", d);
-    // Prefer the shortest text that reads back the same.
-    for (int precision = 1; precision < 17; ++precision) {
-        char shortBuf[64];
-        std::snprintf(shortBuf, sizeof shortBuf, "%.*g", precision, d);
-        if (std::strtod(shortBuf, nullptr) == d)
-            return shortBuf;
-    }
-    return buf;
+    auto result = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, result.ptr);
 }
 
 }  // namespace

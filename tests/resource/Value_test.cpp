@@ -22,6 +22,7 @@ TEST(Value, ConvertsLeniently) {
         {Value(-3), -3, -3, true, "-3"},
         {Value(2.5f), 2, 2.5, true, "2.5"},
         {Value(0.1), 0, 0.1, true, "0.1"},
+        {Value(0.1f), 0, double(0.1f), true, "0.1"},
         {Value(1e300), INT_MAX, 1e300, true, "1e+300"},
         {Value(true), 1, 1, true, "true"},
         {Value(false), 0, 0, false, "false"},
