@@ -193,7 +193,9 @@ void GameEngine::initStateMachine() {
 void GameEngine::changeToState(State s) {
     if (s == state || s < None || s > Over) return;
     if (StateOp exit = stateTable.exit[state]) (this->*exit)();
+    int from = state;
     state = s;
+    if (stateObserver) stateObserver(from, s);
     // The enter operation may change state again; that nested change completes inside this one.
     if (StateOp enter = stateTable.enter[s]) (this->*enter)();
 }

@@ -127,6 +127,10 @@ public:
     // Told the full path after each successful save (the headless trace writes "save").
     using SaveObserver = std::function<void(const std::string& path)>;
     void setSaveObserver(SaveObserver observer) { saveObserver = std::move(observer); }
+    // Told every state change, after the new number is stored and before its enter operation
+    // (the headless trace writes "state").
+    using StateObserver = std::function<void(int from, int to)>;
+    void setStateObserver(StateObserver observer) { stateObserver = std::move(observer); }
 
     // --- frame-class geometry ---------------------------------------------------------------
     // Lower edge of the board: 478 on a 1125 x 2436 frame, 418 on 1080 x 2160, else 348.
@@ -271,5 +275,6 @@ private:
     // Nodes built while no layer owns them (the loader's pieces and cells).
     std::vector<vt::RefPtr<vt::Node>> detachedNodes;
     SaveObserver saveObserver;
+    StateObserver stateObserver;
     std::string lastEliminationText;
 };
