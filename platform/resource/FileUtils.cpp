@@ -104,8 +104,10 @@ bool readPlistValue(const pugi::xml_node& node, Value& out, int depth, const std
             return false;
         out = Value(std::move(map));
     } else if (std::strcmp(name, "array") == 0) {
-        if (depth > kMaxPlistDepth)
+        if (depth > kMaxPlistDepth) {
+            log("FileUtils: %s nests deeper than %d levels", what.c_str(), kMaxPlistDepth);
             return false;
+        }
         ValueVector items;
         for (pugi::xml_node item = node.first_child(); item; item = item.next_sibling()) {
             if (item.type() != pugi::node_element)
