@@ -29,8 +29,8 @@ Font& numberFont() {
 Canvas guidePicture(int lesson, bool tall) {
     const int w = 640, h = tall ? 1386 : 1136;
     Canvas c(w, h);
-    const float top = tall ? 40.0f : 18.0f;  // the banner covers the score board while a lesson runs
-    const float bh = 136, cy = top + bh / 2;
+    const float top = tall ? 40.0f : 6.0f;  // over the score board, clear of the board on every frame class
+    const float bh = 122, cy = top + bh / 2;
     c.fill([](float, float) { return -1.0f; },
            vertical(0, rgb(8, 10, 30, 0.55f), top + bh + 40, rgb(8, 10, 30, 0.0f)));
     c.shadow(roundRect(320, cy, 600, bh, 30), 0, 8, 10, rgb(0, 0, 20, 0.5f));
@@ -39,7 +39,7 @@ Canvas guidePicture(int lesson, bool tall) {
            vertical(top, rgb(252, 252, 255), top + bh, rgb(232, 236, 255)));
     // Lesson number in a coloured disc.
     const Color discs[3] = {cellColour(4).base, cellColour(6).base, cellColour(7).base};
-    c.fill(circle(74, cy, 40), darken(discs[lesson - 1], 0.25f));
+    c.fill(circle(74, cy, 38), darken(discs[lesson - 1], 0.25f));
     c.fill(circle(74, cy - 2, 37),
            vertical(cy - 40, lighten(discs[lesson - 1], 0.25f), cy + 40, discs[lesson - 1]));
     TextStyle num;
