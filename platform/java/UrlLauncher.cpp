@@ -2,14 +2,17 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include "base/Log.h"
 
 #if defined(__linux__) && !defined(__ANDROID__)
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 extern char** environ;
 #define VT_HAVE_SPAWN 1
 #endif
@@ -18,9 +21,16 @@ namespace vt {
 
 namespace {
 std::string gProgram = "xdg-open";
+bool gRequireSession = true;
 std::mutex gMutex;
 std::condition_variable gChildrenDone;
 int gRunning = 0;
+
+bool hasGraphicalSession() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
 
 bool isWebAddress(const std::string& url) {
     return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
@@ -34,6 +44,10 @@ const std::string& UrlLauncher::getProgram() {
     return gProgram;
 }
 
+void UrlLauncher::setRequireGraphicalSession(bool require) {
+    gRequireSession = require;
+}
+
 bool UrlLauncher::open(const std::string& url) {
     if (!isWebAddress(url)) {
         log("UrlLauncher: refusing to open \"%s\": not an http(s) address", url.c_str());
@@ -41,6 +55,10 @@ bool UrlLauncher::open(const std::string& url) {
     }
     if (gProgram.empty()) {
         log("UrlLauncher: no opener set; not opening %s", url.c_str());
+        return false;
+    }
+    if (gRequireSession && !hasGraphicalSession()) {
+        log("UrlLauncher: no graphical session; not opening %s", url.c_str());
         return false;
     }
     return spawnDetached({gProgram, url});
@@ -53,8 +71,12 @@ bool UrlLauncher::spawnDetached(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t pid = 0;
-    const int err = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    const int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (err != 0) {
         log("UrlLauncher: could not start %s (error %d)", argv[0].c_str(), err);
         return false;

@@ -14,10 +14,15 @@ public:
     // nothing is launched (the call is still logged by the desktop host).
     static void setProgram(std::string program);
     static const std::string& getProgram();
+    // With no graphical session (neither DISPLAY nor WAYLAND_DISPLAY) the desktop's opener would
+    // fall back to a text browser that takes over the terminal, so by default nothing is opened
+    // then. Tests with a stand-in opener turn this off.
+    static void setRequireGraphicalSession(bool require);
 
     // Starts `program url`; false + log when the address is not http(s) or the start fails.
     static bool open(const std::string& url);
-    // Starts argv[0] with the arguments as they are (no shell); false + log on failure.
+    // Starts argv[0] with the arguments as they are (no shell) and standard input from
+    // /dev/null; false + log on failure.
     static bool spawnDetached(const std::vector<std::string>& argv);
     // Waits until every started child has ended; false on time-out (tests).
     static bool waitForChildren(std::chrono::milliseconds timeout);

@@ -35,10 +35,12 @@ protected:
         vt::FileUtils::getInstance()->setWritablePath(dir_.string());
         vt::DesktopHost::getInstance().reset();
         vt::JavaCaller::setHost(nullptr);  // no VM here: the desktop host answers
+        vt::UrlLauncher::setRequireGraphicalSession(false);
     }
     void TearDown() override {
         vt::DesktopHost::getInstance().reset();
         vt::UrlLauncher::setProgram("xdg-open");
+        vt::UrlLauncher::setRequireGraphicalSession(true);
         vt::FileUtils::getInstance()->reset();
         vt::UserDefault::getInstance()->reload();
         fs::remove_all(dir_);
@@ -131,6 +133,23 @@ TEST_F(DesktopHostTest, RefusesAddressesThatAreNotWebPages) {
     EXPECT_FALSE(fs::exists(out));
     vt::UrlLauncher::setProgram((dir_ / "no-such-program").string());
     EXPECT_FALSE(vt::UrlLauncher::open("https://example.com"));
+
+    // Without a graphical session the real opener is never started.
+    vt::UrlLauncher::setProgram(opener.string());
+    vt::UrlLauncher::setRequireGraphicalSession(true);
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    ::unsetenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string savedWayland = wayland ? wayland : "";
+    ::unsetenv("WAYLAND_DISPLAY");
+    EXPECT_FALSE(vt::UrlLauncher::open("https://example.com"));
+    if (display)
+        ::setenv("DISPLAY", saved.c_str(), 1);
+    if (wayland)
+        ::setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+    ASSERT_TRUE(vt::UrlLauncher::waitForChildren(std::chrono::seconds(5)));
+    EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace
