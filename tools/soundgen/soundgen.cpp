@@ -1,6 +1,7 @@
 // soundgen: synthesises the game's sound effects and its background music as 16-bit WAV files,
 // normalised to one loudness, and normalises other WAV files (the spoken voices) the same way.
-//   soundgen synth OUT_DIR          every synthesised sound, as OUT_DIR/<name>.wav
+//   soundgen synth OUT_DIR [CHIME_DIR]  every synthesised sound, as OUT_DIR/<name>.wav, and the
+//                                      chimes under the praise voices as CHIME_DIR/praise<2-4>.wav
 //   soundgen normalise IN.wav OUT.wav
 #include <algorithm>
 #include <cmath>
@@ -396,6 +397,18 @@ Track score() {
     return t;
 }
 
+// A bright run under a praise voice; more notes for higher praise (level 2 to 4).
+Track praiseChime(int level) {
+    Track t = silence(1.6);
+    const int runs[3][5] = {{79, 84, 0, 0, 0}, {76, 81, 84, 88, 0}, {72, 76, 79, 84, 91}};
+    const int* run = runs[level - 2];
+    for (int i = 0; i < 5 && run[i] != 0; ++i) addBell(t, 0.04 + i * 0.07, run[i], 0.3f, 0.25);
+    addNoise(t, 0, 0.5, 0.08f, 5000, 12000, 0.05, 0.2, 70 + level);
+    reverb(t, 0.4f);
+    trimTail(t, 1.6);
+    return t;
+}
+
 // ---- the music: a calm loop in C major, four chords of two bars, played three times with the
 // arpeggio and a bell melody joining in; the tails wrap round so the loop is seamless.
 
@@ -501,7 +514,7 @@ bool saveMono(const std::string& dir, const std::string& name, Track t) {
     return writeWav(dir + "/" + name + ".wav", t, 1);
 }
 
-int synth(const std::string& dir) {
+int synth(const std::string& dir, const std::string& chimeDir) {
     bool ok = saveMono(dir, "block_up", blockUp()) && saveMono(dir, "block_down", blockDown()) &&
               saveMono(dir, "block_back", blockBack()) && saveMono(dir, "block_appear", blockAppear());
     for (int c = 1; c <= 6; ++c) ok = ok && saveMono(dir, "remove" + std::to_string(c), removeSound(c));
@@ -523,6 +536,11 @@ int synth(const std::string& dir) {
     float rms = static_cast<float>(std::sqrt(sum / st.size()));
     for (float& s : st) s *= kMusicLevel / std::max(rms, 1e-6f) * 0.6f;
     ok = ok && writeWav(dir + "/background.wav", st, 2);
+    for (int level = 2; level <= 4 && !chimeDir.empty(); ++level) {
+        Track c = praiseChime(level);
+        normalise(c, 1, kEffectLevel * 0.5f);  // under the voice
+        ok = ok && writeWav(chimeDir + "/praise" + std::to_string(level) + ".wav", c, 1);
+    }
     return ok ? 0 : 1;
 }
 
@@ -540,10 +558,10 @@ int normaliseFile(const std::string& in, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "synth")
-        return synth(argv[2]);
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "synth")
+        return synth(argv[2], argc == 4 ? argv[3] : "");
     if (argc == 4 && std::string(argv[1]) == "normalise")
         return normaliseFile(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: soundgen synth OUT_DIR | soundgen normalise IN.wav OUT.wav\n");
+    std::fprintf(stderr, "usage: soundgen synth OUT_DIR [CHIME_DIR] | soundgen normalise IN.wav OUT.wav\n");
     return 2;
 }

@@ -13,11 +13,12 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# The voice lines: file name, text, espeak-ng speed (words a minute), pitch (0-99), sox pitch shift (cents).
+# The voice lines: file name, text, espeak-ng speed (words a minute), pitch (0-99), sox pitch
+# shift (cents), and the chime under it (lines cleared at once).
 VOICES = [
-    ("good", "Good!", 150, 60, 100),
-    ("great", "Great!", 145, 65, 150),
-    ("unbelievable", "Unbelievable!", 150, 70, 200),
+    ("good", "Good!", 150, 60, 100, 2),
+    ("great", "Great!", 145, 65, 150, 3),
+    ("unbelievable", "Unbelievable!", 150, 70, 200, 4),
 ]
 
 
@@ -41,9 +42,11 @@ def main():
         synth = os.path.join(work, "soundgen")
         run("g++", "-O2", "-std=c++20", os.path.join(HERE, "soundgen.cpp"), "-o", synth)
         wavs = os.path.join(work, "wav")
+        chimes = os.path.join(work, "chimes")
         os.makedirs(wavs)
-        run(synth, "synth", wavs)
-        for name, text, speed, pitch, shift in VOICES:
+        os.makedirs(chimes)
+        run(synth, "synth", wavs, chimes)
+        for name, text, speed, pitch, shift, level in VOICES:
             raw = os.path.join(work, name + "-raw.wav")
             dressed = os.path.join(work, name + "-dressed.wav")
             run("espeak-ng", "-v", "en-us+announcer", "-s", str(speed), "-p", str(pitch), "-a", "160",
@@ -53,7 +56,12 @@ def main():
                 "silence", "1", "0.01", "0.5%", "pad", "0", "0.4",
                 "chorus", "0.7", "0.9", "40", "0.3", "0.25", "2", "-t",
                 "reverb", "30", "50", "60", "remix", "-")
-            run(synth, "normalise", dressed, os.path.join(wavs, name + ".wav"))
+            # The voice at full level, the chime well below it.
+            levelled = os.path.join(work, name + "-levelled.wav")
+            run(synth, "normalise", dressed, levelled)
+            mixed = os.path.join(work, name + "-mixed.wav")
+            run("sox", "-m", "-v", "1", levelled, "-v", "0.5", os.path.join(chimes, f"praise{level}.wav"), mixed)
+            run(synth, "normalise", mixed, os.path.join(wavs, name + ".wav"))
         for wav in sorted(os.listdir(wavs)):
             name = wav[:-4]
             src = os.path.join(wavs, wav)
