@@ -51,7 +51,7 @@ def main():
             dressed = os.path.join(work, name + "-dressed.wav")
             run("espeak-ng", "-v", "en-us+announcer", "-s", str(speed), "-p", str(pitch), "-a", "160",
                 "-w", raw, text)
-            run("sox", raw, "-r", "44100", "-b", "16", "-c", "1", dressed,
+            run("sox", "-R", "-D", raw, "-r", "44100", "-b", "16", "-c", "1", dressed,
                 "pitch", str(shift), "gain", "-8", "highpass", "90", "bass", "+3", "treble", "+4",
                 "silence", "1", "0.01", "0.5%", "pad", "0", "0.4",
                 "chorus", "0.7", "0.9", "40", "0.3", "0.25", "2", "-t",
@@ -60,7 +60,7 @@ def main():
             levelled = os.path.join(work, name + "-levelled.wav")
             run(synth, "normalise", dressed, levelled)
             mixed = os.path.join(work, name + "-mixed.wav")
-            run("sox", "-m", "-v", "1", levelled, "-v", "0.5", os.path.join(chimes, f"praise{level}.wav"), mixed)
+            run("sox", "-R", "-D", "-m", "-v", "1", levelled, "-v", "0.5", os.path.join(chimes, f"praise{level}.wav"), mixed)
             run(synth, "normalise", mixed, os.path.join(wavs, name + ".wav"))
         for wav in sorted(os.listdir(wavs)):
             name = wav[:-4]
