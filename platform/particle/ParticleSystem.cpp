@@ -261,6 +261,8 @@ ParticleSystem::Config ParticleSystem::configFromDictionary(const ValueMap& desc
 
 // --- running ---------------------------------------------------------------------------------
 
+void ParticleSystem::setTexture(Texture2D* texture) { texture_ = texture; }
+
 void ParticleSystem::stopSystem() {
     active_ = false;
     emitCounter_ = 0;
