@@ -268,7 +268,7 @@ void PlayScene::buildParticlePools() {
     particleConfigs.clear();
     for (int k = 0; k < POOL_COUNT; ++k) {
         particleConfigs.push_back(FileUtils::getInstance()->getValueMapFromFile(kParticleFiles[k]));
-        std::string directory = "res/images";
+        const std::string directory = "res/images/";
         particlePools[k].clear();
         particlePools[k].reserve(POOL_SIZE);
         for (int i = 0; i < POOL_SIZE; ++i) {
