@@ -94,8 +94,13 @@ TEST_F(DealTest, WeightedTraysNeverHoldThreeShapesOfOneGroup) {
 TEST_F(DealTest, EnteringPlayWithAnEmptyTrayDealsThroughNewBlock) {
     int saves = 0;
     engine->setSaveObserver([&saves](const std::string&) { ++saves; });
+    std::vector<std::pair<int, int>> changes;
+    engine->setStateObserver([&changes](int from, int to) { changes.emplace_back(from, to); });
     engine->changeToState(GameEngine::Play);
     EXPECT_EQ(engine->getGameState(), GameEngine::NewBlock);
+    const std::vector<std::pair<int, int>> nested = {{GameEngine::None, GameEngine::Play},
+                                                     {GameEngine::Play, GameEngine::NewBlock}};
+    EXPECT_EQ(changes, nested);
     EXPECT_EQ(saves, 2);  // the deal, then Play's enter
     for (Block* p : engine->trayBlocks) {
         ASSERT_NE(p, nullptr);

@@ -68,6 +68,7 @@ inline void resetEngine(GameEngine* e) {
     e->labelsShifted = false;
     e->_maxEliminationDelay = 0;
     e->setSaveObserver(nullptr);
+    e->setStateObserver(nullptr);
     // Weighted dealing unless a test asks for the first-launch sequence.
     Block::scriptedCursor = 27;
 }
