@@ -264,12 +264,25 @@ Canvas splashLogo() {
 }
 
 Canvas splashBlocks() {
-    // A little cluster of pieces, the game's emblem.
+    // The game's emblem: a little board with one gap and the piece that fills it, on its way in.
     Canvas c(300, 300);
-    const int cells[][3] = {{0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {1, 1, 4}, {0, 2, 6}, {0, 3, 6}, {1, 3, 6},
-                            {2, 2, 5}, {3, 2, 5}, {2, 3, 7}, {3, 3, 7}, {3, 1, 3}, {3, 0, 1}};
-    for (const auto& cell : cells)
-        drawBlock(c, 40 + cell[0] * 73.0f, 40 + cell[1] * 73.0f, 70, cell[2], true);
+    const float cell = 64, pitch = 66, cx = 140, cy = 160;
+    panelShape(c, cx, cy, 232, 232, 30, rgb(52, 60, 124), rgb(40, 46, 100));
+    const int colours[3][3] = {{4, 5, 0}, {6, 7, 1}, {3, 2, 4}};
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col) {
+            float x = cx + (col - 1) * pitch, y = cy + (r - 1) * pitch;
+            if (colours[r][col] == 0) {
+                c.fill(roundRect(x, y, cell - 4, cell - 4, 11), rgb(24, 28, 70));
+                continue;
+            }
+            drawBlock(c, x, y, cell, colours[r][col], true);
+        }
+    float gx = cx + pitch, gy = cy - pitch;  // the gap
+    c.shadow(roundRect(gx, gy, cell, cell, 12), 4, 6, 8, rgb(0, 0, 20, 0.55f));
+    drawBlock(c, gx + 26, gy - 30, cell, 5, true);
+    for (auto [x, y, sz] : {std::tuple{262.0f, 40.0f, 14.0f}, {228, 18, 8}, {284, 92, 7}})
+        c.fill(polygon(starPoints(x, y, sz, sz * 0.4f, 4, 0)), rgb(255, 250, 210, 0.95f));
     return c;
 }
 
