@@ -6,7 +6,6 @@
 #include "Block.h"
 #include "BlockConfig.h"
 #include "BlockUnit.h"
-#include "bridge/JniBridge.h"
 #include "Layers/PlayCoreLayer.h"
 #include "action/FadeIn.h"
 #include "action/FadeOut.h"
@@ -18,6 +17,7 @@
 #include "action/Spawn.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
+#include "bridge/JniBridge.h"
 #include "event/EventDispatcher.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
@@ -55,13 +55,17 @@ GameEngine::GameEngine() {
 
 GameEngine::~GameEngine() = default;
 
-bool GameEngine::init() { return true; }
+bool GameEngine::init() {
+    return true;
+}
 
 void GameEngine::setWallClock(Clock clock) {
     wallClock() = clock ? std::move(clock) : [] { return static_cast<long>(std::time(nullptr)); };
 }
 
-long GameEngine::now() { return wallClock()(); }
+long GameEngine::now() {
+    return wallClock()();
+}
 
 void GameEngine::setLayer(PlayCoreLayer* newLayer) {
     if (newLayer != layer) {
@@ -72,7 +76,8 @@ void GameEngine::setLayer(PlayCoreLayer* newLayer) {
         labelCurrentScore = nullptr;
     }
     layer = newLayer;
-    if (layer) initUiWidget();
+    if (layer)
+        initUiWidget();
 }
 
 // --- geometry ------------------------------------------------------------------------------
@@ -82,28 +87,37 @@ enum class FrameClass { Tall, WideTall, Other };
 
 FrameClass frameClass() {
     vt::GLView* view = vt::Director::getInstance()->getOpenGLView();
-    if (!view) return FrameClass::Other;
+    if (!view)
+        return FrameClass::Other;
     const vt::Size& f = view->getFrameSize();
-    if (f.width == 1125 && f.height == 2436) return FrameClass::Tall;
-    if (f.width == 1080 && f.height == 2160) return FrameClass::WideTall;
+    if (f.width == 1125 && f.height == 2436)
+        return FrameClass::Tall;
+    if (f.width == 1080 && f.height == 2160)
+        return FrameClass::WideTall;
     return FrameClass::Other;
 }
 }  // namespace
 
 float GameEngine::boardBaseY() {
     switch (frameClass()) {
-        case FrameClass::Tall: return 478;
-        case FrameClass::WideTall: return 418;
-        case FrameClass::Other: break;
+        case FrameClass::Tall:
+            return 478;
+        case FrameClass::WideTall:
+            return 418;
+        case FrameClass::Other:
+            break;
     }
     return 348;
 }
 
 float GameEngine::traySlotY() {
     switch (frameClass()) {
-        case FrameClass::Tall: return 290;
-        case FrameClass::WideTall: return 240;
-        case FrameClass::Other: break;
+        case FrameClass::Tall:
+            return 290;
+        case FrameClass::WideTall:
+            return 240;
+        case FrameClass::Other:
+            break;
     }
     return 190;
 }
@@ -151,7 +165,8 @@ void GameEngine::initData() {
     previewIndex = -1;
     if (state >= Play) {
         // A buffer cut short would otherwise leave its looping sound running into the next game.
-        if (bufferOn && !mute) vt::AudioEngine::getInstance()->stopAllEffects();
+        if (bufferOn && !mute)
+            vt::AudioEngine::getInstance()->stopAllEffects();
         bufferOn = false;
         bufferTime = 20;
         power = 0;
@@ -170,12 +185,12 @@ void GameEngine::initStateMachine() {
     set(Guide2, &GameEngine::enterStateGuide2, nullptr, &GameEngine::exitStateGuide2);
     set(Guide3, &GameEngine::enterStateGuide3, nullptr, &GameEngine::exitStateGuide3);
     set(Guide3_2, &GameEngine::enterStateGuide3_2, nullptr, &GameEngine::exitStateGuide3_2);
-    set(Guide1Elimination, &GameEngine::enterStateGuide1Elimination, &GameEngine::updateStateGuide1Elimination,
-        &GameEngine::exitStateGuide1Elimination);
-    set(Guide2Elimination, &GameEngine::enterStateGuide2Elimination, &GameEngine::updateStateGuide2Elimination,
-        &GameEngine::exitStateGuide2Elimination);
-    set(Guide3Elimination, &GameEngine::enterStateGuide3Elimination, &GameEngine::updateStateGuide3Elimination,
-        &GameEngine::exitStateGuide3Elimination);
+    set(Guide1Elimination, &GameEngine::enterStateGuide1Elimination,
+        &GameEngine::updateStateGuide1Elimination, &GameEngine::exitStateGuide1Elimination);
+    set(Guide2Elimination, &GameEngine::enterStateGuide2Elimination,
+        &GameEngine::updateStateGuide2Elimination, &GameEngine::exitStateGuide2Elimination);
+    set(Guide3Elimination, &GameEngine::enterStateGuide3Elimination,
+        &GameEngine::updateStateGuide3Elimination, &GameEngine::exitStateGuide3Elimination);
     set(Guide3_2Elimination, nullptr, &GameEngine::updateStateGuide3_2Elimination,
         &GameEngine::exitStateGuide3_2Elimination);
     set(Play, &GameEngine::enterStatePlay, &GameEngine::updateStatePlay, nullptr);
@@ -191,13 +206,17 @@ void GameEngine::initStateMachine() {
 // --- state machine ---------------------------------------------------------------------------
 
 void GameEngine::changeToState(State s) {
-    if (s == state || s < None || s > Over) return;
-    if (StateOp exit = stateTable.exit[state]) (this->*exit)();
+    if (s == state || s < None || s > Over)
+        return;
+    if (StateOp exit = stateTable.exit[state])
+        (this->*exit)();
     int from = state;
     state = s;
-    if (stateObserver) stateObserver(from, s);
+    if (stateObserver)
+        stateObserver(from, s);
     // The enter operation may change state again; that nested change completes inside this one.
-    if (StateOp enter = stateTable.enter[s]) (this->*enter)();
+    if (StateOp enter = stateTable.enter[s])
+        (this->*enter)();
 }
 
 void GameEngine::doUpdate(float dt) {
@@ -210,13 +229,15 @@ void GameEngine::doUpdate(float dt) {
             runAllBlockWipe();
         }
     }
-    if (StateUpdateOp update = stateTable.update[state]) (this->*update)(dt);
+    if (StateUpdateOp update = stateTable.update[state])
+        (this->*update)(dt);
     updateBuffer(dt);
 }
 
 void GameEngine::stepCells(float dt, int firstIndex, int endIndex) {
     for (int i = firstIndex; i < endIndex; ++i) {
-        if (!boardUnits[i]) continue;
+        if (!boardUnits[i])
+            continue;
         // A cell may take itself off the board while it steps; keep it alive until it returns.
         vt::RefPtr<BlockUnit> guard(boardUnits[i]);
         guard->doUpdate(dt);
@@ -225,12 +246,14 @@ void GameEngine::stepCells(float dt, int firstIndex, int endIndex) {
 
 void GameEngine::allCellsToState(int cellState, int endIndex) {
     for (int i = 0; i < endIndex; ++i) {
-        if (boardUnits[i]) boardUnits[i]->changeToState(static_cast<BlockUnit::State>(cellState));
+        if (boardUnits[i])
+            boardUnits[i]->changeToState(static_cast<BlockUnit::State>(cellState));
     }
 }
 
 void GameEngine::playEffect(const char* file) {
-    if (!mute) vt::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 1.0f, 1.0f);
+    if (!mute)
+        vt::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 1.0f, 1.0f);
 }
 
 void GameEngine::dispatchEvent(const char* name, void* userData) {
@@ -246,14 +269,16 @@ bool GameEngine::isGuideState() const {
 }
 
 void GameEngine::setMeterPercentage(float percent) {
-    if (layer && layer->loadingBar) layer->loadingBar->setPercentage(percent);
+    if (layer && layer->loadingBar)
+        layer->loadingBar->setPercentage(percent);
 }
 
 // --- play states -----------------------------------------------------------------------------
 
 void GameEngine::enterStatePlay() {
     const bool trayEmpty = !trayBlocks[0] && !trayBlocks[1] && !trayBlocks[2];
-    if (trayEmpty) changeToState(NewBlock);
+    if (trayEmpty)
+        changeToState(NewBlock);
     idleWipeOn = true;
     idleWipeTime = 0;
     saveGameConfig();
@@ -298,7 +323,8 @@ void GameEngine::exitStateElimination() {
 void GameEngine::enterStateNewBlock() {
     getNewBlocks();
     for (Block* piece : trayBlocks) {
-        if (!piece) continue;
+        if (!piece)
+            continue;
         piece->setScale(0);
         auto* grow = vt::Spawn::create(vt::FadeIn::create(0.2f), vt::ScaleTo::create(0.2f, 0.6f), nullptr);
         piece->runAction(vt::Sequence::create(grow, vt::ScaleTo::create(0.05f, 0.42f), nullptr));
@@ -308,18 +334,23 @@ void GameEngine::enterStateNewBlock() {
 void GameEngine::updateStateNewBlock(float dt) {
     updateScore(dt);
     stateTime.newBlock += dt;
-    if (stateTime.newBlock > 0.3f) changeToState(Play);
+    if (stateTime.newBlock > 0.3f)
+        changeToState(Play);
 }
 
-void GameEngine::exitStateNewBlock() { stateTime.newBlock = 0; }
+void GameEngine::exitStateNewBlock() {
+    stateTime.newBlock = 0;
+}
 
 void GameEngine::enterStateCannotDrop() {
     if (!mute) {
         auto* audio = vt::AudioEngine::getInstance();
         audio->stopBackgroundMusic();
         audio->stopAllEffects();
-        if (layer && layer->loadingBar) layer->loadingBar->setVisible(false);
-        if (layer && layer->loadingBarBg) layer->loadingBarBg->setVisible(false);
+        if (layer && layer->loadingBar)
+            layer->loadingBar->setVisible(false);
+        if (layer && layer->loadingBarBg)
+            layer->loadingBarBg->setVisible(false);
         audio->playEffect("res/sounds/gameOver.mp3", false, 1.0f, 1.0f, 1.0f);
     }
     allCellsToState(BlockUnit::Over);
@@ -328,12 +359,14 @@ void GameEngine::enterStateCannotDrop() {
 
 void GameEngine::updateStateCannotDrop(float dt) {
     stateTime.cannotDrop += dt;
-    if (stateTime.cannotDrop > 2) changeToState(Over);
+    if (stateTime.cannotDrop > 2)
+        changeToState(Over);
 }
 
 void GameEngine::exitStateCannotDrop() {
     stateTime.cannotDrop = 0;
-    if (_scoreBest < _score) _scoreBest = _score;
+    if (_scoreBest < _score)
+        _scoreBest = _score;
 }
 
 void GameEngine::enterStateOver() {
@@ -341,9 +374,13 @@ void GameEngine::enterStateOver() {
     dispatchEvent("event_play_finish", nullptr);
 }
 
-void GameEngine::updateStateOver(float dt) { stateTime.over += dt; }
+void GameEngine::updateStateOver(float dt) {
+    stateTime.over += dt;
+}
 
-void GameEngine::exitStateOver() { stateTime.over = 0; }
+void GameEngine::exitStateOver() {
+    stateTime.over = 0;
+}
 
 // --- life cycle ------------------------------------------------------------------------------
 
@@ -393,13 +430,15 @@ void GameEngine::cleanGame() {
 
 void GameEngine::cleanGameDataAndUI() {
     for (auto& unit : boardUnits) {
-        if (unit) unit->removeFromParent();
+        if (unit)
+            unit->removeFromParent();
         unit = nullptr;
     }
     for (int n = 0; n < TRAY_SLOTS; ++n) {
         if (trayBlocks[n]) {
             trayBlocks[n]->removeFromParent();
-            if (hintBlocks[n]) hintBlocks[n]->removeFromParent();
+            if (hintBlocks[n])
+                hintBlocks[n]->removeFromParent();
         }
         trayBlocks[n] = nullptr;
         hintBlocks[n] = nullptr;
@@ -411,31 +450,41 @@ void GameEngine::cleanGameDataAndUI() {
     initData();
 }
 
-void GameEngine::gameOver() { idleWipeOn = false; }
-
-void GameEngine::gameInterrupt() {
-    if (layer) layer->beInterrupted();
+void GameEngine::gameOver() {
+    idleWipeOn = false;
 }
 
-void GameEngine::runAllBlockWipe() { allCellsToState(BlockUnit::Wipe); }
+void GameEngine::gameInterrupt() {
+    if (layer)
+        layer->beInterrupted();
+}
+
+void GameEngine::runAllBlockWipe() {
+    allCellsToState(BlockUnit::Wipe);
+}
 
 void GameEngine::printBoard(std::string tag) {
     for (BlockUnit* cell : boardUnits) {
-        if (cell) vt::log("%s,row = %d column = %d,color = %d", tag.c_str(), cell->row, cell->col, cell->colour);
+        if (cell)
+            vt::log("%s,row = %d column = %d,color = %d", tag.c_str(), cell->row, cell->col, cell->colour);
     }
 }
 
 // --- nodes without a parent --------------------------------------------------------------------
 
 void GameEngine::keepUntilAttached(vt::Node* node) {
-    if (node && !node->getParent()) detachedNodes.emplace_back(node);
+    if (node && !node->getParent())
+        detachedNodes.emplace_back(node);
 }
 
 void GameEngine::dropDetached(vt::Node* node) {
-    if (!node) return;
+    if (!node)
+        return;
     vt::RefPtr<vt::Node> keep(node);
     node->removeFromParent();
     std::erase_if(detachedNodes, [node](const vt::RefPtr<vt::Node>& p) { return p.get() == node; });
 }
 
-void GameEngine::releaseDetachedNodes() { detachedNodes.clear(); }
+void GameEngine::releaseDetachedNodes() {
+    detachedNodes.clear();
+}

@@ -18,36 +18,44 @@
 
 int GameEngine::getBoardIndex(vt::Vec2 point) {
     for (int i = 0; i < BOARD_CELLS; ++i) {
-        if (boardRects[i].containsPoint(point)) return i;
+        if (boardRects[i].containsPoint(point))
+            return i;
     }
     return -1;
 }
 
 bool GameEngine::pieceFitsAt(int index, const Block* piece) const {
     // A piece whose build was refused has no cells and fits nowhere.
-    if (piece->cellCount <= 0) return false;
+    if (piece->cellCount <= 0)
+        return false;
     const int row = index / 8;
     const int col = index % 8;
-    if (row + piece->height - 1 >= boardSize || col + piece->width - 1 >= boardSize) return false;
+    if (row + piece->height - 1 >= boardSize || col + piece->width - 1 >= boardSize)
+        return false;
     for (const BlockUnit* cell : piece->getCells()) {
-        if (boardIndexes[(row + cell->row) * 8 + (col + cell->col)] == 1) return false;
+        if (boardIndexes[(row + cell->row) * 8 + (col + cell->col)] == 1)
+            return false;
     }
     return true;
 }
 
 bool GameEngine::canDropBlock(int index, Block* piece) {
-    if (index < 0 || index >= BOARD_CELLS || !piece) return false;
+    if (index < 0 || index >= BOARD_CELLS || !piece)
+        return false;
     return pieceFitsAt(index, piece);
 }
 
 int GameEngine::canDropBlockOnlyOnePlace(Block* piece) {
-    if (!piece) return -1;
+    if (!piece)
+        return -1;
     int count = 0;
     int last = -1;
     for (int i = 0; i < BOARD_CELLS; ++i) {
-        if (!pieceFitsAt(i, piece)) continue;
+        if (!pieceFitsAt(i, piece))
+            continue;
         last = i;
-        if (++count >= 2) return -1;
+        if (++count >= 2)
+            return -1;
     }
     return count == 1 ? last : -1;
 }
@@ -64,7 +72,8 @@ BlockUnit* GameEngine::makeBoardCell(int row, int column, int colour) {
 
 void GameEngine::placeBoardCell(int index, BlockUnit* cell) {
     // A stale node under the same index (a saved game whose tables disagree) must not linger.
-    if (boardUnits[index] && boardUnits[index] != cell) dropDetached(boardUnits[index]);
+    if (boardUnits[index] && boardUnits[index] != cell)
+        dropDetached(boardUnits[index]);
     boardUnits[index] = cell;
     if (layer) {
         layer->addChild(cell, 10);
@@ -78,7 +87,8 @@ bool GameEngine::dropBlock(int index, Block* piece) {
     saveGameConfig();
     hideOnlyHintBlock();
     // Refused when it does not fit: a misplaced piece would write outside the board.
-    if (!canDropBlock(index, piece)) return false;
+    if (!canDropBlock(index, piece))
+        return false;
 
     const int row = index / 8;
     const int col = index % 8;
@@ -106,28 +116,41 @@ bool GameEngine::dropBlock(int index, Block* piece) {
 
     if (checkElimination(index, piece)) {
         switch (state) {
-            case Guide1: changeToState(Guide1Elimination); break;
-            case Guide2: changeToState(Guide2Elimination); break;
-            case Guide3: changeToState(Guide3Elimination); break;
-            case Guide3_2: changeToState(Guide3_2Elimination); break;
-            default: changeToState(Elimination); break;
+            case Guide1:
+                changeToState(Guide1Elimination);
+                break;
+            case Guide2:
+                changeToState(Guide2Elimination);
+                break;
+            case Guide3:
+                changeToState(Guide3Elimination);
+                break;
+            case Guide3_2:
+                changeToState(Guide3_2Elimination);
+                break;
+            default:
+                changeToState(Elimination);
+                break;
         }
     } else {
-        if (!trayBlocks[0] && !trayBlocks[1] && !trayBlocks[2]) changeToState(NewBlock);
+        if (!trayBlocks[0] && !trayBlocks[1] && !trayBlocks[2])
+            changeToState(NewBlock);
         checkBlocks();
     }
     return true;
 }
 
 void GameEngine::checkBlocks() {
-    if (state == Elimination) return;
+    if (state == Elimination)
+        return;
 
     bool anyFits = false;
     int placeable = 0;
     int lastSlot = -1;
     for (int n = 0; n < TRAY_SLOTS; ++n) {
         Block* piece = trayBlocks[n];
-        if (!piece) continue;
+        if (!piece)
+            continue;
         bool fits = false;
         for (int i = 0; i < BOARD_CELLS && !fits; ++i) fits = canDropBlock(i, piece);
         piece->dropable = fits;
@@ -140,13 +163,15 @@ void GameEngine::checkBlocks() {
     }
 
     int onlyPlace = -1;
-    if (placeable == 1) onlyPlace = canDropBlockOnlyOnePlace(trayBlocks[lastSlot]);
+    if (placeable == 1)
+        onlyPlace = canDropBlockOnlyOnePlace(trayBlocks[lastSlot]);
     if (onlyPlace >= 0) {
         showOnlyHintBlock(onlyPlace, trayBlocks[lastSlot]->shape);
     } else {
         hideOnlyHintBlock();
     }
-    if (anyFits) return;
+    if (anyFits)
+        return;
 
     // Nothing fits: bring both scores up at once, then start the end of the game.
     if (_scoreCurrent < _score) {
@@ -161,17 +186,21 @@ void GameEngine::checkBlocks() {
 }
 
 void GameEngine::showOnlyHintBlock(int index, int shape) {
-    if (!tipSprites.empty() || !layer) return;
-    if (index < 0 || index >= BOARD_CELLS || shape < 0 || shape >= SHAPE_COUNT) return;
+    if (!tipSprites.empty() || !layer)
+        return;
+    if (index < 0 || index >= BOARD_CELLS || shape < 0 || shape >= SHAPE_COUNT)
+        return;
     const int row = index / 8;
     const int col = index % 8;
     const float base = boardBaseY();
     for (int j = 0; j < 25; ++j) {
-        if (!shapeMasks[shape][j]) continue;
+        if (!shapeMasks[shape][j])
+            continue;
         const int r = j / 5;
         const int c = j % 5;
         vt::Sprite* tip = vt::Sprite::createWithSpriteFrameName("tip.png");
-        if (!tip) continue;
+        if (!tip)
+            continue;
         tip->setPosition(21 + (col + 0.5f + c) * CELL_PITCH + offsetX, base + (row + 0.5f + r) * CELL_PITCH);
         tipSprites.push_back(tip);
         layer->addChild(tip, 11);
@@ -186,8 +215,10 @@ void GameEngine::hideOnlyHintBlock() {
 }
 
 void GameEngine::checkIfElimination(int index, Block* piece) {
-    if (state == Elimination || index == previewIndex) return;
-    if (!canDropBlock(index, piece)) return;
+    if (state == Elimination || index == previewIndex)
+        return;
+    if (!canDropBlock(index, piece))
+        return;
     cancelCheckIfElimination();
     previewIndex = index;
 
@@ -200,7 +231,8 @@ void GameEngine::checkIfElimination(int index, Block* piece) {
 
     auto highlight = [this, piece](auto onLine) {
         for (BlockUnit* cell : boardUnits) {
-            if (!cell || !onLine(cell)) continue;
+            if (!cell || !onLine(cell))
+                continue;
             cell->activeColour = piece->colour;
             cell->changeToState(BlockUnit::Active);
         }
@@ -208,17 +240,20 @@ void GameEngine::checkIfElimination(int index, Block* piece) {
     for (int r = 0; r < 8; ++r) {
         bool full = true;
         for (int c = 0; c < 8 && full; ++c) full = previewIndexes[r * 8 + c] == 1;
-        if (full) highlight([r](const BlockUnit* cell) { return cell->row == r; });
+        if (full)
+            highlight([r](const BlockUnit* cell) { return cell->row == r; });
     }
     for (int c = 0; c < 8; ++c) {
         bool full = true;
         for (int r = 0; r < 8 && full; ++r) full = previewIndexes[r * 8 + c] == 1;
-        if (full) highlight([c](const BlockUnit* cell) { return cell->col == c; });
+        if (full)
+            highlight([c](const BlockUnit* cell) { return cell->col == c; });
     }
 }
 
 void GameEngine::cancelCheckIfElimination() {
-    if (state == Elimination) return;
+    if (state == Elimination)
+        return;
     previewIndex = -1;
     // The preview scribbled over the scratch copy; make it mirror the board again.
     std::copy(std::begin(boardIndexes), std::end(boardIndexes), std::begin(previewIndexes));
@@ -227,7 +262,8 @@ void GameEngine::cancelCheckIfElimination() {
 
 namespace {
 void showShadow(BlockUnit* shadow, bool visible) {
-    if (shadow && shadow->mainSprite) shadow->mainSprite->setOpacity(visible ? 100 : 0);
+    if (shadow && shadow->mainSprite)
+        shadow->mainSprite->setOpacity(visible ? 100 : 0);
 }
 }  // namespace
 
@@ -237,19 +273,24 @@ bool GameEngine::canDropBlockUnit(int index, BlockUnit* cell) {
         return false;
     }
     for (BlockUnit* unit : boardUnits) {
-        if (unit) unit->changeColor(unit->originalColour);
+        if (unit)
+            unit->changeColor(unit->originalColour);
     }
     const int row = index / 8;
     const int col = index % 8;
     bool rowFull = true;
     bool colFull = true;
     for (int k = 0; k < 8; ++k) {
-        if (k != col && boardIndexes[row * 8 + k] == 0) rowFull = false;
-        if (k != row && boardIndexes[k * 8 + col] == 0) colFull = false;
+        if (k != col && boardIndexes[row * 8 + k] == 0)
+            rowFull = false;
+        if (k != row && boardIndexes[k * 8 + col] == 0)
+            colFull = false;
     }
     for (int k = 0; k < 8; ++k) {
-        if (rowFull && boardUnits[row * 8 + k]) boardUnits[row * 8 + k]->changeColor(cell->colour);
-        if (colFull && boardUnits[k * 8 + col]) boardUnits[k * 8 + col]->changeColor(cell->colour);
+        if (rowFull && boardUnits[row * 8 + k])
+            boardUnits[row * 8 + k]->changeColor(cell->colour);
+        if (colFull && boardUnits[k * 8 + col])
+            boardUnits[k * 8 + col]->changeColor(cell->colour);
     }
     if (shadowUnit) {
         showShadow(shadowUnit, true);
@@ -261,11 +302,13 @@ bool GameEngine::canDropBlockUnit(int index, BlockUnit* cell) {
 }
 
 bool GameEngine::dropBlockUnit(int index, BlockUnit* cell) {
-    if (!cell) return false;
+    if (!cell)
+        return false;
     if (index >= 0 && index < BOARD_CELLS && boardIndexes[index] == 0) {
         boardIndexes[index] = 1;
         previewIndexes[index] = 1;
-        if (boardUnits[index] && boardUnits[index] != cell) dropDetached(boardUnits[index]);
+        if (boardUnits[index] && boardUnits[index] != cell)
+            dropDetached(boardUnits[index]);
         boardUnits[index] = cell;
         cell->row = index / 8;
         cell->col = index % 8;
@@ -277,11 +320,20 @@ bool GameEngine::dropBlockUnit(int index, BlockUnit* cell) {
         dlCheck();
         playEffect("res/sounds/block_down.mp3");
         switch (state) {
-            case Guide1: changeToState(Guide1Elimination); break;
-            case Guide2: changeToState(Guide2Elimination); break;
-            case Guide3: changeToState(Guide3Elimination); break;
-            case Guide3_2: changeToState(Guide3_2Elimination); break;
-            default: break;
+            case Guide1:
+                changeToState(Guide1Elimination);
+                break;
+            case Guide2:
+                changeToState(Guide2Elimination);
+                break;
+            case Guide3:
+                changeToState(Guide3Elimination);
+                break;
+            case Guide3_2:
+                changeToState(Guide3_2Elimination);
+                break;
+            default:
+                break;
         }
         saveGameConfig();
     } else if (cell->pickIndex >= 0 && cell->pickIndex < BOARD_CELLS && !boardUnits[cell->pickIndex]) {
@@ -296,7 +348,8 @@ bool GameEngine::dropBlockUnit(int index, BlockUnit* cell) {
         cell->setLocalZOrder(10);
         playEffect("res/sounds/block_back.mp3");
     } else {
-        vt::log("GameEngine::dropBlockUnit: cell has no free place to return to (pick index %d)", cell->pickIndex);
+        vt::log("GameEngine::dropBlockUnit: cell has no free place to return to (pick index %d)",
+                cell->pickIndex);
     }
     showShadow(shadowUnit, false);
     return true;

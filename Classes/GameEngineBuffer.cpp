@@ -22,19 +22,23 @@ void playBufferSound(const char* file, bool loop) {
 
 // Stops a cell's wobble (and, with its picture, anything the picture runs) and stands it up.
 void restCell(BlockUnit* cell, bool withPicture) {
-    if (!cell) return;
+    if (!cell)
+        return;
     cell->stopAllActions();
-    if (withPicture && cell->mainSprite) cell->mainSprite->stopAllActions();
+    if (withPicture && cell->mainSprite)
+        cell->mainSprite->stopAllActions();
     cell->setScale(1.0f);
     cell->setRotation(0);
 }
 }  // namespace
 
 void GameEngine::addPower(int amount) {
-    if (bufferOn) return;
+    if (bufferOn)
+        return;
     power = std::min(power + amount, 100);
     setMeterPercentage(static_cast<float>(power));
-    if (power < 100) return;
+    if (power < 100)
+        return;
 
     if (!mute) {
         playBufferSound("res/sounds/buffer_start.mp3", false);
@@ -43,7 +47,8 @@ void GameEngine::addPower(int amount) {
     bufferOn = true;
     power = 100;
     for (BlockUnit* cell : boardUnits) {
-        if (!cell) continue;
+        if (!cell)
+            continue;
         cell->setScale(0.93f);
         cell->runAction(getActionFloat());
     }
@@ -51,11 +56,13 @@ void GameEngine::addPower(int amount) {
 
 void GameEngine::updateBuffer(float dt) {
     // The tutorial's buffer does not count down.
-    if (!bufferOn || state < Play || !layer) return;
+    if (!bufferOn || state < Play || !layer)
+        return;
     bufferTime -= dt;
     power = static_cast<int>(bufferTime / 20 * 100);
     setMeterPercentage(static_cast<float>(power));
-    if (bufferTime > 0) return;
+    if (bufferTime > 0)
+        return;
 
     if (!mute) {
         vt::AudioEngine::getInstance()->stopAllEffects();

@@ -20,7 +20,9 @@
 #include "scene/Label.h"
 
 namespace {
-int linePoints(int lines) { return 5 * lines * (lines + 1); }
+int linePoints(int lines) {
+    return 5 * lines * (lines + 1);
+}
 
 // One tag for every shake, so a new shake first ends (and undoes) a running one.
 constexpr int SHAKE_ACTION_TAG = 0x5a4b;
@@ -28,7 +30,8 @@ constexpr int SHAKE_ACTION_TAG = 0x5a4b;
 
 void GameEngine::armLine(bool alongRow, int line, int dropIndex, Block* piece) {
     for (BlockUnit* cell : boardUnits) {
-        if (!cell || (alongRow ? cell->row : cell->col) != line) continue;
+        if (!cell || (alongRow ? cell->row : cell->col) != line)
+            continue;
         cell->eliminationArmed = true;
         cell->calcEliminationDelay2(alongRow, dropIndex, piece);
         cell->colour = piece->colour;
@@ -37,14 +40,16 @@ void GameEngine::armLine(bool alongRow, int line, int dropIndex, Block* piece) {
 }
 
 bool GameEngine::checkElimination(int index, Block* piece) {
-    if (state == Elimination || !piece) return false;
+    if (state == Elimination || !piece)
+        return false;
     _maxEliminationDelay = 0;
     bool found = false;
 
     for (int r = 0; r < 8; ++r) {
         bool full = true;
         for (int c = 0; c < 8 && full; ++c) full = boardIndexes[r * 8 + c] == 1;
-        if (!full) continue;
+        if (!full)
+            continue;
         found = true;
         armLine(true, r, index, piece);
         eliminationRows.push_back(r);
@@ -52,7 +57,8 @@ bool GameEngine::checkElimination(int index, Block* piece) {
     for (int c = 0; c < 8; ++c) {
         bool full = true;
         for (int r = 0; r < 8 && full; ++r) full = boardIndexes[r * 8 + c] == 1;
-        if (!full) continue;
+        if (!full)
+            continue;
         found = true;
         armLine(false, c, index, piece);
         eliminationColumns.push_back(c);
@@ -60,10 +66,14 @@ bool GameEngine::checkElimination(int index, Block* piece) {
 
     const int lines = static_cast<int>(eliminationRows.size() + eliminationColumns.size());
     const int points = linePoints(lines);
-    if (points > 0) playGotScore(piece->getPosition(), points);
-    if (lines == 2) playEffect("res/sounds/good.mp3");
-    if (lines == 3) playEffect("res/sounds/great.mp3");
-    if (lines >= 4) playEffect("res/sounds/unbelievable.mp3");
+    if (points > 0)
+        playGotScore(piece->getPosition(), points);
+    if (lines == 2)
+        playEffect("res/sounds/good.mp3");
+    if (lines == 3)
+        playEffect("res/sounds/great.mp3");
+    if (lines >= 4)
+        playEffect("res/sounds/unbelievable.mp3");
     if (lines >= 2) {
         // Valid only during the dispatch; listeners copy it.
         std::string text = std::to_string(lines);
@@ -71,7 +81,8 @@ bool GameEngine::checkElimination(int index, Block* piece) {
     }
     vt::log("_maxEliminationDelay = %f", _maxEliminationDelay);
     addScore(points);
-    if (lines >= 2 && state != Guide1 && state != Guide2 && state != Guide3) addPower(lines * 5);
+    if (lines >= 2 && state != Guide1 && state != Guide2 && state != Guide3)
+        addPower(lines * 5);
     return found;
 }
 
@@ -80,13 +91,15 @@ void GameEngine::doElimination() {
     // cell dropped into its gap: free each armed cell where it lies now, and keep live cells.
     for (int i = 0; i < BOARD_CELLS; ++i) {
         BlockUnit* cell = boardUnits[i];
-        if (!cell || !cell->eliminationArmed) continue;
+        if (!cell || !cell->eliminationArmed)
+            continue;
         dropDetached(cell);
         boardUnits[i] = nullptr;
         boardIndexes[i] = previewIndexes[i] = 0;
     }
     auto freeCell = [this](int i) {
-        if (!boardUnits[i]) boardIndexes[i] = previewIndexes[i] = 0;
+        if (!boardUnits[i])
+            boardIndexes[i] = previewIndexes[i] = 0;
     };
     for (int r : eliminationRows) {
         for (int c = 0; c < 8; ++c) freeCell(r * 8 + c);
@@ -108,12 +121,15 @@ void GameEngine::dlCheck() {
             rowFull = rowFull && boardIndexes[k * 8 + m] != 0;
             colFull = colFull && boardIndexes[m * 8 + k] != 0;
         }
-        if (rowFull) rows.push_back(k);
-        if (colFull) columns.push_back(k);
+        if (rowFull)
+            rows.push_back(k);
+        if (colFull)
+            columns.push_back(k);
     }
     const int lines = static_cast<int>(rows.size() + columns.size());
     // Passes through Elimination for its combo sound; nothing is armed for its exit to free.
-    if (lines > 0 && state == Play) changeToState(Elimination);
+    if (lines > 0 && state == Play)
+        changeToState(Elimination);
 
     const int points = linePoints(lines);
     if (points > 0) {
@@ -123,7 +139,8 @@ void GameEngine::dlCheck() {
     }
     // Each cell removes itself after its crack delay (the wave starts at the moved cell).
     auto armRemoval = [](BlockUnit* cell, int distance) {
-        if (!cell) return;
+        if (!cell)
+            return;
         cell->eliminationElapsed = 0;
         cell->crackDelay = static_cast<float>(distance) * cell->crackStep;
         cell->removalArmed = true;
@@ -136,17 +153,22 @@ void GameEngine::dlCheck() {
     }
 }
 
-void GameEngine::addScore(int points) { _score += points; }
+void GameEngine::addScore(int points) {
+    _score += points;
+}
 
 void GameEngine::writeScoreLabel(vt::Label* label, int value, vt::Vec2 storedPosition) {
-    if (!label) return;
+    if (!label)
+        return;
     label->setString(std::to_string(value));
-    if (offsetX > 0 && storedPosition.y > 0) label->setPosition(storedPosition);
+    if (offsetX > 0 && storedPosition.y > 0)
+        label->setPosition(storedPosition);
 }
 
 void GameEngine::updateScore(float) {
     // One point per frame, whatever the frame's length.
-    if (_scoreCurrent < _score) _scoreCurrent += 1;
+    if (_scoreCurrent < _score)
+        _scoreCurrent += 1;
     writeScoreLabel(labelCurrentScore, _scoreCurrent, currentScorePosition);
     if (_scoreBest < _scoreCurrent) {
         _scoreBest = _scoreCurrent;
@@ -155,7 +177,8 @@ void GameEngine::updateScore(float) {
 }
 
 void GameEngine::playGotScore(vt::Vec2 position, int points) {
-    if (!labelGotScore) return;
+    if (!labelGotScore)
+        return;
     // A new clear restarts the float instead of stacking a second move and fade.
     labelGotScore->stopAllActions();
     labelGotScore->setOpacity(255);
@@ -179,15 +202,18 @@ void GameEngine::makeShakingEffect(int lines) {
         strength = 5;
     }
     ShakeAction* shake = ShakeAction::create(duration, strength);
-    if (!shake) return;
+    if (!shake)
+        return;
     auto run = [shake](vt::Node* node) {
         node->stopActionByTag(SHAKE_ACTION_TAG);
         vt::Action* copy = shake->clone();
         copy->setTag(SHAKE_ACTION_TAG);
         node->runAction(copy);
     };
-    if (shakeLayer && layer) run(layer);
+    if (shakeLayer && layer)
+        run(layer);
     for (BlockUnit* cell : boardUnits) {
-        if (cell) run(cell);
+        if (cell)
+            run(cell);
     }
 }

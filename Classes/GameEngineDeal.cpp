@@ -23,7 +23,8 @@ void GameEngine::getNewBlocks() {
             shape = chooser->getBlockIndexByWeight();
             group[n] = chooser->getBlockGroupIndexByBlockIndex(shape);
             // Never three shapes of one weight group: the third is drawn from the others.
-            if (group[0] == group[1] && group[1] == group[2]) shape = chooser->getBlockIndexByWeightExceptIndex(shape);
+            if (group[0] == group[1] && group[1] == group[2])
+                shape = chooser->getBlockIndexByWeightExceptIndex(shape);
         }
 
         Block* piece = makeTrayPiece(n, shape, colour, chooser);

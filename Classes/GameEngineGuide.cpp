@@ -18,17 +18,27 @@ void GameEngine::enterGuideLesson(const char* file, int lesson) {
     initGuide(lesson);
 }
 
-void GameEngine::enterStateGuide1() { enterGuideLesson("guide/guide1.json", 1); }
-void GameEngine::enterStateGuide2() { enterGuideLesson("guide/guide2.json", 2); }
-void GameEngine::enterStateGuide3() { enterGuideLesson("guide/guide3.json", 3); }
-void GameEngine::enterStateGuide3_2() { initGuide(4); }
+void GameEngine::enterStateGuide1() {
+    enterGuideLesson("guide/guide1.json", 1);
+}
+void GameEngine::enterStateGuide2() {
+    enterGuideLesson("guide/guide2.json", 2);
+}
+void GameEngine::enterStateGuide3() {
+    enterGuideLesson("guide/guide3.json", 3);
+}
+void GameEngine::enterStateGuide3_2() {
+    initGuide(4);
+}
 
 namespace {
 void hide(vt::Node* node) {
-    if (node) node->setVisible(false);
+    if (node)
+        node->setVisible(false);
 }
 void stopAndHide(vt::Node* node) {
-    if (!node) return;
+    if (!node)
+        return;
     node->stopAllActions();
     node->setVisible(false);
 }
@@ -52,7 +62,9 @@ void GameEngine::exitStateGuide3() {
     stopAndHide(guideTips[2]);
 }
 
-void GameEngine::exitStateGuide3_2() { hide(guideFinger); }
+void GameEngine::exitStateGuide3_2() {
+    hide(guideFinger);
+}
 
 // --- the lessons' clears -----------------------------------------------------------------------
 
@@ -75,36 +87,46 @@ void GameEngine::updateStateGuide1Elimination(float dt) {
     stepCells(dt);
     updateScore(dt);
     stateTime.guide1Elimination += dt;
-    if (stateTime.guide1Elimination > 1) changeToState(Guide2);
+    if (stateTime.guide1Elimination > 1)
+        changeToState(Guide2);
 }
 
 void GameEngine::updateStateGuide2Elimination(float dt) {
     stepCells(dt);
     updateScore(dt);
     stateTime.guide2Elimination += dt;
-    if (stateTime.guide2Elimination > 1) changeToState(Guide3);
+    if (stateTime.guide2Elimination > 1)
+        changeToState(Guide3);
 }
 
 void GameEngine::updateStateGuide3Elimination(float dt) {
     stepCells(dt, 0, 48);
     updateScore(dt);
     stateTime.guide3Elimination += dt;
-    if (stateTime.guide3Elimination > 0.5f) changeToState(Guide3_2);
+    if (stateTime.guide3Elimination > 0.5f)
+        changeToState(Guide3_2);
 }
 
 void GameEngine::updateStateGuide3_2Elimination(float dt) {
     stepCells(dt);
     updateScore(dt);
     stateTime.guide3Elimination += dt;
-    if (stateTime.guide3Elimination > 0.5f) changeToState(Play);
+    if (stateTime.guide3Elimination > 0.5f)
+        changeToState(Play);
 }
 
-void GameEngine::exitStateGuide1Elimination() { stateTime.guide1Elimination = 0; }
-void GameEngine::exitStateGuide2Elimination() { stateTime.guide2Elimination = 0; }
+void GameEngine::exitStateGuide1Elimination() {
+    stateTime.guide1Elimination = 0;
+}
+void GameEngine::exitStateGuide2Elimination() {
+    stateTime.guide2Elimination = 0;
+}
 
 void GameEngine::resetScoreLabels() {
-    if (labelBestScore) labelBestScore->setString("0");
-    if (labelCurrentScore) labelCurrentScore->setString("0");
+    if (labelBestScore)
+        labelBestScore->setString("0");
+    if (labelCurrentScore)
+        labelCurrentScore->setString("0");
 }
 
 void GameEngine::exitStateGuide3Elimination() {

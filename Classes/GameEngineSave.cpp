@@ -31,21 +31,24 @@ void writeBool(Writer& w, const char* key, bool value) {
 
 // Lookups that treat a member of another JSON type as absent.
 const rapidjson::Value* member(const rapidjson::Value& object, const char* key) {
-    if (!object.IsObject()) return nullptr;
+    if (!object.IsObject())
+        return nullptr;
     auto it = object.FindMember(key);
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
 bool readInt(const rapidjson::Value& object, const char* key, int& out) {
     const rapidjson::Value* v = member(object, key);
-    if (!v || !v->IsInt()) return false;
+    if (!v || !v->IsInt())
+        return false;
     out = v->GetInt();
     return true;
 }
 
 bool readBool(const rapidjson::Value& object, const char* key, bool& out) {
     const rapidjson::Value* v = member(object, key);
-    if (!v || !v->IsBool()) return false;
+    if (!v || !v->IsBool())
+        return false;
     out = v->GetBool();
     return true;
 }
@@ -55,7 +58,9 @@ const rapidjson::Value* readArray(const rapidjson::Value& object, const char* ke
     return v && v->IsArray() ? v : nullptr;
 }
 
-bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool inRange(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
 }  // namespace
 
 std::string GameEngine::serializeGameConfig() const {
@@ -86,7 +91,8 @@ std::string GameEngine::serializeGameConfig() const {
     w.Key("blocks");
     w.StartArray();
     for (int n = 0; n < TRAY_SLOTS; ++n) {
-        if (!trayBlocks[n]) continue;
+        if (!trayBlocks[n])
+            continue;
         w.StartObject();
         writeInt(w, "index", n);
         writeInt(w, "indexBlock", trayBlocks[n]->shape);
@@ -111,8 +117,10 @@ std::string GameEngine::serializeGameConfig() const {
         const BlockUnit* cell = boardUnits[i];
         int row = cell ? cell->row : i / 8;
         int column = cell ? cell->col : i % 8;
-        if (!cell && lifted && lifted->pickIndex == i) cell = lifted;
-        if (!cell) continue;
+        if (!cell && lifted && lifted->pickIndex == i)
+            cell = lifted;
+        if (!cell)
+            continue;
         w.StartObject();
         writeInt(w, "color", cell->colour);
         writeInt(w, "row", row);
@@ -131,7 +139,8 @@ bool GameEngine::saveGameConfig() {
         vt::log("GameEngine::saveGameConfig: could not write %s; the previous save is kept", path.c_str());
         return false;
     }
-    if (saveObserver) saveObserver(path);
+    if (saveObserver)
+        saveObserver(path);
     return true;
 }
 
@@ -149,7 +158,8 @@ bool GameEngine::loadGameConfig(const std::string& name, bool fromResources) {
 }
 
 Block* GameEngine::makeTrayPiece(int slot, int shape, int colour, Block* piece) {
-    if (!piece) piece = Block::create();
+    if (!piece)
+        piece = Block::create();
     piece->initBlock2(shape, colour);
     const vt::Vec2 pos = traySlotPosition(slot);
     piece->setScale(0.42f);
@@ -206,13 +216,15 @@ bool GameEngine::applyGameConfig(const std::string& text) {
 
     if (const rapidjson::Value* indexes = readArray(doc, "indexes")) {
         for (const rapidjson::Value& entry : indexes->GetArray()) {
-            if (!entry.IsObject()) continue;
+            if (!entry.IsObject())
+                continue;
             int index = 0;
             int value = 0;
             readInt(entry, "index", index);
             readInt(entry, "value", value);
             if (!inRange(index, 0, BOARD_CELLS - 1) || !inRange(value, 0, 1)) {
-                vt::log("GameEngine::loadGameConfig: skipped indexes entry (index %d, value %d)", index, value);
+                vt::log("GameEngine::loadGameConfig: skipped indexes entry (index %d, value %d)", index,
+                        value);
                 continue;
             }
             boardIndexes[index] = value;

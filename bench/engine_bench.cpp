@@ -83,7 +83,8 @@ public:
         reset();
         for (int r = 0; r < 4; ++r) {
             for (int c = 0; c < 8; ++c) {
-                if (c != r) cell(r * 8 + c);
+                if (c != r)
+                    cell(r * 8 + c);
             }
         }
         for (int c = 0; c < 4; ++c) cell(32 + c);
@@ -115,7 +116,8 @@ void BM_EngineFrameInPlay(benchmark::State& state) {
     EngineWorld world(dataDir("/dev/shm"));
     world.halfFullWithFullTray();
     for (auto _ : state) world.engine->doUpdate(vt::HeadlessRuntime::FRAME_SECONDS);
-    if (world.engine->getGameState() != GameEngine::Play) state.SkipWithError("left Play");
+    if (world.engine->getGameState() != GameEngine::Play)
+        state.SkipWithError("left Play");
 }
 BENCHMARK(BM_EngineFrameInPlay);
 
@@ -123,7 +125,8 @@ void BM_WholeFrameInPlay(benchmark::State& state) {
     EngineWorld world(dataDir("/dev/shm"));
     world.halfFullWithFullTray();
     for (auto _ : state) world.frame();
-    if (world.engine->getGameState() != GameEngine::Play) state.SkipWithError("left Play");
+    if (world.engine->getGameState() != GameEngine::Play)
+        state.SkipWithError("left Play");
 }
 BENCHMARK(BM_WholeFrameInPlay);
 

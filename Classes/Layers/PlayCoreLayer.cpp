@@ -19,13 +19,17 @@ PlayCoreLayer* PlayCoreLayer::create() {
 PlayCoreLayer::~PlayCoreLayer() {
     // The engine must not keep pointing at a layer (or its shadow cell) that is gone.
     GameEngine* engine = GameEngine::_engine;
-    if (!engine) return;
-    if (engine->shadowUnit && engine->shadowUnit->getParent() == this) engine->shadowUnit = nullptr;
-    if (engine->getLayer() == this) engine->setLayer(nullptr);
+    if (!engine)
+        return;
+    if (engine->shadowUnit && engine->shadowUnit->getParent() == this)
+        engine->shadowUnit = nullptr;
+    if (engine->getLayer() == this)
+        engine->setLayer(nullptr);
 }
 
 bool PlayCoreLayer::init() {
-    if (!PlayBaseLayer::init()) return false;
+    if (!PlayBaseLayer::init())
+        return false;
     const vt::Size visible = vt::Director::getInstance()->getVisibleSize();
     offsetX = visible.width > 640 ? (visible.width - 640) * 0.5f : 0;
     setCascadeOpacityEnabled(true);
@@ -57,7 +61,8 @@ void PlayCoreLayer::initPowerMeter() {
 void PlayCoreLayer::initShadowUnit() {
     BlockUnit* shadow = BlockUnit::create();
     shadow->initUnit(5);
-    if (shadow->mainSprite) shadow->mainSprite->setOpacity(0);
+    if (shadow->mainSprite)
+        shadow->mainSprite->setOpacity(0);
     const vt::Director* director = vt::Director::getInstance();
     const vt::Vec2 origin = director->getVisibleOrigin();
     const vt::Size size = director->getVisibleSize();
@@ -69,5 +74,6 @@ void PlayCoreLayer::initShadowUnit() {
 void PlayCoreLayer::beInterrupted() {
     // The drag gestures arrive with the play screen; until then no piece can be in flight.
     touchActive = false;
-    if (!dragBlock) return;
+    if (!dragBlock)
+        return;
 }

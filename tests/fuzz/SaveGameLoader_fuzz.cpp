@@ -35,18 +35,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (engine->applyGameConfig(text)) {
         for (int i = 0; i < GameEngine::BOARD_CELLS; ++i) {
-            if (engine->boardIndexes[i] != 0 && engine->boardIndexes[i] != 1) std::abort();
+            if (engine->boardIndexes[i] != 0 && engine->boardIndexes[i] != 1)
+                std::abort();
             const BlockUnit* cell = engine->boardUnits[i];
-            if (cell && cell->row * 8 + cell->col != i) std::abort();
+            if (cell && cell->row * 8 + cell->col != i)
+                std::abort();
         }
         for (const Block* piece : engine->trayBlocks) {
-            if (piece && (piece->shape < 0 || piece->shape > 30)) std::abort();
+            if (piece && (piece->shape < 0 || piece->shape > 30))
+                std::abort();
         }
         // What was accepted saves and reloads to the same document.
         const std::string saved = engine->serializeGameConfig();
         resetEngine(engine);
-        if (!engine->applyGameConfig(saved)) std::abort();
-        if (engine->serializeGameConfig() != saved) std::abort();
+        if (!engine->applyGameConfig(saved))
+            std::abort();
+        if (engine->serializeGameConfig() != saved)
+            std::abort();
     }
     resetEngine(engine);
     return 0;

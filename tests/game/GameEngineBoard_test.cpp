@@ -62,7 +62,8 @@ TEST_F(BoardTest, OnlyOnePlace) {
     }
     std::vector<int> all;
     for (int i = 0; i < 64; ++i) {
-        if (i != 27) all.push_back(i);
+        if (i != 27)
+            all.push_back(i);
     }
     fill(all);
     EXPECT_EQ(engine->canDropBlockOnlyOnePlace(trayPiece(1, 0)), 27);
@@ -182,10 +183,12 @@ TEST_F(BoardTest, ClearPreviewRecoloursOnlyTheLinesItWouldComplete) {
     EXPECT_TRUE(tablesAgree());
 }
 
-class FrameClassTest : public EngineTest, public testing::WithParamInterface<std::tuple<int, int, float, float>> {
+class FrameClassTest : public EngineTest,
+                       public testing::WithParamInterface<std::tuple<int, int, float, float>> {
 protected:
     FrameClassTest()
-        : EngineTest({static_cast<float>(std::get<0>(GetParam())), static_cast<float>(std::get<1>(GetParam()))}) {}
+        : EngineTest(
+              {static_cast<float>(std::get<0>(GetParam())), static_cast<float>(std::get<1>(GetParam()))}) {}
 };
 
 TEST_P(FrameClassTest, BoardAndTrayFollowTheFrameClass) {

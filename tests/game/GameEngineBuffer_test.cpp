@@ -11,7 +11,8 @@ protected:
     const vt::RecordingAudioEngine::Request* lastEffect(const std::string& file) {
         const vt::RecordingAudioEngine::Request* found = nullptr;
         for (const auto& r : audio().requests()) {
-            if (r.kind == vt::RecordingAudioEngine::Request::Kind::PLAY_EFFECT && r.file == file) found = &r;
+            if (r.kind == vt::RecordingAudioEngine::Request::Kind::PLAY_EFFECT && r.file == file)
+                found = &r;
         }
         return found;
     }

@@ -56,8 +56,10 @@ TEST_F(ClearTest, ScoringTable) {
         ASSERT_TRUE(drop(0, piece));
         EXPECT_EQ(engine->getGameState(), GameEngine::Elimination);
         EXPECT_EQ(engine->_score, c.points);
-        EXPECT_EQ(static_cast<int>(engine->eliminationRows.size() + engine->eliminationColumns.size()), c.lines);
-        const std::string voices[] = {"res/sounds/good.mp3", "res/sounds/great.mp3", "res/sounds/unbelievable.mp3"};
+        EXPECT_EQ(static_cast<int>(engine->eliminationRows.size() + engine->eliminationColumns.size()),
+                  c.lines);
+        const std::string voices[] = {"res/sounds/good.mp3", "res/sounds/great.mp3",
+                                      "res/sounds/unbelievable.mp3"};
         for (const auto& v : voices) EXPECT_EQ(countEffect(v), c.voice && v == c.voice ? 1 : 0) << v;
         EXPECT_EQ(countEffect("res/sounds/remove1.mp3"), 1);
         if (c.lines >= 2) {
@@ -79,7 +81,8 @@ TEST_F(ClearTest, ScoringTable) {
 
 TEST_F(ClearTest, ComboCountsInWholeSeconds) {
     // Seconds since the previous clear, and the combo sound that clear plays.
-    const std::pair<long, int> steps[] = {{0, 1}, {5, 2}, {5, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 6}, {6, 1}, {5, 2}};
+    const std::pair<long, int> steps[] = {{0, 1}, {5, 2}, {5, 3}, {1, 4}, {1, 5},
+                                          {1, 6}, {1, 6}, {6, 1}, {5, 2}};
     enterPlay();
     trayPiece(1, 0);
     for (const auto& [gap, combo] : steps) {
@@ -118,10 +121,13 @@ TEST_F(ClearTest, RowClearsInAWaveFromTheDropColumn) {
         engine->doUpdate(dt);
         t += dt;
         for (int c = 0; c < 8; ++c) {
-            if (!crackAt[c] && cells[c]->crackSprite->isVisible()) crackAt[c] = t;
-            if (!goneAt[c] && !cells[c]->isVisible()) goneAt[c] = t;
+            if (!crackAt[c] && cells[c]->crackSprite->isVisible())
+                crackAt[c] = t;
+            if (!goneAt[c] && !cells[c]->isVisible())
+                goneAt[c] = t;
         }
-        if (engine->getGameState() == GameEngine::Play) playAt = t;
+        if (engine->getGameState() == GameEngine::Play)
+            playAt = t;
         runtime->stepFrame();
     }
     for (int c = 0; c < 8; ++c) {

@@ -14,8 +14,10 @@ protected:
     }
     void clearTray() {
         for (int n = 0; n < 3; ++n) {
-            if (engine->trayBlocks[n]) engine->trayBlocks[n]->removeFromParent();
-            if (engine->hintBlocks[n]) engine->hintBlocks[n]->removeFromParent();
+            if (engine->trayBlocks[n])
+                engine->trayBlocks[n]->removeFromParent();
+            if (engine->hintBlocks[n])
+                engine->hintBlocks[n]->removeFromParent();
             engine->trayBlocks[n] = engine->hintBlocks[n] = nullptr;
         }
     }
@@ -59,7 +61,8 @@ TEST_F(DealTest, SlotsHintsAndSound) {
         EXPECT_EQ(p->getParent(), layer);
         EXPECT_EQ(p->getLocalZOrder(), 10);
         const vt::Size size = p->getContentSize();
-        EXPECT_EQ(p->touchRect, vt::Rect(slot.x - size.width / 2, slot.y - size.height / 2, size.width, size.height));
+        EXPECT_EQ(p->touchRect,
+                  vt::Rect(slot.x - size.width / 2, slot.y - size.height / 2, size.width, size.height));
         EXPECT_GE(p->colour, 1);
         EXPECT_LE(p->colour, 7);
         EXPECT_EQ(h->colour, p->colour);

@@ -21,8 +21,8 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/Ref.h"
-#include "event/EventDispatcher.h"
 #include "event/EventCustom.h"
+#include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
 #include "resource/FileUtils.h"
 #include "scene/Director.h"
@@ -86,8 +86,7 @@ protected:
         runtime->getView()->setDesignResolutionSize(640, 1136, vt::ResolutionPolicy::FIXED_WIDTH);
         runtime->launch();
 
-        dataDir = storageRoot() /
-                  ("vantrel-engine-" + std::to_string(::getpid()) + "-" + testName());
+        dataDir = storageRoot() / ("vantrel-engine-" + std::to_string(::getpid()) + "-" + testName());
         std::filesystem::remove_all(dataDir);
         vt::FileUtils::getInstance()->setWritablePath(dataDir.string());
         vt::FileUtils::getInstance()->setResourceRoot(VANTREL_CONTENT_DIR);
@@ -122,7 +121,8 @@ protected:
     virtual bool savesOnDisk() const { return false; }
     std::filesystem::path storageRoot() const {
         std::error_code ec;
-        if (!savesOnDisk() && std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+        if (!savesOnDisk() && std::filesystem::is_directory("/dev/shm", ec))
+            return "/dev/shm";
         return std::filesystem::temp_directory_path();
     }
 
@@ -130,7 +130,8 @@ protected:
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
         for (char& c : name) {
-            if (c == '/') c = '_';
+            if (c == '/')
+                c = '_';
         }
         return name;
     }
@@ -153,7 +154,8 @@ protected:
     std::vector<std::string> effects() {
         std::vector<std::string> files;
         for (const auto& r : audio().requests()) {
-            if (r.kind == vt::RecordingAudioEngine::Request::Kind::PLAY_EFFECT) files.push_back(r.file);
+            if (r.kind == vt::RecordingAudioEngine::Request::Kind::PLAY_EFFECT)
+                files.push_back(r.file);
         }
         return files;
     }
@@ -190,7 +192,8 @@ protected:
     // Fills every listed index that is still empty.
     void fill(const std::vector<int>& indexes, int colour = 2) {
         for (int i : indexes) {
-            if (!engine->boardUnits[i]) putCell(i, colour);
+            if (!engine->boardUnits[i])
+                putCell(i, colour);
         }
     }
     static std::vector<int> rowIndexes(int r) {
@@ -207,7 +210,8 @@ protected:
     static std::set<int> coveredBy(int shape, int index) {
         std::set<int> out;
         for (int j = 0; j < 25; ++j) {
-            if (BLOCK_SHAPES[shape][j]) out.insert((index / 8 + j / 5) * 8 + index % 8 + j % 5);
+            if (BLOCK_SHAPES[shape][j])
+                out.insert((index / 8 + j / 5) * 8 + index % 8 + j % 5);
         }
         return out;
     }
@@ -234,13 +238,15 @@ protected:
     bool drop(int index, Block* piece) {
         Block* hint = nullptr;
         for (int n = 0; n < 3; ++n) {
-            if (engine->trayBlocks[n] == piece) hint = engine->hintBlocks[n];
+            if (engine->trayBlocks[n] == piece)
+                hint = engine->hintBlocks[n];
         }
         vt::RefPtr<Block> keep(piece);
         const bool placed = engine->dropBlock(index, piece);
         if (placed) {
             piece->removeFromParent();
-            if (hint) hint->removeFromParent();
+            if (hint)
+                hint->removeFromParent();
         }
         return placed;
     }
@@ -250,13 +256,13 @@ protected:
         for (int i = 0; i < 64; ++i) {
             const BlockUnit* cell = engine->boardUnits[i];
             if ((cell != nullptr) != (engine->boardIndexes[i] == 1))
-                return ::testing::AssertionFailure() << "index " << i << ": cell " << cell << " occupancy "
-                                                     << engine->boardIndexes[i];
+                return ::testing::AssertionFailure()
+                       << "index " << i << ": cell " << cell << " occupancy " << engine->boardIndexes[i];
             if (engine->previewIndexes[i] != engine->boardIndexes[i])
                 return ::testing::AssertionFailure() << "index " << i << ": preview differs";
             if (cell && cell->row * 8 + cell->col != i)
-                return ::testing::AssertionFailure() << "index " << i << ": cell says " << cell->row << ","
-                                                     << cell->col;
+                return ::testing::AssertionFailure()
+                       << "index " << i << ": cell says " << cell->row << "," << cell->col;
             if (cell && cell->getParent() != layer)
                 return ::testing::AssertionFailure() << "index " << i << ": cell not on the layer";
         }

@@ -19,9 +19,7 @@ protected:
     bool savesOnDisk() const override { return true; }
     std::string savePath() { return vt::FileUtils::getInstance()->getWritablePath() + "game.json"; }
     std::string readSave() { return vt::FileUtils::getInstance()->getStringFromFile(savePath()); }
-    void writeSave(const std::string& text) {
-        std::ofstream(savePath(), std::ios::binary) << text;
-    }
+    void writeSave(const std::string& text) { std::ofstream(savePath(), std::ios::binary) << text; }
     // The engine as a fresh process would hold it before loading.
     void freshEngine() {
         resetEngine(engine);
@@ -30,7 +28,8 @@ protected:
     static std::string indexes(const std::set<int>& occupied) {
         std::string s = "[";
         for (int i = 0; i < 64; ++i) {
-            if (i) s += ",";
+            if (i)
+                s += ",";
             s += R"({"index":)" + std::to_string(i) + R"(,"value":)" + (occupied.count(i) ? "1" : "0") + "}";
         }
         return s + "]";
@@ -61,7 +60,10 @@ struct RoundTrip {
 TEST_F(SaveTest, RoundTrips) {
     const RoundTrip cases[] = {
         {"empty tray", {}, {0, 1, 2, 63}, GameEngine::Play},
-        {"full tray, busy board", {{0, 30}, {1, 24}, {2, 6}}, {5, 6, 7, 20, 33, 34, 35, 50}, GameEngine::Play},
+        {"full tray, busy board",
+         {{0, 30}, {1, 24}, {2, 6}},
+         {5, 6, 7, 20, 33, 34, 35, 50},
+         GameEngine::Play},
         {"one piece, empty board", {{2, 0}}, {}, GameEngine::Play},
         {"game over", {{0, 29}}, {10, 11}, GameEngine::Over},
     };
@@ -133,10 +135,13 @@ TEST_F(SaveTest, LoaderSurvivesAnyContent) {
         {"root is a number", "42"},
         {"deep nesting", deep},
         {"deep nesting inside an object", R"({"blocks":)" + deep},
-        {"members of the wrong type", R"({"game":{"isNew":1,"mute":"yes","_score":"12","_scoreBest":1.5,)"
-                                      R"("_scoreCurrent":null,"isOver":[]},"blocks":{},"indexes":"x","boards":7})"},
-        {"entries of the wrong type", R"({"blocks":[1,"a",null,[]],"indexes":[true,{}],"boards":[false,{"row":"1","column":1}]})"},
-        {"numbers out of int range", R"({"game":{"_score":99999999999},"blocks":[{"index":0,"indexBlock":1e400}]})"},
+        {"members of the wrong type",
+         R"({"game":{"isNew":1,"mute":"yes","_score":"12","_scoreBest":1.5,)"
+         R"("_scoreCurrent":null,"isOver":[]},"blocks":{},"indexes":"x","boards":7})"},
+        {"entries of the wrong type",
+         R"({"blocks":[1,"a",null,[]],"indexes":[true,{}],"boards":[false,{"row":"1","column":1}]})"},
+        {"numbers out of int range",
+         R"({"game":{"_score":99999999999},"blocks":[{"index":0,"indexBlock":1e400}]})"},
         {"NUL bytes", std::string("{\"game\":\0{}}", 12)},
         {"invalid UTF-8", "{\"game\":{\"\xff\xfe\":1}}"},
     };

@@ -31,7 +31,8 @@ protected:
             const int neighbours[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
             for (const auto& n : neighbours) {
                 const bool outside = n[0] < 0 || n[0] > 7 || n[1] < 0 || n[1] > 7;
-                if (outside || (engine->boardIndexes[n[0] * 8 + n[1]] && !covered.count(n[0] * 8 + n[1]))) ++contact;
+                if (outside || (engine->boardIndexes[n[0] * 8 + n[1]] && !covered.count(n[0] * 8 + n[1])))
+                    ++contact;
             }
         }
         return contact;
@@ -65,9 +66,11 @@ protected:
         int best = 0;
         for (int n = 0; n < 3; ++n) {
             Block* piece = engine->trayBlocks[n];
-            if (!piece) continue;
+            if (!piece)
+                continue;
             for (int i = 0; i < 64; ++i) {
-                if (!engine->canDropBlock(i, piece)) continue;
+                if (!engine->canDropBlock(i, piece))
+                    continue;
                 const int lines = linesAt(i, piece);
                 const int value = lines * 100 + contactAt(i, piece);
                 best = std::max(best, value);
@@ -75,7 +78,8 @@ protected:
             }
         }
         std::erase_if(moves, [best](const Move& m) { return m.value < best; });
-        if (moves.empty()) return false;
+        if (moves.empty())
+            return false;
         const Move m = moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(rng)];
         Block* piece = engine->trayBlocks[m.slot];
         // While dragging, the layer previews the clear, sometimes elsewhere first.
@@ -99,10 +103,12 @@ protected:
             ++stats.lineClears;
             if (m.lines >= 2) {
                 ++stats.multiLineClears;
-                if (!bufferBefore) EXPECT_EQ(engine->power, std::min(100, powerBefore + 5 * m.lines));
+                if (!bufferBefore)
+                    EXPECT_EQ(engine->power, std::min(100, powerBefore + 5 * m.lines));
             }
         }
-        if (!bufferBefore && engine->bufferOn) ++stats.buffersStarted;
+        if (!bufferBefore && engine->bufferOn)
+            ++stats.buffersStarted;
         return true;
     }
 
@@ -110,7 +116,8 @@ protected:
     void moveCell(std::mt19937& rng, Stats& stats) {
         std::vector<int> occupied, empty;
         for (int i = 0; i < 64; ++i) (engine->boardUnits[i] ? occupied : empty).push_back(i);
-        if (occupied.empty()) return;
+        if (occupied.empty())
+            return;
         const int from = occupied[rng() % occupied.size()];
         BlockUnit* cell = engine->boardUnits[from];
         cell->pickIndex = from;
@@ -135,7 +142,8 @@ protected:
         engine->dropBlockUnit(target, cell);
         layer->dragUnit = nullptr;
         ++stats.cellMoves;
-        if (engine->_score > scoreBefore) ++stats.cellClears;
+        if (engine->_score > scoreBefore)
+            ++stats.cellClears;
     }
 
     // The end of a game as the play scene and the result screen make it.
@@ -169,8 +177,9 @@ TEST_F(ScenarioTest, HundredSeededGamesPlayedToTheEnd) {
         for (int f = 0; f < 50000 && engine->getGameState() != GameEngine::Over; ++f) {
             const int state = engine->getGameState();
             // Mostly in Play, sometimes while a clear or a deal is still animating.
-            const bool acts = state == GameEngine::Play || ((state == GameEngine::Elimination ||
-                                                             state == GameEngine::NewBlock) && rng() % 8 == 0);
+            const bool acts =
+                state == GameEngine::Play ||
+                ((state == GameEngine::Elimination || state == GameEngine::NewBlock) && rng() % 8 == 0);
             if (acts && engine->bufferOn && rng() % 3 == 0) {
                 moveCell(rng, stats);
             } else if (acts && rng() % 2 == 0) {
@@ -184,7 +193,8 @@ TEST_F(ScenarioTest, HundredSeededGamesPlayedToTheEnd) {
                 sawCannotDrop = true;
                 // The game ends only when truly nothing fits.
                 for (Block* piece : engine->trayBlocks) {
-                    if (!piece) continue;
+                    if (!piece)
+                        continue;
                     for (int i = 0; i < 64; ++i) ASSERT_FALSE(engine->canDropBlock(i, piece)) << i;
                 }
                 EXPECT_EQ(engine->_scoreCurrent, engine->_score);
