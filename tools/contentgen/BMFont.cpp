@@ -54,8 +54,8 @@ bool writeBMFont(const std::string& dir, const std::string& base, const BMFontSp
         }
         chars.push_back(std::move(cp));
     }
-    // Shelf-pack into a square power-of-two page.
-    int pageW = 128;
+    // Shelf-pack into a power-of-two page: the narrowest square that fits, then trimmed in height.
+    int pageW = 128, pageH = 128;
     std::vector<std::pair<int, int>> pos;
     for (;; pageW *= 2) {
         pos.clear();
@@ -70,10 +70,13 @@ bool writeBMFont(const std::string& dir, const std::string& base, const BMFontSp
             x += c.pic.width() + 1;
             shelf = std::max(shelf, c.pic.height());
         }
-        if (y + shelf + 1 <= pageW)
+        if (y + shelf + 1 <= pageW) {
+            pageH = 16;
+            while (pageH < y + shelf + 1) pageH *= 2;
             break;
+        }
     }
-    Canvas page(pageW, pageW);
+    Canvas page(pageW, pageH);
     for (size_t i = 0; i < chars.size(); ++i) page.draw(chars[i].pic, pos[i].first, pos[i].second);
     if (!page.savePng(dir + "/" + base + ".png"))
         return false;
@@ -83,7 +86,7 @@ bool writeBMFont(const std::string& dir, const std::string& base, const BMFontSp
     f << "info face=\"" << spec.face.substr(0, spec.face.find('.')) << "\" size=" << spec.pixelSize
       << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1\n";
     f << "common lineHeight=" << lineHeight << " base=" << top + font.ascent() << " scaleW=" << pageW
-      << " scaleH=" << pageW << " pages=1 packed=0\n";
+      << " scaleH=" << pageH << " pages=1 packed=0\n";
     f << "page id=0 file=\"" << base << ".png\"\n";
     f << "chars count=" << chars.size() << "\n";
     for (size_t i = 0; i < chars.size(); ++i) {
