@@ -42,7 +42,11 @@ void Director::runWithScene(Scene* scene) {
     if (runningScene_ || nextScene_) {
         log("Director::runWithScene: a scene is already running; replacing it");
     }
+    bool first = !runningScene_;
     replaceScene(scene);
+    // The first scene has no one mid-frame to disturb: it runs at once, so its first update is
+    // in the very next frame.
+    if (first && nextScene_) switchToNextScene();
 }
 
 void Director::replaceScene(Scene* scene) {

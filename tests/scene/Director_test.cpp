@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "scene/Director.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST_F(DirectorTest, ReplacingTheSceneReleasesTheOldSceneAndItsChildren) {
     RefPtr<Texture2D> texture = solidTexture();
     for (int i = 0; i < 10; ++i) first->addChild(Sprite::createWithTexture(texture.get()));
     director()->runWithScene(first);
-    EXPECT_EQ(director()->getRunningScene(), nullptr);  // starts with the next frame
+    EXPECT_EQ(director()->getRunningScene(), first);  // the first scene runs at once
     frame();
     EXPECT_EQ(director()->getRunningScene(), first);
     long withFirst = Ref::liveObjects();
@@ -92,9 +93,15 @@ TEST_F(DirectorTest, AReplaceRequestedDuringAFrameWaitsForTheSafePoint) {
 
 TEST_F(DirectorTest, TwoReplacementsInOneFrameKeepTheLast) {
     director()->runWithScene(JournalScene::create(&journal, "a"));
+    EXPECT_EQ(journal, (std::vector<std::string>{"a enter"}));  // the first scene runs at once
+    journal.clear();
     director()->replaceScene(JournalScene::create(&journal, "b"));
+    director()->replaceScene(JournalScene::create(&journal, "c"));
     frame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"b enter", "a destroyed"}));
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "b enter"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "c enter"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "b destroyed"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a destroyed"), 1);
     director()->replaceScene(nullptr);  // refused
     frame();
     EXPECT_NE(director()->getRunningScene(), nullptr);
