@@ -1,0 +1,26 @@
+#pragma once
+// The command line of `vantrel`.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    float frameWidth = 640, frameHeight = 1136;
+    std::string dataDir;        // empty: $XDG_DATA_HOME/vantrel, else ~/.local/share/vantrel
+    std::string resources;      // empty: the installed or built content
+    std::optional<std::uint64_t> seed;
+    std::string script;
+    std::string trace;
+    std::optional<long> frames;
+    std::string telemetryUrl;   // empty: nothing is sent
+    bool firstLaunch = false;
+
+    // Parses argv; on failure returns nullopt and sets `error` to a line for the user.
+    static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);
+    static const char* usage();
+    // The writable directory the options choose, following the XDG rule when none is given.
+    std::string resolvedDataDir() const;
+};

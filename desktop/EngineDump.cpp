@@ -1,0 +1,55 @@
+#include "EngineDump.h"
+
+#include "Block.h"
+#include "BlockUnit.h"
+#include "GameEngine.h"
+#include "SceneName.h"
+#include "scene/Director.h"
+
+void writeEngineDump(Trace::Writer& w) {
+    GameEngine* e = GameEngine::getInstance();
+    w.Key("engine");
+    w.StartObject();
+    w.Key("state"), w.Int(e->state);
+    w.Key("score"), w.Int(e->_score);
+    w.Key("scoreCurrent"), w.Int(e->_scoreCurrent);
+    w.Key("scoreBest"), w.Int(e->_scoreBest);
+    w.Key("power"), w.Int(e->power);
+    w.Key("bufferOn"), w.Bool(e->bufferOn);
+    w.Key("bufferTime"), w.Double(e->bufferTime);
+    w.Key("mute"), w.Bool(e->mute);
+    w.Key("isNew"), w.Bool(e->isNew);
+    w.Key("paused"), w.Bool(e->paused);
+    w.Key("dealMode"), w.Int(e->dealMode);
+    w.Key("indexes");
+    w.StartArray();
+    for (int i : e->boardIndexes) w.Int(i);
+    w.EndArray();
+    w.Key("cells");
+    w.StartArray();
+    for (BlockUnit* cell : e->boardUnits) {
+        if (!cell) continue;
+        w.StartObject();
+        w.Key("row"), w.Int(cell->row);
+        w.Key("column"), w.Int(cell->col);
+        w.Key("color"), w.Int(cell->colour);
+        w.Key("state"), w.Int(static_cast<int>(cell->getState()));
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("tray");
+    w.StartArray();
+    for (int slot = 0; slot < GameEngine::TRAY_SLOTS; ++slot) {
+        Block* piece = e->trayBlocks[slot];
+        if (!piece) continue;
+        w.StartObject();
+        w.Key("slot"), w.Int(slot);
+        w.Key("shape"), w.Int(piece->shape);
+        w.Key("color"), w.Int(piece->colour);
+        w.Key("dropable"), w.Bool(piece->dropable);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("scene"), w.String(sceneName(vt::Director::getInstance()->getRunningScene()).c_str());
+    w.EndObject();
+}

@@ -1,0 +1,259 @@
+#include "HeadlessDriver.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DefaultPaths.h"
+#include "EngineDump.h"
+#include "GameApplication.h"
+#include "GameEngine.h"
+#include "NetLogTool.h"
+#include "SceneName.h"
+#include "audio/AudioEngine.h"
+#include "audio/RecordingAudioEngine.h"
+#include "backends/headless/HeadlessRuntime.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "bridge/HostCallbacks.h"
+#include "event/EventDispatcher.h"
+#include "java/DesktopHost.h"
+#include "java/JavaCaller.h"
+#include "net/HttpClient.h"
+#include "net/HttpRequest.h"
+#include "resource/FileUtils.h"
+#include "scene/Director.h"
+
+using namespace vt;
+
+namespace {
+constexpr int kTouchId = 1;
+
+const char* musicOp(RecordingAudioEngine::Request::Kind kind) {
+    using Kind = RecordingAudioEngine::Request::Kind;
+    switch (kind) {
+        case Kind::PLAY_MUSIC: return "play";
+        case Kind::STOP_MUSIC: return "stop";
+        case Kind::PAUSE_MUSIC: return "pause";
+        case Kind::RESUME_MUSIC: return "resume";
+        default: return nullptr;
+    }
+}
+}  // namespace
+
+HeadlessDriver::HeadlessDriver(CommandLine options, ScreenshotFactory screenshots)
+    : options_(std::move(options)), screenshotFactory_(std::move(screenshots)) {}
+
+HeadlessDriver::~HeadlessDriver() {
+    removeObservers();
+    runtime_.reset();
+    app_.reset();
+}
+
+int HeadlessDriver::run() {
+    if (!options_.trace.empty() && !trace_.open(options_.trace)) {
+        log("vantrel: cannot write the trace %s", options_.trace.c_str());
+        return 2;
+    }
+    trace_.setFrameSource([this] { return currentFrame_; });
+    Log::setSink([this](const std::string& line) {
+        trace_.write("log", [&](Trace::Writer& w) { w.Key("text"), w.String(line.c_str()); });
+    });
+
+    Script script;
+    if (!options_.script.empty()) {
+        std::ifstream in(options_.script, std::ios::binary);
+        if (!in) {
+            log("vantrel: cannot read the script %s", options_.script.c_str());
+            Log::setSink({});
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        script = Script::parse(text.str());
+        for (const std::string& error : script.errors) log("script: %s", error.c_str());
+    }
+
+    if (options_.seed) Random::seed(*options_.seed);
+    if (!prepareFiles()) {
+        Log::setSink({});
+        return 2;
+    }
+
+    // Start-up is frame 0.
+    app_ = std::make_unique<GameApplication>();
+    Size frame(options_.frameWidth, options_.frameHeight);
+    bool wantsScreenshots = false;
+    for (const ScriptCommand& c : script.commands) wantsScreenshots |= c.kind == ScriptCommand::Kind::Screenshot;
+    if (wantsScreenshots && screenshotFactory_) screenshots_ = screenshotFactory_(frame.width, frame.height);
+    runtime_ = std::make_unique<HeadlessRuntime>(*app_, frame, screenshots_ ? &screenshots_->renderer() : nullptr);
+    installObservers();
+    runtime_->launch();
+
+    for (const ScriptCommand& command : script.commands) {
+        if (quit_ || frameLimitReached()) break;
+        if (!execute(command)) break;
+    }
+    // Without a script the run lasts --frames frames.
+    if (!quit_ && options_.frames) stepFrames(*options_.frames - static_cast<long>(runtime_->getFrameNumber()));
+
+    trace_.flush();
+    removeObservers();
+    Log::setSink({});
+    return 0;
+}
+
+bool HeadlessDriver::prepareFiles() {
+    FileUtils* files = FileUtils::getInstance();
+    std::string resources = options_.resources.empty() ? defaultResourceRoot() : options_.resources;
+    if (!std::filesystem::is_directory(resources)) {
+        log("vantrel: the content folder %s does not exist", resources.c_str());
+        return false;
+    }
+    files->setResourceRoot(resources);
+    std::string data = options_.resolvedDataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(data, ec);
+    if (!files->setWritablePath(data)) {
+        log("vantrel: cannot use %s as the data folder", data.c_str());
+        return false;
+    }
+    NetLogTool::setBaseUrl(options_.telemetryUrl);
+    if (options_.firstLaunch) DesktopHost::getInstance().setFirstLaunchOverride(true);
+    return true;
+}
+
+void HeadlessDriver::installObservers() {
+    Director::getInstance()->setSceneChangeObserver([this](Scene* scene) {
+        std::string name = sceneName(scene);
+        trace_.write("scene", [&](Trace::Writer& w) { w.Key("name"), w.String(name.c_str()); });
+    });
+    GameEngine::getInstance()->setStateObserver([this](int from, int to) {
+        trace_.write("state", [&](Trace::Writer& w) { w.Key("from"), w.Int(from), w.Key("to"), w.Int(to); });
+    });
+    GameEngine::getInstance()->setSaveObserver([this](const std::string& path) {
+        std::string file = std::filesystem::path(path).filename().string();
+        trace_.write("save", [&](Trace::Writer& w) { w.Key("file"), w.String(file.c_str()); });
+    });
+    Director::getInstance()->getEventDispatcher()->setCustomEventObserver(
+        [this](const std::string& name, void* userData) {
+            // Every custom event of the game carries text or nothing.
+            const char* text = static_cast<const char*>(userData);
+            trace_.write("event", [&](Trace::Writer& w) {
+                w.Key("name"), w.String(name.c_str());
+                w.Key("data");
+                text ? w.String(text) : w.Null();
+            });
+        });
+    runtime_->getAudio().setObserver([this](const RecordingAudioEngine::Request& r) {
+        using Kind = RecordingAudioEngine::Request::Kind;
+        if (r.kind == Kind::PLAY_EFFECT) {
+            trace_.write("sound", [&](Trace::Writer& w) {
+                w.Key("file"), w.String(r.file.c_str()), w.Key("loop"), w.Bool(r.loop);
+            });
+        } else if (r.kind == Kind::STOP_ALL_EFFECTS) {
+            trace_.write("stop_effects");
+        } else if (const char* op = musicOp(r.kind)) {
+            trace_.write("music", [&](Trace::Writer& w) {
+                w.Key("op"), w.String(op);
+                if (!r.file.empty()) w.Key("file"), w.String(r.file.c_str());
+            });
+        }
+    });
+    JavaCaller::setObserver([this](const JavaCall& call) {
+        std::string args = call.argsJson();
+        trace_.write("host", [&](Trace::Writer& w) {
+            w.Key("method"), w.String(call.method.c_str());
+            w.Key("args"), w.RawValue(args.c_str(), args.size(), rapidjson::kArrayType);
+        });
+    });
+    HttpClient::getInstance()->setRequestObserver([this](const HttpRequest& request) {
+        trace_.write("http", [&](Trace::Writer& w) { w.Key("url"), w.String(request.getUrl().c_str()); });
+    });
+}
+
+void HeadlessDriver::removeObservers() {
+    Director::getInstance()->setSceneChangeObserver({});
+    if (EventDispatcher* d = Director::getInstance()->getEventDispatcher()) d->setCustomEventObserver({});
+    GameEngine::getInstance()->setStateObserver({});
+    GameEngine::getInstance()->setSaveObserver({});
+    JavaCaller::setObserver({});
+    HttpClient::getInstance()->setRequestObserver({});
+    if (runtime_) runtime_->getAudio().setObserver({});
+}
+
+bool HeadlessDriver::frameLimitReached() const {
+    return options_.frames && static_cast<long>(runtime_->getFrameNumber()) >= *options_.frames;
+}
+
+bool HeadlessDriver::stepFrames(long count) {
+    for (long i = 0; i < count; ++i) {
+        if (frameLimitReached()) return false;
+        currentFrame_ = runtime_->getFrameNumber() + 1;
+        if (!runtime_->stepFrame()) {
+            quit_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HeadlessDriver::execute(const ScriptCommand& c) {
+    using Kind = ScriptCommand::Kind;
+    switch (c.kind) {
+        case Kind::Frames: return stepFrames(c.count);
+        case Kind::Down:
+        case Kind::Move:
+        case Kind::Up:
+        case Kind::Cancel: touch(c); return true;
+        case Kind::Drag: drag(c); return !quit_;
+        case Kind::Background: runtime_->enterBackground(); return true;
+        case Kind::Foreground:
+            runtime_->enterForeground();
+            HostCallbacks::foreground();
+            return true;
+        case Kind::Host:
+            if (!HostCallbacks::run(c.text)) log("script: line %d: no host callback named %s", c.line, c.text.c_str());
+            return true;
+        case Kind::Dump: trace_.write("dump", writeEngineDump); return true;
+        case Kind::Screenshot: screenshot(c.text); return true;
+        case Kind::Quit: quit_ = true; return false;
+    }
+    return true;
+}
+
+void HeadlessDriver::touch(const ScriptCommand& c) {
+    using Kind = ScriptCommand::Kind;
+    // Script coordinates are relative to the visible area; the view's design space may start
+    // elsewhere on wide or tall frames.
+    Vec2 p = Vec2(c.x1, c.y1) + Director::getInstance()->getVisibleOrigin();
+    switch (c.kind) {
+        case Kind::Down: runtime_->touchDown(kTouchId, p); break;
+        case Kind::Move: runtime_->touchMove(kTouchId, p); break;
+        case Kind::Up: runtime_->touchUp(kTouchId, p); break;
+        case Kind::Cancel: runtime_->touchCancel(kTouchId, p); break;
+        default: break;
+    }
+}
+
+void HeadlessDriver::drag(const ScriptCommand& c) {
+    Vec2 origin = Director::getInstance()->getVisibleOrigin();
+    Vec2 from = Vec2(c.x1, c.y1) + origin, to = Vec2(c.x2, c.y2) + origin;
+    runtime_->touchDown(kTouchId, from);
+    long steps = std::max(1L, c.count);
+    for (long i = 1; i <= steps; ++i) {
+        if (!stepFrames(1)) return;
+        float t = static_cast<float>(i) / static_cast<float>(steps);
+        runtime_->touchMove(kTouchId, from + (to - from) * t);
+    }
+    runtime_->touchUp(kTouchId, to);
+}
+
+void HeadlessDriver::screenshot(const std::string& path) {
+    if (!screenshots_) {
+        log("screenshot: no GL context here; %s not written", path.c_str());
+        return;
+    }
+    // The picture is the frame drawn last, the state after the last stepped frame.
+    if (!screenshots_->save(path)) log("screenshot: could not write %s", path.c_str());
+}
