@@ -131,8 +131,10 @@ void NetLogTool::getParameters() {
               if (!response || !tool)
                   return;
               if (!response->getErrorBuffer().empty()) {
+                  // No answer arrived (and so no body): the values stay, the host is not told.
                   vt::log("NetLogTool: online parameters not received: %s",
                           response->getErrorBuffer().c_str());
+                  return;
               }
               const std::vector<char>* data = response->getResponseData();
               std::string body;

@@ -191,9 +191,15 @@ TEST_F(NetLogToolTest, ParametersStartAtZeroAndAFaultyServerChangesNothing) {
     EXPECT_EQ(HostCallbacks::getGBM(), 0);
     EXPECT_EQ(HostCallbacks::getBBM(), 0);
     const long liveBefore = vt::Ref::liveObjects();
-    for (auto mode : {TestHttpServer::Mode::Hang, TestHttpServer::Mode::Garbage,
-                      TestHttpServer::Mode::Trickle, TestHttpServer::Mode::CloseAtOnce}) {
-        server_.setMode(mode, 8 << 20);
+    const std::pair<TestHttpServer::Mode, std::size_t> faults[] = {
+        {TestHttpServer::Mode::Hang, 0},
+        {TestHttpServer::Mode::Garbage, 8 << 20},    // beyond the answer cap: cut off
+        {TestHttpServer::Mode::Garbage, 256 << 10},  // within it: read, and rejected by the parser
+        {TestHttpServer::Mode::Trickle, 0},
+        {TestHttpServer::Mode::CloseAtOnce, 0},
+    };
+    for (const auto& [mode, bytes] : faults) {
+        server_.setMode(mode, bytes);
         host_.calls.clear();
         std::chrono::milliseconds longest{0};
         tool_->getParameters();
