@@ -1,0 +1,208 @@
+#include "backends/sdl/GLRenderer.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "backends/sdl/GLShaderBackend.h"
+#include "base/Log.h"
+#include "render/GLProgram.h"
+#include "render/GLProgramState.h"
+#include "render/Texture2D.h"
+
+namespace vt {
+
+namespace {
+
+GLuint nameOf(void* handle) {
+    return GLuint(reinterpret_cast<std::uintptr_t>(handle));
+}
+
+void* handleOf(GLuint name) {
+    return reinterpret_cast<void*>(std::uintptr_t(name));
+}
+
+GLuint makeTexture(int width, int height, const std::uint8_t* rgba) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    // Rows are tightly packed whatever the width.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    // No mipmaps and clamped edges: the only mode GL ES 2 allows for any texture size.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return name;
+}
+
+}  // namespace
+
+GLRenderer::GLRenderer() {
+    GLShaderBackend::instance().attach();
+    GLProgram* program = GLProgram::createWithByteArrays(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT,
+                                                         GLProgram::SHADER_POSITION_TEXTURE_COLOR_FRAG);
+    if (!program) {
+        log("GLRenderer: the default sprite program does not link; nothing will be drawn");
+        return;
+    }
+    defaultProgram_ = RefPtr<GLProgram>(program);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    whiteTexture_ = makeTexture(1, 1, white);
+
+    // Two triangles per quad (bl, br, tl) and (tl, br, tr), for the largest batch once.
+    std::vector<GLushort> indices(MAX_BATCH_QUADS * 6);
+    for (std::size_t q = 0; q < MAX_BATCH_QUADS; ++q) {
+        GLushort base = GLushort(q * 4);
+        GLushort* at = &indices[q * 6];
+        at[0] = base, at[1] = GLushort(base + 1), at[2] = GLushort(base + 2);
+        at[3] = GLushort(base + 2), at[4] = GLushort(base + 1), at[5] = GLushort(base + 3);
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &vertexBuffer_);
+    vertices_.reserve(1024);
+    ready_ = true;
+}
+
+GLRenderer::~GLRenderer() {
+    // Copy: each release runs our deleter, which edits the set.
+    std::vector<Texture2D*> textures(uploaded_.begin(), uploaded_.end());
+    for (Texture2D* texture : textures) texture->releaseBackendHandle();
+    defaultProgram_ = nullptr;
+    GLShaderBackend::instance().detach();
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &indexBuffer_);
+}
+
+void GLRenderer::beginFrame(Size framePixels, Vec2 visibleOrigin, Size visibleSize) {
+    inFrame_ = true;
+    drawCalls_ = 0;
+    quads_ = 0;
+    vertices_.clear();
+    origin_ = visibleOrigin;
+    bool usable = visibleSize.width > 0 && visibleSize.height > 0;
+    if (!usable)
+        log("GLRenderer: visible size %gx%g is empty; drawing with design units as pixels", visibleSize.width,
+            visibleSize.height);
+    scale_ = usable ? Vec2(2 / visibleSize.width, 2 / visibleSize.height)
+                    : Vec2(2 / framePixels.width, 2 / framePixels.height);
+    glViewport(0, 0, GLsizei(framePixels.width), GLsizei(framePixels.height));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GLRenderer::drawQuads(const QuadCommand& command) {
+    if (!inFrame_) {
+        log("GLRenderer: drawQuads outside a frame ignored");
+        return;
+    }
+    if (!ready_ || command.count == 0 || command.quads == nullptr)
+        return;
+    bool sameBatch = !vertices_.empty() && batchTexture_ == command.texture && batchBlend_ == command.blend &&
+                     batchState_ == command.programState;
+    if (!sameBatch) {
+        flush();
+        batchTexture_ = command.texture;
+        batchBlend_ = command.blend;
+        batchState_ = command.programState;
+    }
+    for (std::size_t i = 0; i < command.count; ++i) {
+        if (vertices_.size() / 4 >= MAX_BATCH_QUADS)
+            flush();
+        const Quad& quad = command.quads[i];
+        for (const Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+            vertices_.push_back(GLVertex{(v->position.x - origin_.x) * scale_.x - 1,
+                                         (v->position.y - origin_.y) * scale_.y - 1, v->color, v->texCoord.x,
+                                         v->texCoord.y});
+        }
+    }
+    quads_ += command.count;
+}
+
+void GLRenderer::endFrame() {
+    if (!inFrame_)
+        return;
+    flush();
+    inFrame_ = false;
+    lastDrawCalls_ = drawCalls_;
+    lastQuads_ = quads_;
+}
+
+void GLRenderer::flush() {
+    if (vertices_.empty())
+        return;
+    GLProgram* program = applyProgram(batchState_);
+    if (!program) {
+        vertices_.clear();
+        return;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batchTexture_ ? textureName(batchTexture_) : whiteTexture_);
+    applyBlend(batchBlend_);
+
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    // A fresh store each batch: the driver need not wait for the previous draw to finish.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(GLVertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    const auto stride = GLsizei(sizeof(GLVertex));
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GLVertex, x)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(GLVertex, color)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GLVertex, u)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glDrawElements(GL_TRIANGLES, GLsizei(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls_;
+    vertices_.clear();
+}
+
+GLProgram* GLRenderer::applyProgram(GLProgramState* state) {
+    GLShaderBackend& shaders = GLShaderBackend::instance();
+    GLProgram* program = state ? state->getGLProgram() : nullptr;
+    if (program && shaders.use(*program)) {
+        shaders.applyUniforms(*state);
+        return program;
+    }
+    // No state, or one whose program cannot link here: the plain sprite look.
+    if (defaultProgram_ && shaders.use(*defaultProgram_))
+        return defaultProgram_.get();
+    return nullptr;
+}
+
+void GLRenderer::applyBlend(const BlendFunc& blend) {
+    // The platform's blend constants are the GL enum values.
+    glBlendFunc(GLenum(blend.src), GLenum(blend.dst));
+}
+
+GLuint GLRenderer::textureName(Texture2D* texture) {
+    if (uploaded_.count(texture))
+        return nameOf(texture->getBackendHandle());
+    if (!texture->getData() || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0)
+        return whiteTexture_;
+    GLuint name = makeTexture(texture->getPixelsWide(), texture->getPixelsHigh(), texture->getData());
+    texture->setBackendHandle(handleOf(name), [this, texture](void* handle) {
+        GLuint doomed = nameOf(handle);
+        glDeleteTextures(1, &doomed);
+        forget(texture);
+    });
+    uploaded_.insert(texture);
+    return name;
+}
+
+void GLRenderer::forget(Texture2D* texture) {
+    uploaded_.erase(texture);
+}
+
+}  // namespace vt

@@ -1,0 +1,88 @@
+#pragma once
+// GLRenderer: the GL ES 2 renderer. Quads arrive in draw order; consecutive quads that share
+// texture, blend function and program state go out as one glDrawElements call. Positions are
+// mapped from design units to clip space on the CPU (the sprite vertex shader takes clip space),
+// so the visible design rectangle fills the frame buffer bound at beginFrame.
+//
+// Textures are uploaded on first use from Texture2D's pixels (premultiplied RGBA8) and keep their
+// GL name in the texture's backend slot; the texture's deleter frees it when the texture dies.
+// A command with no texture draws its vertex colours (a 1x1 white texture is bound).
+//
+// Ownership and lifetime: a GL ES 2 context must be current from construction to destruction,
+// and only one GLRenderer may exist at a time (GL names are per context). The destructor frees
+// every texture and program it uploaded or linked, leaving the Texture2D and GLProgram objects
+// usable by a later renderer. Main thread only.
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "base/RefPtr.h"
+#include "render/Renderer.h"
+
+namespace vt {
+
+class GLProgram;
+class GLProgramState;
+class Texture2D;
+
+class GLRenderer : public Renderer {
+public:
+    GLRenderer();
+    ~GLRenderer() override;
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    // False when the default sprite program did not link (nothing can be drawn).
+    bool isReady() const { return ready_; }
+    // The colour beginFrame clears to (opaque black by default).
+    void setClearColor(Color4F color) { clearColor_ = color; }
+
+    void beginFrame(Size framePixels, Vec2 visibleOrigin, Size visibleSize) override;
+    void drawQuads(const QuadCommand& command) override;
+    void endFrame() override;
+
+    std::size_t drawCallsLastFrame() const override { return lastDrawCalls_; }
+    std::size_t quadsLastFrame() const override { return lastQuads_; }
+    std::size_t texturesUploaded() const { return uploaded_.size(); }
+
+private:
+    // Same layout as vt::Vertex, position in clip space.
+    struct GLVertex {
+        float x, y;
+        Color4B color;
+        float u, v;
+    };
+    static constexpr std::size_t MAX_BATCH_QUADS = 16384;  // 16-bit indices
+
+    void flush();
+    GLuint textureName(Texture2D* texture);
+    void applyBlend(const BlendFunc& blend);
+    GLProgram* applyProgram(GLProgramState* state);
+    void forget(Texture2D* texture);
+
+    bool ready_ = false;
+    bool inFrame_ = false;
+    Color4F clearColor_{0, 0, 0, 1};
+    RefPtr<GLProgram> defaultProgram_;
+    GLuint whiteTexture_ = 0;
+    GLuint vertexBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
+    std::unordered_set<Texture2D*> uploaded_;  // textures whose backend slot holds our GL name
+
+    // Projection of the current frame: clip = (design - origin) * scale - 1.
+    Vec2 origin_;
+    Vec2 scale_{1, 1};
+
+    // The batch being collected.
+    std::vector<GLVertex> vertices_;
+    Texture2D* batchTexture_ = nullptr;
+    BlendFunc batchBlend_;
+    GLProgramState* batchState_ = nullptr;
+
+    std::size_t drawCalls_ = 0, quads_ = 0;
+    std::size_t lastDrawCalls_ = 0, lastQuads_ = 0;
+};
+
+}  // namespace vt

@@ -1,0 +1,59 @@
+#pragma once
+// GLShaderBackend: compiles and links GLProgram sources on the current GL ES 2 context and keeps
+// what each linked program needs at draw time (its GL name and uniform locations).
+//
+// It is one process-wide object that never dies, because programs may outlive the renderer that
+// first drew them (a scene kept by the game, a cached state). The renderer attaches it while its
+// context is current and detaches it before the context goes; detaching deletes every GL program
+// and clears the programs' handles, so a later context links them again on first use.
+// Main thread only.
+#include <GLES2/gl2.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "render/GLProgram.h"
+
+namespace vt {
+
+class GLProgramState;
+
+class GLShaderBackend : public GLProgram::Backend {
+public:
+    static GLShaderBackend& instance();
+
+    // Installs the backend into GLProgram; a GL context must be current until detach().
+    void attach();
+    // Deletes every linked program (the context is still current) and uninstalls the backend.
+    void detach();
+    bool isAttached() const { return attached_; }
+
+    bool link(GLProgram& program) override;
+    void destroy(GLProgram& program) override;
+    void updateUniforms(GLProgram& program) override;
+
+    // Makes `program` current, linking it first when this context has not; false when it cannot
+    // link (logged once per program).
+    bool use(GLProgram& program);
+    // Sends the state's uniform values. Always all of them: states sharing a program take
+    // turns, and a few glUniform calls per batch cost less than tracking who sent what.
+    void applyUniforms(GLProgramState& state);
+    std::size_t linkedCount() const { return programs_.size(); }
+
+private:
+    struct Linked {
+        GLuint name = 0;
+        std::unordered_map<std::string, GLint> locations;
+    };
+    GLShaderBackend() = default;
+    Linked* find(const GLProgram& program);
+    GLint location(Linked& linked, const std::string& name);
+
+    std::map<const GLProgram*, std::unique_ptr<Linked>> programs_;
+    std::map<const GLProgram*, bool> failed_;  // programs whose link failure was already logged
+    bool attached_ = false;
+};
+
+}  // namespace vt

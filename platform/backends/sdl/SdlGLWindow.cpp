@@ -1,0 +1,95 @@
+#include "backends/sdl/SdlGLWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/Log.h"
+#include "resource/Image.h"
+
+namespace vt {
+
+std::unique_ptr<SdlGLWindow> SdlGLWindow::create(const Options& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("SdlGLWindow: no video device: %s", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlGLWindow> made(new SdlGLWindow());
+    // GL ES 2 only: the same calls and shaders as on the phone.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : 0);
+    made->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height, flags);
+    if (!made->window_) {
+        log("SdlGLWindow: cannot open a %dx%d window: %s", options.width, options.height, SDL_GetError());
+        return nullptr;
+    }
+    made->context_ = SDL_GL_CreateContext(made->window_);
+    if (!made->context_) {
+        log("SdlGLWindow: no GL ES 2 context: %s", SDL_GetError());
+        return nullptr;
+    }
+    if (options.vsync) {
+        made->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+        if (!made->vsync_)
+            log("SdlGLWindow: no vsync (%s); frames are paced by the clock", SDL_GetError());
+    }
+    return made;
+}
+
+SdlGLWindow::~SdlGLWindow() {
+    if (context_)
+        SDL_GL_DeleteContext(context_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlGLWindow::drawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+void SdlGLWindow::windowSize(int& width, int& height) const {
+    SDL_GetWindowSize(window_, &width, &height);
+}
+
+void SdlGLWindow::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+bool SdlGLWindow::setIcon(const std::string& imageFile) {
+    Image image;
+    if (!image.initWithImageFile(imageFile)) {
+        log("SdlGLWindow: no icon (%s unreadable)", imageFile.c_str());
+        return false;
+    }
+    // Pictures are kept premultiplied; the window system wants straight alpha.
+    std::vector<std::uint8_t> pixels = image.getData();
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        unsigned a = pixels[i + 3];
+        if (a == 0 || a == 255)
+            continue;
+        for (int c = 0; c < 3; ++c) pixels[i + c] = std::uint8_t(std::min(255u, pixels[i + c] * 255u / a));
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.data(), image.getWidth(), image.getHeight(), 32, image.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log("SdlGLWindow: no icon: %s", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+}  // namespace vt

@@ -1,0 +1,207 @@
+// The GL ES 2 renderer draws known scenes offscreen and the frame buffer holds the expected
+// colours where the nodes are: sprites under transforms and opacity, a bitmap-font label, a bar
+// progress timer at 50 %, blend functions, and a shader program fed int/float/vec2 uniforms.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "OffscreenFixture.h"
+#include "backends/sdl/GLScreenshot.h"
+#include "render/GLProgram.h"
+#include "render/GLProgramState.h"
+#include "resource/FileUtils.h"
+#include "scene/Label.h"
+#include "scene/ProgressTimer.h"
+#include "scene/Sprite.h"
+
+namespace vt::test {
+namespace {
+
+const Rgba kBlack{0, 0, 0, 255};
+const Rgba kRed{255, 0, 0, 255};
+const Rgba kGreen{0, 255, 0, 255};
+const Rgba kBlue{0, 0, 255, 255};
+const Rgba kWhite{255, 255, 255, 255};
+
+using GLRendererTest = OffscreenTest;
+
+Sprite* addSprite(Scene* scene, Texture2D* texture, Vec2 at, int z = 0) {
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(at);
+    scene->addChild(sprite, z);
+    return sprite;
+}
+
+TEST_F(GLRendererTest, SpritesLandWhereTheirTransformsPutThem) {
+    auto red = solid(kRed), blue = solid(kBlue), green = solid(kGreen);
+    addSprite(scene, red.get(), Vec2(10, 10));                 // 8 x 8 units around (10, 10)
+    addSprite(scene, blue.get(), Vec2(40, 100))->setScale(2);  // 16 x 16 around (40, 100)
+    Sprite* turned = addSprite(scene, green.get(), Vec2(40, 40));
+    turned->setScaleX(4);     // 32 wide, 8 high ...
+    turned->setRotation(90);  // ... then standing: 8 wide, 32 high
+    frame();
+
+    struct Probe {
+        float x, y;
+        Rgba want;
+    } probes[] = {
+        {10, 10, kRed},   {7, 7, kRed},     {13, 13, kRed},   {4, 10, kBlack},   {10, 16, kBlack},
+        {40, 100, kBlue}, {33, 93, kBlue},  {47, 107, kBlue}, {30, 100, kBlack}, {40, 40, kGreen},
+        {40, 26, kGreen}, {40, 54, kGreen}, {48, 40, kBlack}, {40, 58, kBlack},
+    };
+    for (const Probe& p : probes) EXPECT_COLOR_AT(p.x, p.y, p.want);
+    EXPECT_EQ(gl->renderer().quadsLastFrame(), 3u);
+}
+
+TEST_F(GLRendererTest, OpacityAndColourTintThePicture) {
+    auto white = solid(kWhite, 16, 16);
+    auto red = solid(kRed, 16, 16);
+    addSprite(scene, red.get(), Vec2(20, 20));
+    Sprite* half = addSprite(scene, white.get(), Vec2(20, 20), 1);
+    half->setOpacity(128);
+    Sprite* tinted = addSprite(scene, white.get(), Vec2(44, 60));
+    tinted->setColor(Color3B{0, 128, 255});
+    frame();
+    EXPECT_COLOR_AT(20, 20, (Rgba{255, 128, 128, 255}));  // half white over red
+    EXPECT_COLOR_AT(44, 60, (Rgba{0, 128, 255, 255}));
+}
+
+// A red backdrop, then a green sprite at half opacity drawn with each blend the game uses.
+TEST_F(GLRendererTest, BlendFunctionsCombineAsGiven) {
+    struct Case {
+        const char* name;
+        BlendFunc blend;
+        Rgba want;
+    } cases[] = {
+        {"premultiplied alpha", BlendFunc::ALPHA_PREMULTIPLIED, {127, 128, 0, 255}},
+        {"additive", BlendFunc::ADDITIVE, {255, 64, 0, 255}},
+        {"particle ONE/DST_ALPHA", {blend::ONE, blend::DST_ALPHA}, {255, 128, 0, 255}},
+        {"disabled", BlendFunc::DISABLE, {0, 128, 0, 255}},
+    };
+    auto red = solid(kRed), green = solid(kGreen);
+    float x = 8;
+    for (const Case& c : cases) {
+        addSprite(scene, red.get(), Vec2(x, 20));
+        Sprite* top = addSprite(scene, green.get(), Vec2(x, 20), 1);
+        top->setOpacity(128);
+        top->setBlendFunc(c.blend);
+        x += 14;
+    }
+    frame();
+    x = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_COLOR_AT(x, 20, c.want);
+        x += 14;
+    }
+}
+
+TEST_F(GLRendererTest, ProgressBarAtHalfShowsTheLeftHalf) {
+    auto white = solid(kWhite, 40, 10);
+    ProgressTimer* bar = ProgressTimer::create(Sprite::createWithTexture(white.get()));
+    bar->setType(ProgressTimer::Type::BAR);
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPercentage(50);
+    bar->setPosition(Vec2(32, 64));  // spans x 12 .. 52, y 59 .. 69
+    scene->addChild(bar);
+    frame();
+    for (float x : {13.f, 20.f, 31.f}) EXPECT_COLOR_AT(x, 64, kWhite);
+    for (float x : {33.f, 45.f, 51.f}) EXPECT_COLOR_AT(x, 64, kBlack);
+    EXPECT_COLOR_AT(20, 71, kBlack);
+}
+
+// A bitmap font whose glyph 'A' is a solid 8 x 10 block advancing 12: "AA" is two blocks.
+TEST_F(GLRendererTest, LabelDrawsItsGlyphsInItsColour) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("vantrel_gl_font_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        std::ofstream fnt(dir / "block.fnt");
+        fnt << "info face=\"Block\" size=10\ncommon lineHeight=12 base=10 scaleW=16 scaleH=16 pages=1\n"
+               "page id=0 file=\"block.png\"\nchars count=1\n"
+               "char id=65 x=0 y=0 width=8 height=10 xoffset=0 yoffset=0 xadvance=12 page=0 chnl=15\n";
+    }
+    ASSERT_TRUE(GLScreenshot::writePng((dir / "block.png").string(),
+                                       std::vector<std::uint8_t>(16 * 16 * 4, 255), 16, 16));
+    FileUtils::getInstance()->setResourceRoot(dir.string());
+    Label* label = Label::createWithBMFont("block.fnt", "AA");
+    ASSERT_NE(label, nullptr) << logText();
+    label->setColor(Color3B{0, 255, 0});
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(Vec2(10, 50));
+    scene->addChild(label);
+    frame();
+    FileUtils::getInstance()->reset();
+    fs::remove_all(dir);
+
+    // Along a row through the glyphs: green runs where the blocks are, black in the gap.
+    float y = 50 + label->getContentSize().height - 6;
+    EXPECT_COLOR_AT(14, y, kGreen);
+    EXPECT_COLOR_AT(20, y, kBlack);
+    EXPECT_COLOR_AT(26, y, kGreen);
+    EXPECT_COLOR_AT(36, y, kBlack);
+    EXPECT_EQ(gl->renderer().drawCallsLastFrame(), 1u);
+}
+
+const char* const kTintFragment = R"(
+precision mediump float;
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform vec2 u_redGreen;
+uniform float u_blue;
+uniform int u_invert;
+void main() {
+    vec4 base = texture2D(u_texture, v_texCoord);
+    vec3 tint = vec3(u_redGreen, u_blue);
+    if (u_invert == 1) tint = vec3(1.0) - tint;
+    gl_FragColor = vec4(tint * base.a, base.a);
+}
+)";
+
+TEST_F(GLRendererTest, ShaderProgramReceivesIntFloatAndVec2Uniforms) {
+    GLProgram* program =
+        GLProgram::createWithByteArrays(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT, kTintFragment);
+    ASSERT_NE(program, nullptr) << logText();
+    auto white = solid(kWhite);
+    struct Case {
+        int invert;
+        float blue;
+        Vec2 redGreen;
+        Rgba want;
+    } cases[] = {{0, 1.0f, Vec2(1, 0), {255, 0, 255, 255}},
+                 {1, 1.0f, Vec2(1, 0), {0, 255, 0, 255}},
+                 {0, 0.5f, Vec2(0.25f, 0.75f), {64, 191, 128, 255}}};
+    float x = 10;
+    for (const Case& c : cases) {
+        // One state per sprite: states sharing a program must each send their own values.
+        GLProgramState* state = GLProgramState::create(program);
+        state->setUniformInt("u_invert", c.invert);
+        state->setUniformFloat("u_blue", c.blue);
+        state->setUniformVec2("u_redGreen", c.redGreen);
+        addSprite(scene, white.get(), Vec2(x, 30))->setGLProgramState(state);
+        x += 20;
+    }
+    addSprite(scene, white.get(), Vec2(10, 60));  // default program after the custom ones
+    frame();
+    x = 10;
+    for (const Case& c : cases) {
+        EXPECT_COLOR_AT(x, 30, c.want);
+        x += 20;
+    }
+    EXPECT_COLOR_AT(10, 60, kWhite);
+    EXPECT_EQ(gl->renderer().drawCallsLastFrame(), 4u);
+}
+
+TEST_F(GLRendererTest, ProgramThatDoesNotCompileIsRefusedWithTheDriversReason) {
+    GLProgram* broken = GLProgram::createWithByteArrays(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT,
+                                                        "void main() { gl_FragColor = nonsense; }");
+    EXPECT_EQ(broken, nullptr);
+    EXPECT_NE(logText().find("does not compile"), std::string::npos) << logText();
+}
+
+}  // namespace
+}  // namespace vt::test
