@@ -53,6 +53,7 @@ const char* CommandLine::usage() {
            "  --frames N            stop after N frames\n"
            "  --telemetry-url URL   telemetry base URL (default: none, nothing is sent)\n"
            "  --first-launch        the host answers the first-launch question with yes\n"
+           "  --check-invariants    check the engine's tables after every frame (exit code 3)\n"
            "  --help, --version\n";
 }
 
@@ -77,6 +78,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             c.version = true;
         } else if (arg == "--first-launch") {
             c.firstLaunch = true;
+        } else if (arg == "--check-invariants") {
+            c.checkInvariants = true;
         } else if (arg == "--frame-size") {
             if (!value(v)) return std::nullopt;
             if (!parseFrameSize(v, c.frameWidth, c.frameHeight)) {

@@ -17,6 +17,7 @@ struct CommandLine {
     std::optional<long> frames;
     std::string telemetryUrl;   // empty: nothing is sent
     bool firstLaunch = false;
+    bool checkInvariants = false;  // after every frame; a broken one ends the run with code 3
 
     // Parses argv; on failure returns nullopt and sets `error` to a line for the user.
     static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);

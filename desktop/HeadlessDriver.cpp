@@ -89,18 +89,28 @@ int HeadlessDriver::run() {
     runtime_ = std::make_unique<HeadlessRuntime>(*app_, frame, screenshots_ ? &screenshots_->renderer() : nullptr);
     installObservers();
     runtime_->launch();
+    afterFrame();
 
     for (const ScriptCommand& command : script.commands) {
-        if (quit_ || frameLimitReached()) break;
+        if (quit_ || frameLimitReached() || !brokenInvariant_.empty()) break;
         if (!execute(command)) break;
     }
     // Without a script the run lasts --frames frames.
-    if (!quit_ && options_.frames) stepFrames(*options_.frames - static_cast<long>(runtime_->getFrameNumber()));
+    if (!quit_ && brokenInvariant_.empty() && options_.frames) stepFrames(*options_.frames - static_cast<long>(runtime_->getFrameNumber()));
 
     trace_.flush();
     removeObservers();
     Log::setSink({});
-    return 0;
+    return brokenInvariant_.empty() ? 0 : 3;
+}
+
+bool HeadlessDriver::afterFrame() {
+    if (frameObserver_) frameObserver_(currentFrame_);
+    if (!options_.checkInvariants || !brokenInvariant_.empty()) return brokenInvariant_.empty();
+    brokenInvariant_ = invariants_.check();
+    if (brokenInvariant_.empty()) return true;
+    log("invariant broken in frame %u: %s", currentFrame_, brokenInvariant_.c_str());
+    return false;
 }
 
 bool HeadlessDriver::prepareFiles() {
@@ -190,7 +200,9 @@ bool HeadlessDriver::stepFrames(long count) {
     for (long i = 0; i < count; ++i) {
         if (frameLimitReached()) return false;
         currentFrame_ = runtime_->getFrameNumber() + 1;
-        if (!runtime_->stepFrame()) {
+        bool running = runtime_->stepFrame();
+        if (!afterFrame()) return false;
+        if (!running) {
             quit_ = true;
             return false;
         }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "InvariantChecker.h"
 #include "Script.h"
 #include "Trace.h"
 
@@ -31,12 +32,15 @@ public:
     explicit HeadlessDriver(CommandLine options, ScreenshotFactory screenshots = {});
     ~HeadlessDriver();
 
-    // Runs start-up and the script (or --frames alone). Returns the process exit code: 0, or 2
-    // when the options or the script could not be used.
+    // Runs start-up and the script (or --frames alone). Returns the process exit code: 0, 2
+    // when the options or the script could not be used, 3 when an invariant broke.
     int run();
 
     // Frame of the trace: 0 during start-up, N during the N-th stepped frame.
     unsigned currentFrame() const { return currentFrame_; }
+
+    // Called after start-up and after every stepped frame (tests check invariants there).
+    void setFrameObserver(std::function<void(unsigned frame)> observer) { frameObserver_ = std::move(observer); }
 
 private:
     bool prepareFiles();
@@ -48,6 +52,8 @@ private:
     void drag(const ScriptCommand& command);
     void screenshot(const std::string& path);
     bool frameLimitReached() const;
+    // Runs after start-up and every frame; false when an invariant broke (the run stops).
+    bool afterFrame();
 
     CommandLine options_;
     ScreenshotFactory screenshotFactory_;
@@ -55,6 +61,9 @@ private:
     Trace trace_;
     std::unique_ptr<GameApplication> app_;
     std::unique_ptr<vt::HeadlessRuntime> runtime_;
+    std::function<void(unsigned)> frameObserver_;
+    InvariantChecker invariants_;
+    std::string brokenInvariant_;
     unsigned currentFrame_ = 0;
     bool quit_ = false;
 };

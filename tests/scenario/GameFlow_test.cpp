@@ -1,0 +1,135 @@
+// The real game played through the headless driver, as a player would meet it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ScenarioRun.h"
+
+namespace {
+
+// A saved game: `cells` lists (row, column, colour); `tray` lists (slot, shape, colour).
+struct Cell {
+    int row, column, colour;
+};
+struct Piece {
+    int slot, shape, colour;
+};
+std::string savedGame(int best, int score, const std::vector<Cell>& cells, const std::vector<Piece>& tray,
+                      bool isNew = false) {
+    std::string json = "{\"game\":{\"isNew\":" + std::string(isNew ? "true" : "false") +
+                       ",\"isSaveGame\":true,\"mute\":false,\"_scoreBest\":" + std::to_string(best) +
+                       ",\"_score\":" + std::to_string(score) + ",\"_scoreCurrent\":" + std::to_string(score) +
+                       ",\"_level\":0,\"isOver\":false},\"blocks\":[";
+    for (std::size_t i = 0; i < tray.size(); ++i) {
+        json += (i ? "," : "") + std::string("{\"index\":") + std::to_string(tray[i].slot) +
+                ",\"indexBlock\":" + std::to_string(tray[i].shape) + ",\"color\":" + std::to_string(tray[i].colour) + "}";
+    }
+    json += "],\"indexes\":[";
+    int occupied[64] = {};
+    for (const Cell& c : cells) occupied[c.row * 8 + c.column] = 1;
+    for (int i = 0; i < 64; ++i) {
+        json += (i ? "," : "") + std::string("{\"index\":") + std::to_string(i) + ",\"value\":" +
+                std::to_string(occupied[i]) + "}";
+    }
+    json += "],\"boards\":[";
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        json += (i ? "," : "") + std::string("{\"color\":") + std::to_string(cells[i].colour) +
+                ",\"row\":" + std::to_string(cells[i].row) + ",\"column\":" + std::to_string(cells[i].column) + "}";
+    }
+    return json + "]}";
+}
+
+// Every cell filled but two per row and column, none of them touching: only a single cell fits.
+std::vector<Cell> boardWithIsolatedHoles() {
+    std::vector<Cell> cells;
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            if (c != r && c != (r + 4) % 8) cells.push_back({r, c, 1 + (r + c) % 7});
+        }
+    }
+    return cells;
+}
+
+int frameOf(const rapidjson::Document* line) { return line ? (*line)["frame"].GetInt() : -1; }
+
+TEST(GameFlow, FirstLaunchLoadsForAHundredFramesThenStartsTheTutorial) {
+    ScenarioOptions options;
+    options.firstLaunch = true;
+    ScenarioRun run = playScenario("frames 160\ndump\n", options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    EXPECT_EQ(frameOf(run.find("scene", "name", "LoadingScene")), 0);
+    EXPECT_EQ(frameOf(run.find("sound", "file", "res/sounds/loading.mp3")), 0);
+    const rapidjson::Document* finished = run.find("event", "name", "event_loading_finish");
+    EXPECT_EQ(frameOf(finished), 100);
+    EXPECT_EQ(run.of("event").size(), 1u) << "the loading event is dispatched once";
+    const rapidjson::Document* play = run.find("scene", "name", "PlayScene");
+    ASSERT_NE(play, nullptr) << run.logs();
+    EXPECT_GT(frameOf(play), 100);
+    EXPECT_NE(run.find("sound", "file", "res/sounds/gameStart.mp3"), nullptr);
+    EXPECT_NE(run.find("music", "op", "play"), nullptr);
+    EXPECT_NE(run.find("host", "method", "startLoadingAd"), nullptr);
+    const rapidjson::Value* engine = run.lastDump();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ((*engine)["state"].GetInt(), 1) << "a first launch starts the first lesson";
+    EXPECT_TRUE((*engine)["isNew"].GetBool());
+    EXPECT_EQ((*engine)["dealMode"].GetInt(), 3);
+}
+
+TEST(GameFlow, ARestoredGameContinuesWhereItWasSaved) {
+    std::vector<Cell> cells = {{0, 0, 3}, {0, 1, 3}, {2, 5, 7}, {7, 7, 1}};
+    std::vector<Piece> tray = {{0, 9, 2}, {2, 14, 6}};
+    ScenarioOptions options;
+    options.gameJson = savedGame(900, 340, cells, tray);
+    ScenarioRun run = playScenario("frames 200\ndump\n", options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    const rapidjson::Value* e = run.lastDump();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ((*e)["state"].GetInt(), 9) << "Play";
+    EXPECT_EQ((*e)["score"].GetInt(), 340);
+    EXPECT_EQ((*e)["scoreBest"].GetInt(), 900);
+    EXPECT_FALSE((*e)["isNew"].GetBool());
+    const auto& board = (*e)["cells"];
+    ASSERT_EQ(board.Size(), cells.size());
+    for (rapidjson::SizeType i = 0; i < board.Size(); ++i) {
+        EXPECT_EQ(board[i]["row"].GetInt(), cells[i].row);
+        EXPECT_EQ(board[i]["column"].GetInt(), cells[i].column);
+        EXPECT_EQ(board[i]["color"].GetInt(), cells[i].colour);
+    }
+    const auto& pieces = (*e)["tray"];
+    ASSERT_EQ(pieces.Size(), tray.size()) << "the tray is not dealt again";
+    for (rapidjson::SizeType i = 0; i < pieces.Size(); ++i) {
+        EXPECT_EQ(pieces[i]["slot"].GetInt(), tray[i].slot);
+        EXPECT_EQ(pieces[i]["shape"].GetInt(), tray[i].shape);
+        EXPECT_EQ(pieces[i]["color"].GetInt(), tray[i].colour);
+    }
+    for (const rapidjson::Document* s : run.of("state")) {
+        EXPECT_NE((*s)["to"].GetInt(), 11) << "a restored tray is not dealt again (NewBlock)";
+    }
+}
+
+TEST(GameFlow, ABoardWhereNothingFitsEndsOnTheGameOverScreen) {
+    ScenarioOptions options;
+    options.gameJson = savedGame(500, 120, boardWithIsolatedHoles(), {{1, 9, 4}});
+    ScenarioRun run = playScenario("frames 400\ndump\n", options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    std::vector<int> states;
+    for (const rapidjson::Document* s : run.of("state")) states.push_back((*s)["to"].GetInt());
+    EXPECT_EQ(states, (std::vector<int>{9, 12, 13})) << "Play, CannotDrop, Over";
+    const rapidjson::Document* cannotDrop = run.find("event", "name", "event_hide_pause_button");
+    const rapidjson::Document* finish = run.find("event", "name", "event_play_finish");
+    ASSERT_NE(cannotDrop, nullptr);
+    ASSERT_NE(finish, nullptr);
+    // More than 2 s in CannotDrop: the 121st frame after it began.
+    EXPECT_EQ(frameOf(finish) - frameOf(cannotDrop), 121);
+    EXPECT_NE(run.find("sound", "file", "res/sounds/gameOver.mp3"), nullptr);
+    const rapidjson::Document* over = run.find("scene", "name", "PlayFinishScene");
+    ASSERT_NE(over, nullptr) << run.logs();
+    EXPECT_EQ(run.find("scene", "name", "PlayBestScene"), nullptr);
+    const rapidjson::Document* jingle = run.find("sound", "file", "res/sounds/finishLayer.mp3");
+    ASSERT_NE(jingle, nullptr);
+    EXPECT_EQ(frameOf(jingle) - frameOf(over), 30) << "half a second after the screen appears";
+    EXPECT_NE(run.find("host", "method", "startOverAd"), nullptr);
+    EXPECT_NE(run.find("save", "file", "game.json"), nullptr);
+}
+
+}  // namespace
