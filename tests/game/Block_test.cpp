@@ -225,6 +225,9 @@ TEST_F(PieceTest, FirstLaunchSequenceThenWeighted) {
 }
 
 TEST_F(PieceTest, PiecesAndCellsAreFreedWithTheirParent) {
+    // The first piece fills the texture and sprite-frame caches, which keep what they load.
+    { vt::RefPtr<Block> warm(built(24)); }
+    vt::Director::getInstance()->reset();
     long before = vt::Ref::liveObjects();
     {
         vt::RefPtr<Block> piece(built(24));
