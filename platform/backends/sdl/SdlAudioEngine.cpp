@@ -1,0 +1,205 @@
+#include "backends/sdl/SdlAudioEngine.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/RecordingAudioEngine.h"
+#include "base/Log.h"
+#include "resource/FileUtils.h"
+
+namespace vt {
+
+namespace {
+
+// Stereo position as a gentle balance: the far side drops to half at the extremes, never to
+// silence, so a sound panned hard to one side is still heard on headphones.
+void setPan(int channel, float pan) {
+    float p = std::clamp(std::isfinite(pan) ? pan : 0.0f, -1.0f, 1.0f);
+    auto left = Uint8(255 * (p > 0 ? 1 - 0.5f * p : 1));
+    auto right = Uint8(255 * (p < 0 ? 1 + 0.5f * p : 1));
+    Mix_SetPanning(channel, left, right);
+}
+
+int volumeOf(float gain) {
+    float g = std::clamp(std::isfinite(gain) ? gain : 1.0f, 0.0f, 1.0f);
+    return int(std::lround(g * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("SdlAudioEngine: no audio: %s", SDL_GetError());
+        return nullptr;
+    }
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        log("SdlAudioEngine: no MP3 decoder (%s); music and effects will not load", Mix_GetError());
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        log("SdlAudioEngine: no sound device: %s", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlAudioEngine> engine(new SdlAudioEngine());
+    Mix_AllocateChannels(CHANNELS);
+    engine->channelEffect_.assign(CHANNELS, 0);
+    return engine;
+}
+
+std::unique_ptr<AudioEngine> SdlAudioEngine::openOrSilent() {
+    if (auto engine = open())
+        return engine;
+    static bool announced = false;
+    if (!announced) {
+        announced = true;
+        log("SdlAudioEngine: no sound device; the game runs silently");
+    }
+    return std::make_unique<RecordingAudioEngine>();
+}
+
+SdlAudioEngine::~SdlAudioEngine() {
+    // Nothing may still play a sample that is about to be freed.
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [path, chunk] : effects_)
+        if (chunk)
+            Mix_FreeChunk(chunk);
+    for (auto& [path, music] : musics_)
+        if (music)
+            Mix_FreeMusic(music);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string SdlAudioEngine::resolve(const std::string& file, const char* what) const {
+    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty())
+        log("SdlAudioEngine: %s %s not found", what, file.c_str());
+    return path;
+}
+
+Mix_Chunk* SdlAudioEngine::effect(const std::string& file) {
+    std::string path = resolve(file, "effect");
+    if (path.empty())
+        return nullptr;
+    auto it = effects_.find(path);
+    if (it != effects_.end())
+        return it->second;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk)
+        log("SdlAudioEngine: cannot decode effect %s: %s", file.c_str(), Mix_GetError());
+    // A failure is cached too, so a broken file is reported once, not at every play.
+    effects_.emplace(path, chunk);
+    return chunk;
+}
+
+Mix_Music* SdlAudioEngine::music(const std::string& file) {
+    std::string path = resolve(file, "music");
+    if (path.empty())
+        return nullptr;
+    auto it = musics_.find(path);
+    if (it != musics_.end())
+        return it->second;
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music)
+        log("SdlAudioEngine: cannot decode music %s: %s", file.c_str(), Mix_GetError());
+    musics_.emplace(path, music);
+    return music;
+}
+
+// --- music -------------------------------------------------------------------------------------
+
+void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    Mix_Music* track = music(file);
+    Mix_HaltMusic();
+    musicOn_ = false;
+    musicPaused_ = false;
+    if (!track)
+        return;
+    if (Mix_PlayMusic(track, loop ? -1 : 1) != 0) {
+        log("SdlAudioEngine: cannot play music %s: %s", file.c_str(), Mix_GetError());
+        return;
+    }
+    musicOn_ = true;
+    musicLooping_ = loop;
+}
+
+void SdlAudioEngine::stopBackgroundMusic() {
+    Mix_HaltMusic();
+    musicOn_ = false;
+    musicPaused_ = false;
+}
+
+void SdlAudioEngine::pauseBackgroundMusic() {
+    if (!musicOn_)
+        return;
+    Mix_PauseMusic();
+    musicPaused_ = true;
+}
+
+void SdlAudioEngine::resumeBackgroundMusic() {
+    if (!musicOn_)
+        return;
+    Mix_ResumeMusic();
+    musicPaused_ = false;
+}
+
+bool SdlAudioEngine::isBackgroundMusicPlaying() const {
+    return musicOn_ && !musicPaused_ && (musicLooping_ || Mix_PlayingMusic());
+}
+
+void SdlAudioEngine::preloadBackgroundMusic(const std::string& file) {
+    music(file);
+}
+
+// --- effects -----------------------------------------------------------------------------------
+
+unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
+                                    float gain) {
+    Mix_Chunk* chunk = effect(file);
+    if (!chunk)
+        return 0;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 || channel >= int(channelEffect_.size())) {
+        log("SdlAudioEngine: no free channel for %s: %s", file.c_str(), Mix_GetError());
+        return 0;
+    }
+    Mix_Volume(channel, volumeOf(gain));
+    setPan(channel, pan);
+    unsigned id = nextEffectId_++;
+    channelEffect_[std::size_t(channel)] = id;
+    return id;
+}
+
+int SdlAudioEngine::channelOf(unsigned id) const {
+    if (id == 0)
+        return -1;
+    for (std::size_t channel = 0; channel < channelEffect_.size(); ++channel)
+        if (channelEffect_[channel] == id && Mix_Playing(int(channel)))
+            return int(channel);
+    return -1;
+}
+
+bool SdlAudioEngine::isEffectPlaying(unsigned id) const {
+    return channelOf(id) >= 0;
+}
+
+void SdlAudioEngine::stopEffect(unsigned id) {
+    int channel = channelOf(id);
+    if (channel >= 0)
+        Mix_HaltChannel(channel);
+}
+
+void SdlAudioEngine::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
+
+void SdlAudioEngine::preloadEffect(const std::string& file) {
+    effect(file);
+}
+
+}  // namespace vt
