@@ -1,10 +1,46 @@
 #include "Layers/PlayCoreLayer.h"
 
+#include <cmath>
+
+#include "Block.h"
+#include "BlockConfig.h"
 #include "BlockUnit.h"
 #include "GameEngine.h"
+#include "action/CallFunc.h"
+#include "action/MoveTo.h"
+#include "action/ScaleTo.h"
+#include "action/Sequence.h"
+#include "action/Spawn.h"
+#include "audio/AudioEngine.h"
+#include "base/Log.h"
+#include "event/Touch.h"
 #include "scene/Director.h"
+#include "scene/GLView.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
+
+using vt::Vec2;
+
+namespace {
+
+constexpr const char* kSoundUp = "res/sounds/block_up.mp3";
+constexpr const char* kSoundBack = "res/sounds/block_back.mp3";
+constexpr const char* kSoundDown = "res/sounds/block_down.mp3";
+constexpr int kDragZ = 40;
+constexpr int kRestZ = 10;
+// Half a cell from a piece's lower-left corner to the centre of its first cell. A lift aims
+// with the true half pitch; moves aim with 75 / 2, as the game always has.
+constexpr float kPickUpHalfCell = CELL_PITCH / 2;
+constexpr float kMoveHalfCell = 75.0f / 2;
+
+bool isWideTallFrame() {
+    vt::GLView* view = vt::Director::getInstance()->getOpenGLView();
+    if (!view) return false;
+    const vt::Size& f = view->getFrameSize();
+    return f.width == 1080 && f.height == 2160;
+}
+
+}  // namespace
 
 PlayCoreLayer* PlayCoreLayer::create() {
     auto* layer = new PlayCoreLayer();
@@ -17,33 +53,43 @@ PlayCoreLayer* PlayCoreLayer::create() {
 }
 
 PlayCoreLayer::~PlayCoreLayer() {
-    // The engine must not keep pointing at a layer (or its shadow cell) that is gone.
+    // The engine must not keep pointing at a layer, or at widgets of it, that are gone.
     GameEngine* engine = GameEngine::_engine;
-    if (!engine)
-        return;
-    if (engine->shadowUnit && engine->shadowUnit->getParent() == this)
-        engine->shadowUnit = nullptr;
-    if (engine->getLayer() == this)
-        engine->setLayer(nullptr);
+    if (!engine) return;
+    if (engine->shadowUnit && engine->shadowUnit->getParent() == this) engine->shadowUnit = nullptr;
+    for (vt::Sprite*& image : engine->guideImages) {
+        if (image && image->getParent() == this) image = nullptr;
+    }
+    for (vt::Sprite*& tip : engine->guideTips) {
+        if (tip && tip->getParent() == this) tip = nullptr;
+    }
+    if (engine->guideFinger && engine->guideFinger->getParent() == this) engine->guideFinger = nullptr;
+    if (engine->getLayer() == this) engine->setLayer(nullptr);
 }
 
 bool PlayCoreLayer::init() {
-    if (!PlayBaseLayer::init())
-        return false;
+    if (!PlayBaseLayer::init()) return false;
     const vt::Size visible = vt::Director::getInstance()->getVisibleSize();
     offsetX = visible.width > 640 ? (visible.width - 640) * 0.5f : 0;
     setCascadeOpacityEnabled(true);
     targetIndex = -1;
     isDropable = false;
+    addSingleTouchListener([this](vt::Touch* t, vt::Event* e) { return onTouchBegan(t, e); },
+                           [this](vt::Touch* t, vt::Event* e) { onTouchMoved(t, e); },
+                           [this](vt::Touch* t, vt::Event* e) { onTouchEnded(t, e); },
+                           [this](vt::Touch* t, vt::Event* e) { onTouchCancelled(t, e); }, false);
+    // Both wait for the layer to be shown, so the delay counts from the first frame on screen.
+    scheduleUpdate();
+    scheduleOnce([this](float elapsed) { initSprites(elapsed); }, 1.0f, "initSprites");
     initPowerMeter();
     initShadowUnit();
     return true;
 }
 
 void PlayCoreLayer::initPowerMeter() {
-    // Above the board: the upper edge of a top-row cell plus 35.
+    // Above the board: the upper edge of a top-row cell plus 35, centred on the layout.
     const vt::Rect& topCell = GameEngine::getInstance()->boardRects[62];
-    const vt::Vec2 position(320, topCell.getMaxY() + 35);
+    const Vec2 position(320 + offsetX, topCell.getMaxY() + 35);
 
     loadingBarBg = vt::Sprite::create("res/plist/blockLoadingBar_bg.png");
     loadingBarBg->setPosition(position);
@@ -61,19 +107,333 @@ void PlayCoreLayer::initPowerMeter() {
 void PlayCoreLayer::initShadowUnit() {
     BlockUnit* shadow = BlockUnit::create();
     shadow->initUnit(5);
-    if (shadow->mainSprite)
-        shadow->mainSprite->setOpacity(0);
+    if (shadow->mainSprite) shadow->mainSprite->setOpacity(0);
     const vt::Director* director = vt::Director::getInstance();
-    const vt::Vec2 origin = director->getVisibleOrigin();
+    const Vec2 origin = director->getVisibleOrigin();
     const vt::Size size = director->getVisibleSize();
     shadow->setPosition(origin.x + size.width / 2, origin.y + size.height / 2);
     addChild(shadow, 10);
     GameEngine::getInstance()->shadowUnit = shadow;
 }
 
-void PlayCoreLayer::beInterrupted() {
-    // The drag gestures arrive with the play screen; until then no piece can be in flight.
-    touchActive = false;
-    if (!dragBlock)
+// --- layout ----------------------------------------------------------------------------------
+
+bool PlayCoreLayer::assignMember(vt::Ref* target, const std::string& memberName, vt::Node* node) {
+    const bool taken = PlayBaseLayer::assignMember(target, memberName, node);
+    if (taken) alignFrameGroup(memberName, node);
+    return taken;
+}
+
+void PlayCoreLayer::alignFrameGroup(const std::string& name, vt::Node* node) {
+    // The plain layout is drawn for a 640-unit wide, 1136-unit high screen. The engine centres
+    // the board and tray on wider screens by offsetX, and on a 1080 x 2160 frame (which shares
+    // the plain layout) it raises the board by 70 and the tray by 50; the layout's frame groups
+    // follow so the pictures stay under the cells and pieces.
+    float dy = 0;
+    const bool wideTall = isWideTallFrame();
+    if (name == "backgroundFrame") {
+        if (wideTall) dy = (vt::Director::getInstance()->getVisibleSize().height - 1136) / 2;
+    } else if (name == "boardFrame" || name == "scoreFrame") {
+        if (wideTall) dy = GameEngine::boardBaseY() - 348;
+    } else if (name == "trayFrame") {
+        if (wideTall) dy = GameEngine::traySlotY() - 190;
+    } else {
         return;
+    }
+    node->setPosition(node->getPosition() + Vec2(offsetX, dy));
+}
+
+// --- motion blur -----------------------------------------------------------------------------
+
+void PlayCoreLayer::initSprites(float) {
+    // The motion-blur sprites are prepared here once the blur effect is in; until then they draw plainly.
+}
+
+void PlayCoreLayer::update(float) {
+    if (!effectsReady) return;
+    // Each blur sprite gets its movement since the last frame here once the blur effect is in.
+}
+
+// --- touches ---------------------------------------------------------------------------------
+
+bool PlayCoreLayer::onTouchBegan(vt::Touch* touch, vt::Event*) {
+    forgetVanishedNodes();
+    // One gesture at a time: a piece still in the air, or a lifted cell, keeps the board busy.
+    if (dragBlock || touchActive || dragUnit) return false;
+    touchActive = true;
+    activeTouchId = touch->getID();
+
+    GameEngine* engine = GameEngine::getInstance();
+    const Vec2 point = convertToNodeSpace(touch->getLocation());
+    if (engine->bufferOn && pickUpCell(point)) return true;
+
+    // The idle shine waits while the finger is down.
+    engine->idleWipeOn = false;
+    for (int slot = 0; slot < GameEngine::TRAY_SLOTS; ++slot) {
+        Block* piece = engine->trayBlocks[slot];
+        if (!piece || piece->getParent() != this) continue;
+        const Vec2 at = piece->getPosition();
+        const vt::Rect area(at.x - PICK_WIDTH / 2, at.y - PICK_HEIGHT / 2, PICK_WIDTH, PICK_HEIGHT);
+        if (area.containsPoint(point)) {
+            pickUpPiece(slot, point, touch->getDelta());
+            break;
+        }
+    }
+    // Claimed even when nothing was picked up, so the rest of the gesture stays with the board.
+    return true;
+}
+
+void PlayCoreLayer::onTouchMoved(vt::Touch* touch, vt::Event*) {
+    if (touch->getID() != activeTouchId) return;
+    forgetVanishedNodes();
+    const Vec2 point = convertToNodeSpace(touch->getLocation());
+    if (dragUnit) moveCell(point);
+    if (isDraggingPiece()) movePiece(point);
+}
+
+void PlayCoreLayer::onTouchEnded(vt::Touch* touch, vt::Event*) {
+    if (touch->getID() != activeTouchId) return;
+    touchActive = false;
+    activeTouchId = -1;
+    forgetVanishedNodes();
+    if (dragUnit) releaseCell();
+    if (!isDraggingPiece()) return;
+
+    GameEngine* engine = GameEngine::getInstance();
+    engine->hideOnlyHintBlock();
+    engine->idleWipeOn = true;
+    engine->idleWipeTime = 0;
+    dragBlock->stopAllActions();
+    if (isDropable) {
+        landPiece();
+    } else {
+        returnPieceHome();
+    }
+}
+
+void PlayCoreLayer::onTouchCancelled(vt::Touch* touch, vt::Event*) {
+    if (touch->getID() != activeTouchId) return;
+    touchActive = false;
+    activeTouchId = -1;
+    forgetVanishedNodes();
+    if (dragUnit) {
+        // No target: the engine puts the cell back where it was lifted from.
+        BlockUnit* cell = dragUnit;
+        GameEngine::getInstance()->dropBlockUnit(-1, cell);
+        setDragUnit(nullptr);
+    }
+    if (isDraggingPiece()) interruptPiece();
+}
+
+void PlayCoreLayer::beInterrupted() {
+    touchActive = false;
+    // A lifted cell is not given back here; its finger still ends (or cancels) the gesture.
+    if (!dragUnit) activeTouchId = -1;
+    forgetVanishedNodes();
+    // A piece already flying home or landing finishes its animation.
+    if (!isDraggingPiece()) return;
+    interruptPiece();
+}
+
+// --- single cells in the power buffer ----------------------------------------------------------
+
+int PlayCoreLayer::cellIndexAt(Vec2 point) const {
+    // The rectangles leave out the horizontal offset that the cells are drawn with.
+    const Vec2 p(point.x - offsetX, point.y);
+    const GameEngine* engine = GameEngine::getInstance();
+    for (int i = 0; i < GameEngine::BOARD_CELLS; ++i) {
+        if (engine->boardRects[i].containsPoint(p)) return i;
+    }
+    return -1;
+}
+
+bool PlayCoreLayer::pickUpCell(Vec2 point) {
+    GameEngine* engine = GameEngine::getInstance();
+    const Vec2 p(point.x - offsetX, point.y);
+    for (int i = 0; i < GameEngine::BOARD_CELLS; ++i) {
+        BlockUnit* cell = engine->boardUnits[i];
+        if (!cell || !engine->boardRects[i].containsPoint(p)) continue;
+        setDragUnit(cell);
+        cell->pickPosition = cell->getPosition();
+        cell->pickIndex = i;
+        cell->setPosition(point.x, point.y + LIFT);
+        cell->setLocalZOrder(kDragZ);
+        cell->row = i / 8;
+        cell->col = i % 8;
+        // Off the board until it is dropped.
+        engine->boardIndexes[i] = 0;
+        engine->previewIndexes[i] = 0;
+        engine->boardUnits[i] = nullptr;
+        playEffect(kSoundUp);
+        return true;
+    }
+    return false;
+}
+
+void PlayCoreLayer::moveCell(Vec2 point) {
+    dragUnit->setPosition(point.x, point.y + LIFT);
+    // Over no cell the shadow keeps its last look.
+    const int index = cellIndexAt(dragUnit->getPosition());
+    if (index >= 0) GameEngine::getInstance()->canDropBlockUnit(index, dragUnit);
+}
+
+void PlayCoreLayer::releaseCell() {
+    BlockUnit* cell = dragUnit;
+    const int index = cellIndexAt(cell->getPosition());
+    if (index >= 0) {
+        cell->row = index / 8;
+        cell->col = index % 8;
+    }
+    GameEngine::getInstance()->dropBlockUnit(index, cell);
+    setDragUnit(nullptr);
+}
+
+// --- tray pieces -------------------------------------------------------------------------------
+
+void PlayCoreLayer::pickUpPiece(int slot, Vec2 point, Vec2 delta) {
+    GameEngine* engine = GameEngine::getInstance();
+    Block* piece = engine->trayBlocks[slot];
+    playEffect(kSoundUp);
+    setDragBlock(piece);
+    motion = PieceMotion::Dragged;
+    piece->stopAllActions();
+    // A piece picked up during its appearing fade would otherwise stay half transparent.
+    piece->setOpacity(255);
+    piece->setLocalZOrder(kDragZ);
+    setHintBlock(engine->hintBlocks[slot]);
+    piece->setBlockUnitScale(0.95f);
+    piece->runAction(vt::ScaleTo::create(0.1f, 1.0f));
+
+    const vt::Size size = piece->touchRect.size;
+    piece->setPosition(point.x, point.y + size.height / 2 + LIFT);
+    const Vec2 corner = piece->getPosition() + delta - Vec2(offsetX, 0) - Vec2(size.width / 2, size.height / 2);
+    aimPiece(corner + Vec2(kPickUpHalfCell, kPickUpHalfCell));
+    if (isDropable) showHint();
+}
+
+void PlayCoreLayer::movePiece(Vec2 point) {
+    GameEngine* engine = GameEngine::getInstance();
+    const vt::Size size = dragBlock->touchRect.size;
+    dragBlock->setPosition(point.x, point.y + size.height / 2 + LIFT);
+    const Vec2 corner = dragBlock->getPosition() - Vec2(size.width / 2, size.height / 2);
+    aimPiece(corner + Vec2(kMoveHalfCell, kMoveHalfCell) - Vec2(offsetX, 0));
+    if (isDropable) {
+        showHint();
+        engine->checkIfElimination(targetIndex, dragBlock);
+    } else {
+        hideHint();
+        engine->cancelCheckIfElimination();
+    }
+}
+
+void PlayCoreLayer::aimPiece(Vec2 lowerLeftCellCentre) {
+    GameEngine* engine = GameEngine::getInstance();
+    targetIndex = engine->getBoardIndex(lowerLeftCellCentre);
+    isDropable = engine->canDropBlock(targetIndex, dragBlock);
+}
+
+vt::Vec2 PlayCoreLayer::hintPosition(int index) const {
+    const int row = index / 8;
+    const int column = index % 8;
+    return {std::trunc(21 + column * CELL_PITCH + offsetX), std::trunc(GameEngine::boardBaseY() + row * CELL_PITCH)};
+}
+
+void PlayCoreLayer::showHint() {
+    if (!hintBlock) return;
+    hintBlock->setPosition(hintPosition(targetIndex));
+    hintBlock->setVisible(true);
+}
+
+void PlayCoreLayer::hideHint() {
+    if (hintBlock) hintBlock->setVisible(false);
+}
+
+void PlayCoreLayer::returnPieceHome() {
+    Block* piece = dragBlock;
+    piece->setScale(TRAY_SCALE);
+    const Vec2 home = piece->homePosition;
+    const float seconds = piece->getPosition().distance(home) / HOME_SPEED;
+    motion = PieceMotion::ReturningHome;
+    piece->runAction(vt::Sequence::create(vt::MoveTo::create(seconds, home), vt::CallFunc::create([this, piece] {
+                                              piece->setLocalZOrder(kRestZ);
+                                              finishPieceMotion();
+                                          }),
+                                          nullptr));
+    hideHint();
+    setHintBlock(nullptr);
+    playEffect(kSoundBack);
+    isDropable = false;
+    GameEngine::getInstance()->cancelCheckIfElimination();
+}
+
+void PlayCoreLayer::landPiece() {
+    Block* piece = dragBlock;
+    const int index = targetIndex;
+    const int row = index / 8;
+    const int column = index % 8;
+    const Vec2 destination(21 + column * CELL_PITCH + piece->getWidth() / 2.0f + offsetX,
+                           GameEngine::boardBaseY() + row * CELL_PITCH + piece->getHeight() / 2.0f);
+    motion = PieceMotion::Landing;
+    auto* flight = vt::Spawn::create(vt::ScaleTo::create(0.1f, 1.0f), vt::MoveTo::create(DROP_TIME, destination), nullptr);
+    auto* place = vt::CallFunc::create([this, piece, index] {
+        // The piece goes with this frame's pool, not inside its own action's step.
+        piece->retain();
+        piece->autorelease();
+        GameEngine::getInstance()->dropBlock(index, piece);
+        piece->removeFromParent();
+        finishPieceMotion();
+        landingHint = nullptr;
+    });
+    piece->runAction(vt::Sequence::create(flight, place, nullptr));
+    // The hint leaves the layer now; the engine still names it until the drop clears its slot.
+    landingHint = heldHint;
+    if (hintBlock) hintBlock->removeFromParent();
+    setHintBlock(nullptr);
+    playEffect(kSoundDown);
+    isDropable = false;
+}
+
+void PlayCoreLayer::interruptPiece() {
+    GameEngine::getInstance()->hideOnlyHintBlock();
+    dragBlock->stopAllActions();
+    returnPieceHome();
+}
+
+void PlayCoreLayer::finishPieceMotion() {
+    motion = PieceMotion::None;
+    setDragBlock(nullptr);
+}
+
+void PlayCoreLayer::forgetVanishedNodes() {
+    if (dragBlock && dragBlock->getParent() != this) {
+        vt::log("PlayCoreLayer: the dragged piece left the board layer; the drag ends");
+        hideHint();
+        setHintBlock(nullptr);
+        landingHint = nullptr;
+        isDropable = false;
+        finishPieceMotion();
+    }
+    if (dragUnit && dragUnit->getParent() != this) {
+        vt::log("PlayCoreLayer: the lifted cell left the board layer; the drag ends");
+        setDragUnit(nullptr);
+    }
+}
+
+void PlayCoreLayer::setDragBlock(Block* piece) {
+    dragBlock = piece;
+    heldPiece = piece;
+}
+
+void PlayCoreLayer::setHintBlock(Block* piece) {
+    hintBlock = piece;
+    heldHint = piece;
+}
+
+void PlayCoreLayer::setDragUnit(BlockUnit* cell) {
+    dragUnit = cell;
+    heldCell = cell;
+}
+
+void PlayCoreLayer::playEffect(const char* file) {
+    if (!GameEngine::getInstance()->mute) vt::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 1.0f, 1.0f);
 }
