@@ -95,12 +95,29 @@ TEST_F(BufferTest, EndsAfterTwentySecondsOfPlayFrames) {
     engine->dropBlockUnit(-1, dragged);
 }
 
-TEST_F(BufferTest, DoesNotCountDownInTheTutorial) {
-    engine->state = GameEngine::Guide3_2;
-    engine->addPower(100);
-    frames(1300);
+TEST_F(BufferTest, CountsDownFromPlayToOverOnly) {
+    const std::pair<int, bool> cases[] = {
+        {GameEngine::Guide1, false},     {GameEngine::Guide3_2, false}, {GameEngine::Guide3Elimination, false},
+        {GameEngine::NewBlock, true},    {GameEngine::Over, true},
+    };
+    for (auto [state, counts] : cases) {
+        SCOPED_TRACE(state);
+        engine->state = state;
+        engine->bufferOn = false;
+        engine->power = 0;
+        engine->bufferTime = 20;
+        engine->addPower(100);
+        for (int i = 0; i < 1300; ++i) engine->updateBuffer(FRAME);
+        EXPECT_EQ(engine->bufferOn, !counts);
+        EXPECT_EQ(engine->power, counts ? 0 : 100);
+    }
+    // No layer, no countdown.
+    engine->state = GameEngine::Play;
+    engine->setLayer(nullptr);
+    engine->bufferOn = true;
+    engine->updateBuffer(30);
     EXPECT_TRUE(engine->bufferOn);
-    EXPECT_EQ(engine->power, 100);
+    engine->bufferOn = false;
 }
 
 TEST_F(BufferTest, MutedBufferIsSilentButStillWobbles) {

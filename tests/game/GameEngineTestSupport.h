@@ -74,6 +74,18 @@ inline void resetEngine(GameEngine* e) {
 }
 
 class EngineTest : public testing::Test {
+public:
+    // Suite and test name, usable in file names.
+    static std::string testName() {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        for (char& c : name) {
+            if (c == '/')
+                c = '_';
+        }
+        return name;
+    }
+
 protected:
     static constexpr float FRAME = vt::HeadlessRuntime::FRAME_SECONDS;
 
@@ -124,16 +136,6 @@ protected:
         if (!savesOnDisk() && std::filesystem::is_directory("/dev/shm", ec))
             return "/dev/shm";
         return std::filesystem::temp_directory_path();
-    }
-
-    static std::string testName() {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name) {
-            if (c == '/')
-                c = '_';
-        }
-        return name;
     }
 
     // One frame as the play scene runs it: the engine's step, then the director's frame.

@@ -111,6 +111,38 @@ TEST_F(SaveTest, RoundTrips) {
     }
 }
 
+TEST_F(SaveTest, PlacementSavesTheBoardBeforeIt) {
+    enterPlay();
+    trayPiece(1, 0);
+    ASSERT_TRUE(drop(20, trayPiece(0, 9)));
+    freshEngine();
+    engine->loadGameConfig("game.json", false);
+    // The file was written at the start of the drop: the square is not in it, its piece is.
+    for (int i : {20, 21, 28, 29}) EXPECT_EQ(engine->boardIndexes[i], 0);
+    ASSERT_NE(engine->trayBlocks[0], nullptr);
+    EXPECT_EQ(engine->trayBlocks[0]->shape, 9);
+}
+
+TEST_F(SaveTest, ACellHeldDuringTheBufferIsSavedWhereItWasLifted) {
+    putCell(5, 4);
+    BlockUnit* cell = putCell(6, 7);
+    cell->pickIndex = 6;
+    cell->pickPosition = cell->getPosition();
+    engine->boardIndexes[6] = engine->previewIndexes[6] = 0;
+    engine->boardUnits[6] = nullptr;
+    layer->dragUnit = cell;
+    cell->row = 3;  // the layer aims it elsewhere while it moves
+    ASSERT_TRUE(engine->saveGameConfig());
+    layer->dragUnit = nullptr;
+    engine->dropBlockUnit(-1, cell);
+    freshEngine();
+    engine->loadGameConfig("game.json", false);
+    ASSERT_NE(engine->boardUnits[6], nullptr);
+    EXPECT_EQ(engine->boardUnits[6]->colour, 7);
+    EXPECT_EQ(engine->boardIndexes[6], 1);
+    EXPECT_EQ(engine->boardUnits[5]->colour, 4);
+}
+
 TEST_F(SaveTest, MissingFileMeansFirstRun) {
     engine->_scoreBest = 50;
     engine->isOver = true;
