@@ -103,8 +103,9 @@ protected:
             ++stats.lineClears;
             if (m.lines >= 2) {
                 ++stats.multiLineClears;
-                if (!bufferBefore)
+                if (!bufferBefore) {
                     EXPECT_EQ(engine->power, std::min(100, powerBefore + 5 * m.lines));
+                }
             }
         }
         if (!bufferBefore && engine->bufferOn)
