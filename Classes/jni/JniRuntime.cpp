@@ -78,4 +78,29 @@ JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeOnResume(JNIE
         gRuntime->enterForeground();
 }
 
+// Touches as the surface reports them: pointer id and position in pixels, origin top-left.
+JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeTouch(JNIEnv*, jclass, jint phase, jint id,
+                                                                         jfloat x, jfloat y) {
+    if (!gRuntime || !gRuntime->getView())
+        return;
+    vt::GLView* view = gRuntime->getView();
+    const vt::Vec2 pixels(x, y);
+    switch (phase) {
+        case 0:
+            view->handleTouchesBegin(id, pixels);
+            break;
+        case 1:
+            view->handleTouchesMove(id, pixels);
+            break;
+        case 2:
+            view->handleTouchesEnd(id, pixels);
+            break;
+        case 3:
+            view->handleTouchesCancel(id, pixels);
+            break;
+        default:
+            vt::log("nativeTouch: unknown phase %d ignored", static_cast<int>(phase));
+    }
+}
+
 }  // extern "C"

@@ -11,6 +11,8 @@
 #include "bridge/JniBridge.h"
 #include "java/JniHost.h"
 #include "net/HttpClient.h"
+#include "scene/Director.h"
+#include "scene/GLView.h"
 #include "storage/UserDefault.h"
 
 namespace {
@@ -125,4 +127,9 @@ PROBE(void, applyParameters)(JNIEnv* env, jclass, jstring body) {
 PROBE(void, setLaunched)(JNIEnv*, jclass, jboolean launched) {
     const bool value = launched == JNI_TRUE;
     HostCallbacks::setLaunchedQuery([value] { return value; });
+}
+
+PROBE(jint, liveTouches)(JNIEnv*, jclass) {
+    vt::GLView* view = vt::Director::getInstance()->getOpenGLView();
+    return view ? static_cast<jint>(view->getLiveTouchCount()) : -1;
 }

@@ -57,4 +57,11 @@ public class VantrelActivity {
     public static native void nativeStepFrames(int frames);
     public static native void nativeOnPause();
     public static native void nativeOnResume();
+
+    public static final int TOUCH_BEGAN = 0;
+    public static final int TOUCH_MOVED = 1;
+    public static final int TOUCH_ENDED = 2;
+    public static final int TOUCH_CANCELLED = 3;
+    /** One pointer of a touch event: phase, pointer id, position in pixels from the top-left. */
+    public static native void nativeTouch(int phase, int id, float x, float y);
 }

@@ -34,4 +34,5 @@ public final class NativeProbe {
     public static native String requests();
     public static native void applyParameters(String body);
     public static native void setLaunched(boolean launched);
+    public static native int liveTouches();
 }

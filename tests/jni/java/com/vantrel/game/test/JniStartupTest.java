@@ -46,6 +46,17 @@ public final class JniStartupTest {
         Check.isTrue("loading ad at the end of the loading scene: " + host.calls(),
                 host.calls().contains("startLoadingAd()"));
 
+        VantrelActivity.nativeTouch(VantrelActivity.TOUCH_BEGAN, 0, 540, 2000);
+        VantrelActivity.nativeTouch(VantrelActivity.TOUCH_BEGAN, 1, 100, 100);
+        Check.equal("two fingers down", 2, NativeProbe.liveTouches());
+        VantrelActivity.nativeTouch(VantrelActivity.TOUCH_MOVED, 0, 560, 1900);
+        VantrelActivity.nativeTouch(VantrelActivity.TOUCH_ENDED, 0, 560, 1900);
+        VantrelActivity.nativeTouch(VantrelActivity.TOUCH_CANCELLED, 1, 100, 100);
+        VantrelActivity.nativeTouch(VantrelActivity.TOUCH_ENDED, 7, 1, 1);  // never began
+        VantrelActivity.nativeTouch(9, 0, 1, 1);  // no such phase
+        VantrelActivity.nativeStepFrames(1);
+        Check.equal("all fingers up", 0, NativeProbe.liveTouches());
+
         NativeProbe.requests();
         VantrelActivity.nativeOnPause();
         String paused = NativeProbe.requests();
