@@ -31,6 +31,7 @@ TEST_F(BoardTest, FitTestsAtTheEdges) {
         {"occupied cell beside the piece", 9, 0, {2, 16}, true},
         {"shape 6 leaves its own corner free", 6, 0, {0}, true},
         {"shape 6 blocked at its lowest cell", 6, 0, {1}, false},
+        {"a piece whose build was refused fits nowhere", 31, 0, {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
