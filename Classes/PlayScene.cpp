@@ -1,6 +1,7 @@
 #include "PlayScene.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "Layers/PlayCoreLayer.h"
 #include "Layers/PlayMenuLayer.h"
 #include "Layers/PlayRateLayer.h"
+#include "Layers/ResultScreen.h"
 #include "NetLogTool.h"
 #include "PlayBestScene.h"
 #include "PlayFinishScene.h"
@@ -17,6 +19,7 @@
 #include "bridge/JniBridge.h"
 #include "event/EventCustom.h"
 #include "event/EventDispatcher.h"
+#include "event/EventListenerCustom.h"
 #include "particle/ParticleSystem.h"
 #include "resource/FileUtils.h"
 #include "resource/SpriteFrameCache.h"
@@ -34,15 +37,19 @@ enum class FrameClass { Tall, Wide, Other };
 
 FrameClass frameClass() {
     GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view) return FrameClass::Other;
+    if (!view)
+        return FrameClass::Other;
     Size f = view->getFrameSize();
-    if (f.width == 1125 && f.height == 2436) return FrameClass::Tall;
-    if (f.width == 1080 && f.height == 2160) return FrameClass::Wide;
+    if (f.width == 1125 && f.height == 2436)
+        return FrameClass::Tall;
+    if (f.width == 1080 && f.height == 2160)
+        return FrameClass::Wide;
     return FrameClass::Other;
 }
 
 void playEffect(const char* file) {
-    if (!GameEngine::getInstance()->mute) AudioEngine::getInstance()->playEffect(file, false, 1.0f, 1.0f, 1.0f);
+    if (!GameEngine::getInstance()->mute)
+        AudioEngine::getInstance()->playEffect(file, false, 1.0f, 1.0f, 1.0f);
 }
 
 constexpr const char* kParticleFiles[PlayScene::POOL_COUNT] = {
@@ -70,19 +77,22 @@ PlayScene* PlayScene::create() {
 }
 
 bool PlayScene::init() {
-    if (!Scene::init()) return false;
+    if (!Scene::init())
+        return false;
     GameEngine* engine = GameEngine::getInstance();
 
     // Pictures and sounds of the play screen.
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/images/wipes.plist");
-    for (int colour = 1; colour <= 7; ++colour) TextureCache::getInstance()->addImage(particleTexturePath(colour));
+    for (int colour = 1; colour <= 7; ++colour)
+        TextureCache::getInstance()->addImage(particleTexturePath(colour));
     AudioEngine* audio = AudioEngine::getInstance();
     audio->preloadBackgroundMusic("res/sounds/background.mp3");
-    for (const char* effect : {"res/sounds/good.mp3", "res/sounds/great.mp3", "res/sounds/loading.mp3",
-                               "res/sounds/remove1.mp3", "res/sounds/remove2.mp3", "res/sounds/remove3.mp3",
-                               "res/sounds/remove4.mp3", "res/sounds/remove5.mp3", "res/sounds/remove6.mp3",
-                               "res/sounds/replay.mp3", "res/sounds/score.mp3", "res/sounds/unbelievable.mp3"}) {
+    for (const char* effect :
+         {"res/sounds/good.mp3", "res/sounds/great.mp3", "res/sounds/loading.mp3", "res/sounds/remove1.mp3",
+          "res/sounds/remove2.mp3", "res/sounds/remove3.mp3", "res/sounds/remove4.mp3",
+          "res/sounds/remove5.mp3", "res/sounds/remove6.mp3", "res/sounds/replay.mp3", "res/sounds/score.mp3",
+          "res/sounds/unbelievable.mp3"}) {
         audio->preloadEffect(effect);
     }
 
@@ -91,13 +101,15 @@ bool PlayScene::init() {
     float extraOffset = visible.width > 640 ? 60.0f : 0.0f;
 
     // The board layer from the play layout.
-    const char* layout = frameClass() == FrameClass::Tall ? "res/ccbi/gameLayer_x.ccbi" : "res/ccbi/gameLayer.ccbi";
+    const char* layout =
+        frameClass() == FrameClass::Tall ? "res/ccbi/gameLayer_x.ccbi" : "res/ccbi/gameLayer.ccbi";
     coreLayer = dynamic_cast<PlayCoreLayer*>(GameUtil::getInstance()->getNodeFromCCB(layout, nullptr));
     if (!coreLayer) {
         // Without a board there is no game to show; an empty board layer keeps the game playable.
         log("PlayScene: %s did not give a board layer; using a bare one", layout);
         coreLayer = PlayCoreLayer::create();
-        if (!coreLayer) return false;
+        if (!coreLayer)
+            return false;
     }
     addChild(coreLayer, 10);
     coreLayer->startAnimation("gamePush", nullptr);
@@ -118,6 +130,7 @@ bool PlayScene::init() {
     }
     registerEventListeners();
     buildParticlePools();
+    cacheBurstTextures();
 
     engine->gameOverCount = getGameOverCount();
     showBMView(engine->gameOverCount);
@@ -131,7 +144,8 @@ void PlayScene::addPauseButton(float extraOffset) {
     float y = fc == FrameClass::Tall ? 1219.0f : fc == FrameClass::Wide ? 1129.0f : 1059.0f;
     pauseButton->setPosition(Vec2(offsetX + 566 + extraOffset, y));
     pauseButton->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
-        if (type == Button::TouchEventType::ENDED) onPausePressed();
+        if (type == Button::TouchEventType::ENDED)
+            onPausePressed();
     });
     coreLayer->addChild(pauseButton, 1);
 }
@@ -144,36 +158,58 @@ void PlayScene::onPausePressed() {
         case GameEngine::Guide3:
         case GameEngine::Guide1Elimination:
         case GameEngine::Guide2Elimination:
-        case GameEngine::Guide3Elimination: return;
-        default: break;
+        case GameEngine::Guide3Elimination:
+            return;
+        default:
+            break;
     }
     playEffect("res/sounds/button.mp3");
     engine->paused = !engine->paused;
-    if (menuLayer) menuLayer->showMenuLayer(engine->paused);
+    if (menuLayer)
+        menuLayer->showMenuLayer(engine->paused);
     showPauseAd();
 }
 
 void PlayScene::registerEventListeners() {
     EventDispatcher* dispatcher = getEventDispatcher();
-    dispatcher->addCustomEventListener("event_play_finish", [this](EventCustom* e) { onEventPlayFinish(e); });
-    dispatcher->addCustomEventListener("event_play_shake", [this](EventCustom* e) { onEventPlayShake(e); });
-    dispatcher->addCustomEventListener("event_play_elimination",
-                                       [this](EventCustom* e) { onEventPlayElimination(e); });
-    dispatcher->addCustomEventListener("event_hide_pause_button", [this](EventCustom* e) { hidePauseButton(e); });
+    eventListeners = {dispatcher->addCustomEventListener("event_play_finish",
+                                                         [this](EventCustom* e) { onEventPlayFinish(e); }),
+                      dispatcher->addCustomEventListener("event_play_shake",
+                                                         [this](EventCustom* e) { onEventPlayShake(e); }),
+                      dispatcher->addCustomEventListener(
+                          "event_play_elimination", [this](EventCustom* e) { onEventPlayElimination(e); }),
+                      dispatcher->addCustomEventListener("event_hide_pause_button",
+                                                         [this](EventCustom* e) { hidePauseButton(e); })};
 }
 
-void PlayScene::update(float dt) { GameEngine::getInstance()->doUpdate(dt); }
+void PlayScene::removeEventListeners() {
+    // Fixed-priority listeners are not tied to the scene: they must not outlive it.
+    for (EventListenerCustom*& listener : eventListeners) {
+        if (listener)
+            getEventDispatcher()->removeEventListener(listener);
+        listener = nullptr;
+    }
+}
+
+void PlayScene::update(float dt) {
+    GameEngine::getInstance()->doUpdate(dt);
+}
 
 void PlayScene::onExit() {
+    removeEventListeners();
     Scene::onExit();
     for (auto& pool : particlePools) pool.clear();
 }
 
 // --- counters in the settings store --------------------------------------------------------
 
-int PlayScene::getGameOverCount() { return UserDefault::getInstance()->getIntegerForKey("gameOverCount", 0); }
+int PlayScene::getGameOverCount() {
+    return UserDefault::getInstance()->getIntegerForKey("gameOverCount", 0);
+}
 
-int PlayScene::getRecordCount() { return UserDefault::getInstance()->getIntegerForKey("recordCount", 0); }
+int PlayScene::getRecordCount() {
+    return UserDefault::getInstance()->getIntegerForKey("recordCount", 0);
+}
 
 void PlayScene::saveGameOverCount() {
     UserDefault::getInstance()->setIntegerForKey("gameOverCount", GameEngine::getInstance()->gameOverCount);
@@ -193,7 +229,8 @@ void PlayScene::onEventPlayShake(EventCustom* event) {
 }
 
 void PlayScene::hidePauseButton(EventCustom*) {
-    if (pauseButton) pauseButton->setVisible(false);
+    if (pauseButton)
+        pauseButton->setVisible(false);
 }
 
 void PlayScene::onEventPlayFinish(EventCustom*) {
@@ -201,17 +238,19 @@ void PlayScene::onEventPlayFinish(EventCustom*) {
     // The finished board takes no more input and the engine is no longer driven.
     unscheduleUpdate();
     getEventDispatcher()->removeAllEventListeners();
+    for (EventListenerCustom*& listener : eventListeners) listener = nullptr;  // released just now
     engine->setLayer(nullptr);
 
+    // A play layout without "gamePop" must not leave the finished board on screen for ever.
     if (engine->_score >= engine->_scoreBest) {
-        coreLayer->startAnimation("gamePop", [this] {
+        ResultScreen::playTimelineThen(coreLayer, "gamePop", [this] {
             enterPlayBestScence();
             startOverAd(1.7f);
         });
         engine->recordCount = getRecordCount() + 1;
         saveRecordCount();
     } else {
-        coreLayer->startAnimation("gamePop", [this] {
+        ResultScreen::playTimelineThen(coreLayer, "gamePop", [this] {
             enterPlayFinishSence();
             startOverAd(1.0f);
         });
@@ -221,22 +260,29 @@ void PlayScene::onEventPlayFinish(EventCustom*) {
     saveGameOverCount();
     showBMView(engine->gameOverCount);
     int best = std::max(engine->_scoreBest, engine->_score);
-    if (engine->gameOverCount == 1) reportOverBestScoreForAppsFlyer(best);
+    if (engine->gameOverCount == 1)
+        reportOverBestScoreForAppsFlyer(best);
     engine->saveGameConfig();
     NetLogTool::getInstance()->logDie(engine->_score, engine->roundEndTime - engine->roundStartTime);
     reportHighScoreToGameCenter(best);
 }
 
-void PlayScene::enterPlayFinishSence() { Director::getInstance()->replaceScene(PlayFinishScene::create()); }
+void PlayScene::enterPlayFinishSence() {
+    Director::getInstance()->replaceScene(PlayFinishScene::create());
+}
 
-void PlayScene::enterPlayBestScence() { Director::getInstance()->replaceScene(PlayBestScene::create()); }
+void PlayScene::enterPlayBestScence() {
+    Director::getInstance()->replaceScene(PlayBestScene::create());
+}
 
 // --- rate prompt ---------------------------------------------------------------------------
 
 void PlayScene::showRateLayer() {
     GameEngine* engine = GameEngine::getInstance();
-    if (engine->recordCount < 3 || engine->recordCount % 3 != 0 || rateLayer) return;
-    const char* layout = frameClass() == FrameClass::Tall ? "res/ccbi/rateLayer_x.ccbi" : "res/ccbi/rateLayer.ccbi";
+    if (engine->recordCount < 3 || engine->recordCount % 3 != 0 || rateLayer)
+        return;
+    const char* layout =
+        frameClass() == FrameClass::Tall ? "res/ccbi/rateLayer_x.ccbi" : "res/ccbi/rateLayer.ccbi";
     rateLayer = dynamic_cast<PlayRateLayer*>(GameUtil::getInstance()->getNodeFromCCB(layout, nullptr));
     if (!rateLayer) {
         log("PlayScene: %s did not give a rate prompt", layout);
@@ -249,12 +295,17 @@ void PlayScene::showRateLayer() {
 }
 
 void PlayScene::closeRateLayer(bool animated) {
-    if (!rateLayer) return;
+    if (!rateLayer)
+        return;
     if (animated) {
         PlayRateLayer* closing = rateLayer;
-        rateLayer->startAnimation("ratePop", [this, closing] {
+        ResultScreen::playTimelineThen(rateLayer, "ratePop", [this, closing] {
+            // Freed on the next turn of the loop: the timeline that calls us runs on the layer.
+            closing->retain();
             closing->removeFromParent();
-            if (rateLayer == closing) rateLayer = nullptr;
+            closing->autorelease();
+            if (rateLayer == closing)
+                rateLayer = nullptr;
         });
     } else {
         rateLayer->removeFromParent();
@@ -273,7 +324,8 @@ void PlayScene::buildParticlePools() {
         particlePools[k].reserve(POOL_SIZE);
         for (int i = 0; i < POOL_SIZE; ++i) {
             ParticleSystem* system = ParticleSystem::createWithDictionary(particleConfigs[k], directory);
-            if (!system) continue;
+            if (!system)
+                continue;
             system->setAutoRemoveOnFinish(false);
             system->stopSystem();
             particlePools[k].push_back(system);
@@ -282,20 +334,32 @@ void PlayScene::buildParticlePools() {
     }
 }
 
+void PlayScene::cacheBurstTextures() {
+    // Looked up once here: a burst must not search the cache (and build path texts) mid-clear.
+    for (int colour = 1; colour <= 7; ++colour) {
+        burstTextures[colour] = TextureCache::getInstance()->addImage(particleTexturePath(colour));
+    }
+    burstTextures[0] = burstTextures[1];
+}
+
 ParticleSystem* PlayScene::firstIdle(int pool) const {
     for (ParticleSystem* system : particlePools[pool]) {
-        if (system->isIdle()) return system;
+        if (system->isIdle())
+            return system;
     }
     return nullptr;
 }
 
 PlayScene::Burst PlayScene::parseEliminationData(const char* userData) {
+    // Parsed in place: this runs for every vanishing cell, so it must not allocate.
     Burst burst;
-    std::string text = userData ? userData : "";
-    std::size_t sep = text.find('_');
-    int colour = std::atoi(text.substr(0, sep).c_str());
-    long long code = sep == std::string::npos ? 0 : std::atoll(text.c_str() + sep + 1);
-    burst.colour = colour >= 1 && colour <= 7 ? colour : 1;
+    const char* text = userData ? userData : "";
+    const char* sep = std::strchr(text, '_');
+    long colour = std::strtol(text, nullptr, 10);
+    long long code = sep ? std::strtoll(sep + 1, nullptr, 10) : 0;
+    if (code < 0)
+        code = 0;
+    burst.colour = colour >= 1 && colour <= 7 ? static_cast<int>(colour) : 1;
     burst.position = Vec2(static_cast<float>(code % 1000), static_cast<float>((code / 1000) % 10000));
     return burst;
 }
@@ -331,7 +395,7 @@ void PlayScene::onEventPlayElimination(EventCustom* event) {
         s->resetSystem();
     }
     if (ParticleSystem* s = firstIdle(3)) {
-        s->setTexture(TextureCache::getInstance()->addImage(particleTexturePath(burst.colour)));
+        s->setTexture(burstTextures[burst.colour].get());
         s->setPosition(burst.position);
         s->resetSystem();
     }

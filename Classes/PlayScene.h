@@ -3,16 +3,19 @@
 // attaches the rules engine and drives it once per frame, owns the pause button, the pause menu,
 // the rate prompt and the pools of clearing effects, and runs the game-over flow.
 // Main thread only.
+#include <array>
 #include <string>
 #include <vector>
 
 #include "base/RefPtr.h"
+#include "render/Texture2D.h"
 #include "resource/Value.h"
 #include "scene/Scene.h"
 
 namespace vt {
 class Button;
 class EventCustom;
+class EventListenerCustom;
 class ParticleSystem;
 }  // namespace vt
 
@@ -62,10 +65,16 @@ public:
     float offsetX = 0;
 
 private:
+    void removeEventListeners();
+    void cacheBurstTextures();
     PlayScene() = default;
     void addPauseButton(float extraOffset);
     void onPausePressed();
     void registerEventListeners();
     void buildParticlePools();
     vt::ParticleSystem* firstIdle(int pool) const;
+
+    std::array<vt::EventListenerCustom*, 4> eventListeners{};
+    // The particle texture of each colour (index 0 stands for colour 1), held from set-up on.
+    vt::RefPtr<vt::Texture2D> burstTextures[8];
 };

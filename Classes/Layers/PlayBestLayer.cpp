@@ -19,8 +19,10 @@ PlayBestLayer* PlayBestLayer::create() {
 }
 
 ControlHandler PlayBestLayer::resolveControlCallback(Ref* target, const std::string& name) {
-    if (ControlHandler base = PlayBaseLayer::resolveControlCallback(target, name)) return base;
-    if (target != this) return {};
+    if (ControlHandler base = PlayBaseLayer::resolveControlCallback(target, name))
+        return base;
+    if (target != this)
+        return {};
     using Handler = void (PlayBestLayer::*)(Ref*, ControlEvent);
     static const std::pair<const char*, Handler> kHandlers[] = {
         {"bestShareClicked", &PlayBestLayer::shareClicked},
@@ -39,28 +41,43 @@ ControlHandler PlayBestLayer::resolveControlCallback(Ref* target, const std::str
 // the scene.
 void PlayBestLayer::updateUI() {
     GameEngine* engine = GameEngine::getInstance();
-    if (!bestScoreLabel) bestScoreLabel = getLabel("FinishBestScoreLabel");
+    if (!bestScoreLabel)
+        bestScoreLabel = getLabel("FinishBestScoreLabel");
     ResultScreen::showScore(bestScoreLabel, engine->_scoreBest);
-    if (!currentScoreLabel) currentScoreLabel = getLabel("FinishCurrentScoreLabel");
+    if (!currentScoreLabel)
+        currentScoreLabel = getLabel("FinishCurrentScoreLabel");
     ResultScreen::showScore(currentScoreLabel, engine->_score);
 }
 
-void PlayBestLayer::shareClicked(Ref*, ControlEvent) { ResultScreen::share(); }
-void PlayBestLayer::rankClicked(Ref*, ControlEvent) { ResultScreen::rank(); }
-void PlayBestLayer::rateClicked(Ref*, ControlEvent) { ResultScreen::rate(); }
+void PlayBestLayer::shareClicked(Ref*, ControlEvent) {
+    ResultScreen::share();
+}
+void PlayBestLayer::rankClicked(Ref*, ControlEvent) {
+    ResultScreen::rank();
+}
+void PlayBestLayer::rateClicked(Ref*, ControlEvent) {
+    ResultScreen::rate();
+}
 
 void PlayBestLayer::restartClicked(Ref*, ControlEvent) {
+    // A second press while the closing timeline plays would reset the game and the music again.
+    if (restarting)
+        return;
+    restarting = true;
     resetGameData();
-    startAnimation("bestPop", [this] {
+    ResultScreen::playTimelineThen(this, "bestPop", [this] {
         restartGame();
         GameEngine::getInstance()->gameRestart();
     });
 }
 
-void PlayBestLayer::resetGameData() { ResultScreen::resetGameData(); }
+void PlayBestLayer::resetGameData() {
+    ResultScreen::resetGameData();
+}
 
 void PlayBestLayer::restartGame() {
     PlayScene* next = PlayScene::create();
     Director::getInstance()->replaceScene(next);
-    if (next) next->showRateLayer();
+    if (next)
+        next->showRateLayer();
 }

@@ -19,8 +19,10 @@ PlayFinishLayer* PlayFinishLayer::create() {
 }
 
 ControlHandler PlayFinishLayer::resolveControlCallback(Ref* target, const std::string& name) {
-    if (ControlHandler base = PlayBaseLayer::resolveControlCallback(target, name)) return base;
-    if (target != this) return {};
+    if (ControlHandler base = PlayBaseLayer::resolveControlCallback(target, name))
+        return base;
+    if (target != this)
+        return {};
     using Handler = void (PlayFinishLayer::*)(Ref*, ControlEvent);
     static const std::pair<const char*, Handler> kHandlers[] = {
         {"shareClicked", &PlayFinishLayer::shareClicked},
@@ -37,24 +39,40 @@ ControlHandler PlayFinishLayer::resolveControlCallback(Ref* target, const std::s
 
 void PlayFinishLayer::updateUI() {
     GameEngine* engine = GameEngine::getInstance();
-    if (!bestScoreLabel) bestScoreLabel = getLabel("FinishBestScoreLabel");
+    if (!bestScoreLabel)
+        bestScoreLabel = getLabel("FinishBestScoreLabel");
     ResultScreen::showScore(bestScoreLabel, engine->_scoreBest);
-    if (!currentScoreLabel) currentScoreLabel = getLabel("FinishCurrentScoreLabel");
+    if (!currentScoreLabel)
+        currentScoreLabel = getLabel("FinishCurrentScoreLabel");
     ResultScreen::showScore(currentScoreLabel, engine->_score);
 }
 
-void PlayFinishLayer::shareClicked(Ref*, ControlEvent) { ResultScreen::share(); }
-void PlayFinishLayer::rankClicked(Ref*, ControlEvent) { ResultScreen::rank(); }
-void PlayFinishLayer::rateClicked(Ref*, ControlEvent) { ResultScreen::rate(); }
+void PlayFinishLayer::shareClicked(Ref*, ControlEvent) {
+    ResultScreen::share();
+}
+void PlayFinishLayer::rankClicked(Ref*, ControlEvent) {
+    ResultScreen::rank();
+}
+void PlayFinishLayer::rateClicked(Ref*, ControlEvent) {
+    ResultScreen::rate();
+}
 
 void PlayFinishLayer::restartClicked(Ref*, ControlEvent) {
+    // A second press while the closing timeline plays would reset the game and the music again.
+    if (restarting)
+        return;
+    restarting = true;
     resetGameData();
-    startAnimation("overPop", [this] {
+    ResultScreen::playTimelineThen(this, "overPop", [this] {
         restartGame();
         GameEngine::getInstance()->gameRestart();
     });
 }
 
-void PlayFinishLayer::resetGameData() { ResultScreen::resetGameData(); }
+void PlayFinishLayer::resetGameData() {
+    ResultScreen::resetGameData();
+}
 
-void PlayFinishLayer::restartGame() { Director::getInstance()->replaceScene(PlayScene::create()); }
+void PlayFinishLayer::restartGame() {
+    Director::getInstance()->replaceScene(PlayScene::create());
+}

@@ -23,4 +23,5 @@ protected:
 private:
     vt::Label* bestScoreLabel = nullptr;
     vt::Label* currentScoreLabel = nullptr;
+    bool restarting = false;
 };

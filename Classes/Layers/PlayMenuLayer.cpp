@@ -43,24 +43,29 @@ PlayMenuLayer* PlayMenuLayer::create() {
 }
 
 PlayMenuLayer::Rows PlayMenuLayer::rowsForFrame(Size frame) {
-    if (frame.width == 1125 && frame.height == 2436) return {1134, 1050, 1219};
-    if (frame.width == 1080 && frame.height == 2160) return {1044, 960, 1129};
+    if (frame.width == 1125 && frame.height == 2436)
+        return {1134, 1050, 1219};
+    if (frame.width == 1080 && frame.height == 2160)
+        return {1044, 960, 1129};
     return {974, 890, 1059};
 }
 
 bool PlayMenuLayer::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     Size visible = Director::getInstance()->getVisibleSize();
     offsetX = visible.width > 640 ? (visible.width - 640) / 2 : 0.0f;
     extraOffset = visible.width > 640 ? 60.0f : 0.0f;
-    if (GLView* view = Director::getInstance()->getOpenGLView()) rows = rowsForFrame(view->getFrameSize());
+    if (GLView* view = Director::getInstance()->getOpenGLView())
+        rows = rowsForFrame(view->getFrameSize());
     float x = offsetX + 566 + extraOffset;
 
     replayButton = Button::create("res/images/button_replay.png", "res/images/button_replay_down.png",
                                   "res/images/button_replay.png");
     replayButton->setPosition(Vec2(x, rows.replayShown));
     replayButton->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
-        if (type == Button::TouchEventType::ENDED) onReplay();
+        if (type == Button::TouchEventType::ENDED)
+            onReplay();
     });
     addChild(replayButton, 2);
 
@@ -68,7 +73,8 @@ bool PlayMenuLayer::init() {
     soundImages(soundButton, GameEngine::getInstance()->mute);
     soundButton->setPosition(Vec2(x, rows.soundShown));
     soundButton->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
-        if (type == Button::TouchEventType::ENDED) onSound();
+        if (type == Button::TouchEventType::ENDED)
+            onSound();
     });
     addChild(soundButton, 2);
     return true;
@@ -78,6 +84,9 @@ void PlayMenuLayer::showMenuLayer(bool show) {
     float x = replayButton->getPositionX();
     if (show) {
         setVisible(true);
+        // Opening twice must not leave the first listener behind, swallowing touches for ever.
+        if (touchListener)
+            getEventDispatcher()->removeEventListener(touchListener);
         touchListener = EventListenerTouchOneByOne::create();
         touchListener->setSwallowTouches(true);
         touchListener->onTouchBegan = [](Touch*, Event*) { return true; };
@@ -87,7 +96,8 @@ void PlayMenuLayer::showMenuLayer(bool show) {
             showMenuLayer(engine->paused);
         };
         getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
-        for (auto [button, shownY] : {std::pair{replayButton, rows.replayShown}, {soundButton, rows.soundShown}}) {
+        for (auto [button, shownY] :
+             {std::pair{replayButton, rows.replayShown}, {soundButton, rows.soundShown}}) {
             button->stopAllActions();
             button->setPosition(Vec2(x, rows.hidden));
             button->runAction(Sequence::create(MoveTo::create(0.2f, Vec2(x, shownY)),
@@ -100,12 +110,13 @@ void PlayMenuLayer::showMenuLayer(bool show) {
         getEventDispatcher()->removeEventListener(touchListener);
         touchListener = nullptr;
     }
-    for (auto [button, shownY] : {std::pair{replayButton, rows.replayShown}, {soundButton, rows.soundShown}}) {
+    for (auto [button, shownY] :
+         {std::pair{replayButton, rows.replayShown}, {soundButton, rows.soundShown}}) {
         button->stopAllActions();
         button->setPosition(Vec2(x, shownY));
-        FiniteTimeAction* slide = Sequence::create(MoveBy::create(0.05f, Vec2(0, -5)),
-                                                   MoveBy::create(0.05f, Vec2(0, 5)),
-                                                   MoveTo::create(0.2f, Vec2(x, rows.hidden)), nullptr);
+        FiniteTimeAction* slide =
+            Sequence::create(MoveBy::create(0.05f, Vec2(0, -5)), MoveBy::create(0.05f, Vec2(0, 5)),
+                             MoveTo::create(0.2f, Vec2(x, rows.hidden)), nullptr);
         if (button == soundButton) {
             slide = Sequence::create(slide, CallFunc::create([this] { setVisible(false); }), nullptr);
         }
@@ -128,17 +139,21 @@ void PlayMenuLayer::onReplay() {
 void PlayMenuLayer::onSound() {
     GameEngine* engine = GameEngine::getInstance();
     AudioEngine* audio = AudioEngine::getInstance();
-    if (!engine->mute) playEffect("res/sounds/button.mp3");
+    if (!engine->mute)
+        playEffect("res/sounds/button.mp3");
     engine->mute = !engine->mute;
     showSoundState();
     if (engine->mute) {
         audio->pauseBackgroundMusic();
     } else {
         audio->resumeBackgroundMusic();
-        if (!audio->isBackgroundMusicPlaying()) audio->playBackgroundMusic("res/sounds/background.mp3", true);
+        if (!audio->isBackgroundMusicPlaying())
+            audio->playBackgroundMusic("res/sounds/background.mp3", true);
     }
     engine->paused = false;
     showMenuLayer(false);
 }
 
-void PlayMenuLayer::showSoundState() { soundImages(soundButton, GameEngine::getInstance()->mute); }
+void PlayMenuLayer::showSoundState() {
+    soundImages(soundButton, GameEngine::getInstance()->mute);
+}

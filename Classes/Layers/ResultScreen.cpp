@@ -1,8 +1,11 @@
 #include "Layers/ResultScreen.h"
 
 #include "GameEngine.h"
+#include "Layers/PlayBaseLayer.h"
 #include "audio/AudioEngine.h"
+#include "base/Log.h"
 #include "bridge/JniBridge.h"
+#include "layout/TimelineManager.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 #include "scene/Label.h"
@@ -19,10 +22,13 @@ void clickSound() {
 }
 }  // namespace
 
-std::string scoreText(int score) { return std::to_string(score); }
+std::string scoreText(int score) {
+    return std::to_string(score);
+}
 
 void showScore(Label* label, int score) {
-    if (label) label->setString(scoreText(score));
+    if (label)
+        label->setString(scoreText(score));
 }
 
 void share() {
@@ -55,6 +61,17 @@ void resetGameData() {
 bool isTallFrame() {
     GLView* view = Director::getInstance()->getOpenGLView();
     return view && view->getFrameSize().width == 1125 && view->getFrameSize().height == 2436;
+}
+
+void playTimelineThen(PlayBaseLayer* layer, const std::string& name, std::function<void()> done) {
+    TimelineManager* timelines = layer ? layer->defaultAnimationManager() : nullptr;
+    if (timelines && timelines->hasTimeline(name)) {
+        layer->startAnimation(name, std::move(done));
+        return;
+    }
+    log("no \"%s\" timeline in the layout; going on without it", name.c_str());
+    if (done)
+        done();
 }
 
 }  // namespace ResultScreen

@@ -1,7 +1,10 @@
 #pragma once
 // What the game-over and new-best screens share: the score texts, the three bridge buttons and
 // the reset at the start of a restart.
+#include <functional>
 #include <string>
+
+class PlayBaseLayer;
 
 namespace vt {
 class Label;
@@ -21,5 +24,8 @@ void rate();
 void resetGameData();
 // True for the exact frame that uses the tall "_x" layouts.
 bool isTallFrame();
+// Plays the layer's timeline and runs `done` when it ends; without the layer or that timeline
+// (a damaged layout) `done` runs at once, so the screen still moves on.
+void playTimelineThen(PlayBaseLayer* layer, const std::string& name, std::function<void()> done);
 
 }  // namespace ResultScreen

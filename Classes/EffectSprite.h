@@ -1,0 +1,15 @@
+#pragma once
+// EffectSprite: one sprite of the play layout that is drawn through the motion-blur shader,
+// with where it was on screen in the previous frame. The board layer keeps these records.
+#include "base/Types.h"
+
+namespace vt {
+class Sprite;
+}
+
+struct EffectSprite {
+    // Not owned: the sprite belongs to the layout's node tree, which outlives the record.
+    vt::Sprite* sprite = nullptr;
+    // World position of the sprite's origin at the previous frame; (0, 0) until the first one.
+    vt::Vec2 lastPosition;
+};
