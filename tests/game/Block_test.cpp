@@ -2,6 +2,8 @@
 // score, and the first-launch sequence.
 #include <gtest/gtest.h>
 
+#include "resource/TextureCache.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -225,8 +227,11 @@ TEST_F(PieceTest, FirstLaunchSequenceThenWeighted) {
 }
 
 TEST_F(PieceTest, PiecesAndCellsAreFreedWithTheirParent) {
-    // The first piece fills the texture and sprite-frame caches, which keep what they load.
+    // The caches keep what they load: fill them first (each cell picks one of six cracks).
     { vt::RefPtr<Block> warm(built(24)); }
+    for (int crack = 1; crack <= 6; ++crack) {
+        vt::TextureCache::getInstance()->addImage("res/images/block_crack" + std::to_string(crack) + ".png");
+    }
     vt::Director::getInstance()->reset();
     long before = vt::Ref::liveObjects();
     {
