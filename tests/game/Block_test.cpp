@@ -2,8 +2,6 @@
 // score, and the first-launch sequence.
 #include <gtest/gtest.h>
 
-#include "resource/TextureCache.h"
-
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "base/Random.h"
 #include "resource/FileUtils.h"
 #include "resource/SpriteFrameCache.h"
+#include "resource/TextureCache.h"
 #include "scene/Director.h"
 #include "scene/Sprite.h"
 
