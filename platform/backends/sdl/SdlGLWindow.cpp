@@ -10,6 +10,25 @@
 
 namespace vt {
 
+namespace {
+
+// Room for the title bar and the desktop's panels, which usable bounds do not always exclude.
+constexpr int kScreenMargin = 80;
+
+void fitToScreen(int& width, int& height) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return;
+    double scale =
+        std::min({1.0, double(usable.w - kScreenMargin) / width, double(usable.h - kScreenMargin) / height});
+    if (scale <= 0 || scale >= 1)
+        return;
+    width = std::max(1, int(width * scale));
+    height = std::max(1, int(height * scale));
+}
+
+}  // namespace
+
 std::unique_ptr<SdlGLWindow> SdlGLWindow::create(const Options& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("SdlGLWindow: no video device: %s", SDL_GetError());
@@ -27,11 +46,14 @@ std::unique_ptr<SdlGLWindow> SdlGLWindow::create(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    int width = options.width, height = options.height;
+    if (options.fitToScreen)
+        fitToScreen(width, height);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : 0);
     made->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     options.width, options.height, flags);
+                                     width, height, flags);
     if (!made->window_) {
-        log("SdlGLWindow: cannot open a %dx%d window: %s", options.width, options.height, SDL_GetError());
+        log("SdlGLWindow: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return nullptr;
     }
     made->context_ = SDL_GL_CreateContext(made->window_);

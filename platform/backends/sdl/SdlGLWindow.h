@@ -19,6 +19,8 @@ public:
         int width = 640, height = 1136;  // window size in screen points
         bool hidden = false;
         bool vsync = true;
+        // Shrinks the window (keeping its aspect ratio) until it fits the screen's usable area.
+        bool fitToScreen = false;
     };
     // Null, with a log line naming SDL's reason, when there is no video device or no GL ES 2.
     static std::unique_ptr<SdlGLWindow> create(const Options& options);

@@ -1,0 +1,147 @@
+#include "backends/sdl/SdlEventRouter.h"
+
+#include "app/Application.h"
+#include "scene/GLView.h"
+
+namespace vt {
+
+SdlEventRouter::SdlEventRouter(GLView& view, Application& app) : view_(view), app_(app) {
+    const Size& frame = view_.getFrameSize();
+    setWindowSize(int(frame.width), int(frame.height));
+}
+
+void SdlEventRouter::setWindowSize(int width, int height) {
+    windowWidth_ = width > 0 ? width : 1;
+    windowHeight_ = height > 0 ? height : 1;
+}
+
+Vec2 SdlEventRouter::fromWindowPoints(int x, int y) const {
+    const Size& frame = view_.getFrameSize();
+    return Vec2(float(x) * frame.width / float(windowWidth_), float(y) * frame.height / float(windowHeight_));
+}
+
+Vec2 SdlEventRouter::fromFinger(float x, float y) const {
+    const Size& frame = view_.getFrameSize();
+    return Vec2(x * frame.width, y * frame.height);
+}
+
+bool SdlEventRouter::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            // Touch screens also send synthetic mouse events; the finger events already count.
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID &&
+                !background_) {
+                mouseDown_ = true;
+                view_.handleTouchesBegin(MOUSE_TOUCH_ID, fromWindowPoints(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_ && event.motion.which != SDL_TOUCH_MOUSEID)
+                view_.handleTouchesMove(MOUSE_TOUCH_ID, fromWindowPoints(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                view_.handleTouchesEnd(MOUSE_TOUCH_ID, fromWindowPoints(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            handleFinger(event.tfinger);
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL))
+                requestQuit();
+            break;
+        case SDL_QUIT:
+            requestQuit();
+            break;
+        default:
+            break;
+    }
+    return !quit_;
+}
+
+void SdlEventRouter::handleFinger(const SDL_TouchFingerEvent& event) {
+    Vec2 at = fromFinger(event.x, event.y);
+    auto it = fingers_.find(event.fingerId);
+    if (event.type == SDL_FINGERDOWN) {
+        if (background_ || it != fingers_.end())
+            return;
+        int id = nextFingerTouchId_++;
+        fingers_.emplace(event.fingerId, id);
+        view_.handleTouchesBegin(id, at);
+        return;
+    }
+    if (it == fingers_.end())
+        return;  // a finger that went down before focus was lost, or never
+    if (event.type == SDL_FINGERMOTION) {
+        view_.handleTouchesMove(it->second, at);
+    } else {
+        view_.handleTouchesEnd(it->second, at);
+        fingers_.erase(it);
+    }
+}
+
+void SdlEventRouter::handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            cancelTouches();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            enterForeground();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            setWindowSize(event.data1, event.data2);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlEventRouter::cancelTouches() {
+    // The button may be released outside the window, where we would never hear of it.
+    mouseDown_ = false;
+    fingers_.clear();
+    view_.cancelAllTouches();
+}
+
+void SdlEventRouter::enterBackground() {
+    if (background_)
+        return;
+    background_ = true;
+    cancelTouches();
+    app_.applicationDidEnterBackground();
+}
+
+void SdlEventRouter::enterForeground() {
+    if (!background_ || quit_)
+        return;
+    background_ = false;
+    app_.applicationWillEnterForeground();
+}
+
+void SdlEventRouter::requestQuit() {
+    if (quit_)
+        return;
+    // The save a phone makes on its way to the background is the one a quit needs.
+    enterBackground();
+    quit_ = true;
+}
+
+}  // namespace vt

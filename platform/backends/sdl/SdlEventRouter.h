@@ -1,0 +1,57 @@
+#pragma once
+// SdlEventRouter: turns SDL's window events into what the platform understands: the left mouse
+// button as the one touch (id 0), touch-screen fingers as further touches, focus loss as a touch
+// cancel, minimise/hide and restore as the application's background and foreground, and a
+// closed window or Ctrl+Q as a quit that first lets the app save as it would going to the
+// background.
+//
+// Positions arrive in window points (mouse) or 0..1 of the window (fingers) and reach the view
+// in frame pixels, so a window shown smaller than its frame still hits the right spot.
+// Not owned: the view and the application must outlive the router. Main thread only.
+#include <SDL2/SDL_events.h>
+
+#include <map>
+
+#include "base/Types.h"
+
+namespace vt {
+
+class Application;
+class GLView;
+
+class SdlEventRouter {
+public:
+    static constexpr int MOUSE_TOUCH_ID = 0;
+
+    SdlEventRouter(GLView& view, Application& app);
+
+    // The window's size in points; the view's frame size maps onto it.
+    void setWindowSize(int width, int height);
+    // Handles one event; false once the app should quit (after its save).
+    bool handle(const SDL_Event& event);
+
+    bool isInBackground() const { return background_; }
+    bool isQuitRequested() const { return quit_; }
+    // Sends the application to the background (once) and asks for the quit.
+    void requestQuit();
+
+private:
+    Vec2 fromWindowPoints(int x, int y) const;
+    Vec2 fromFinger(float x, float y) const;
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void handleFinger(const SDL_TouchFingerEvent& event);
+    void cancelTouches();
+    void enterBackground();
+    void enterForeground();
+
+    GLView& view_;
+    Application& app_;
+    int windowWidth_ = 1, windowHeight_ = 1;
+    bool mouseDown_ = false;
+    std::map<SDL_FingerID, int> fingers_;  // finger → touch id
+    int nextFingerTouchId_ = 1;
+    bool background_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace vt

@@ -1,0 +1,176 @@
+#include "backends/sdl/SdlRuntime.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/Application.h"
+#include "audio/AudioEngine.h"
+#include "backends/sdl/GLFrameBuffer.h"
+#include "backends/sdl/GLRenderer.h"
+#include "backends/sdl/GLScreenshot.h"
+#include "backends/sdl/SdlAudioEngine.h"
+#include "backends/sdl/SdlEventRouter.h"
+#include "backends/sdl/SdlGLWindow.h"
+#include "base/AutoreleasePool.h"
+#include "base/Log.h"
+#include "resource/FileUtils.h"
+#include "scene/Director.h"
+#include "scene/GLView.h"
+
+namespace vt {
+
+namespace {
+// A frame longer than this (a debugger stop, a dragged window) is not replayed as game time.
+constexpr float kLongestFrame = 0.1f;
+}  // namespace
+
+SdlRuntime::SdlRuntime(Application& app, Size framePixels)
+    : app_(app),
+      framePixels_(std::max(1.0f, float(int(framePixels.width))),
+                   std::max(1.0f, float(int(framePixels.height)))) {}
+
+SdlRuntime::~SdlRuntime() {
+    Director* director = Director::getInstance();
+    // Scenes, textures and programs let go of their GL names while the context is current.
+    director->reset();
+    AutoreleasePool::getInstance().clear();
+    if (audio_ && AudioEngine::getInstance() == audio_.get())
+        AudioEngine::setInstance(nullptr);
+    router_.reset();
+    renderer_.reset();
+    offscreen_.reset();
+    window_.reset();
+    if (view_)
+        view_->release();
+}
+
+bool SdlRuntime::open() {
+    SdlGLWindow::Options options;
+    options.title = WINDOW_TITLE;
+    options.width = int(framePixels_.width);
+    options.height = int(framePixels_.height);
+    options.fitToScreen = true;
+    window_ = SdlGLWindow::create(options);
+    if (!window_)
+        return false;
+    window_->setIcon(ICON_FILE);
+
+    int drawableWidth = 0, drawableHeight = 0, windowWidth = 0, windowHeight = 0;
+    window_->drawableSize(drawableWidth, drawableHeight);
+    window_->windowSize(windowWidth, windowHeight);
+    if (drawableWidth != int(framePixels_.width) || drawableHeight != int(framePixels_.height)) {
+        offscreen_ = std::make_unique<GLFrameBuffer>(framePixels_);
+        if (!offscreen_->isComplete()) {
+            log("SdlRuntime: no %gx%g frame buffer for the scaled window", framePixels_.width,
+                framePixels_.height);
+            return false;
+        }
+        log("SdlRuntime: frame %gx%g shown in a %dx%d window", framePixels_.width, framePixels_.height,
+            windowWidth, windowHeight);
+    }
+    renderer_ = std::make_unique<GLRenderer>();
+    if (!renderer_->isReady())
+        return false;
+
+    audio_ = SdlAudioEngine::openOrSilent();
+    AudioEngine::setInstance(audio_.get());
+
+    view_ = GLView::create(framePixels_);
+    view_->retain();
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view_);
+    director->setRenderer(renderer_.get());
+    router_ = std::make_unique<SdlEventRouter>(*view_, app_);
+    router_->setWindowSize(windowWidth, windowHeight);
+    return true;
+}
+
+int SdlRuntime::run() {
+    if (!window_ && !open())
+        return 1;
+    if (!app_.applicationDidFinishLaunching()) {
+        log("SdlRuntime: the game did not launch");
+        return 1;
+    }
+    std::uint64_t last = SDL_GetPerformanceCounter();
+    const double ticks = double(SDL_GetPerformanceFrequency());
+    for (;;) {
+        std::uint64_t start = SDL_GetPerformanceCounter();
+        float dt = std::min(kLongestFrame, float(double(start - last) / ticks));
+        last = start;
+        if (!runFrame(dt))
+            break;
+        waitForNextFrame(start);
+    }
+    return 0;
+}
+
+bool SdlRuntime::runFrame(float dt) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12)
+            saveScreenshotAfterNextFrame(FileUtils::getInstance()->getWritablePath() + "screenshot-" +
+                                         std::to_string(++screenshotNumber_) + ".png");
+        router_->handle(event);
+    }
+    Director* director = Director::getInstance();
+    if (router_->isQuitRequested() || director->isEndRequested())
+        return false;
+    if (router_->isInBackground() || director->isAnimationStopped()) {
+        // Nothing changes on screen; wait for the window to come back rather than spin.
+        SDL_WaitEventTimeout(nullptr, 100);
+        return true;
+    }
+    drawFrame(dt);
+    return !director->isEndRequested();
+}
+
+void SdlRuntime::drawFrame(float dt) {
+    if (offscreen_)
+        offscreen_->bind();
+    Director::getInstance()->mainLoop(dt);
+    takePendingScreenshot();
+    present();
+    window_->swap();
+}
+
+void SdlRuntime::present() {
+    if (!offscreen_)
+        return;
+    int width = 0, height = 0;
+    window_->drawableSize(width, height);
+    offscreen_->present(width, height);
+}
+
+void SdlRuntime::takePendingScreenshot() {
+    if (pendingScreenshot_.empty())
+        return;
+    std::vector<std::uint8_t> pixels =
+        GLScreenshot::readPixels(int(framePixels_.width), int(framePixels_.height));
+    if (GLScreenshot::writePng(pendingScreenshot_, pixels, int(framePixels_.width), int(framePixels_.height)))
+        log("SdlRuntime: screenshot %s", pendingScreenshot_.c_str());
+    pendingScreenshot_.clear();
+}
+
+void SdlRuntime::waitForNextFrame(std::uint64_t frameStart) {
+    // Vsync paces the swap where the driver has it; the clock keeps the interval elsewhere
+    // (and on displays faster than the game's 60 frames a second).
+    const double ticks = double(SDL_GetPerformanceFrequency());
+    double interval = Director::getInstance()->getAnimationInterval();
+    double spent = double(SDL_GetPerformanceCounter() - frameStart) / ticks;
+    if (spent + 0.001 < interval)
+        SDL_Delay(Uint32((interval - spent) * 1000));
+}
+
+int runWindowed(Application& app, Size framePixels) {
+    SdlRuntime runtime(app, framePixels);
+    if (!runtime.open()) {
+        log("runWindowed: no window with GL ES 2 on this machine");
+        return 1;
+    }
+    return runtime.run();
+}
+
+}  // namespace vt

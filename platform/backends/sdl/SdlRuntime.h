@@ -1,0 +1,75 @@
+#pragma once
+// SdlRuntime: the game in a desktop window. SDL2 gives the window, a GL ES 2 context and input;
+// the GL renderer draws; SDL2_mixer plays (or, with no sound device, the game runs silently).
+//
+// The GL frame is exactly the size asked for (a phone's pixels, say 1125 x 2436). When the
+// window fits on the screen the frame is the window's drawable; otherwise the window is shown
+// scaled down, the game renders into an off-screen frame of the asked size and each frame is
+// drawn scaled into the window. Touches are scaled back into frame pixels either way.
+// Frames run at the director's animation interval (1/60 s) with vsync where the driver has it.
+//
+// Ownership: `app` is not owned and must outlive the runtime. The runtime owns window, context,
+// renderer, audio engine and view, installs them into the director and AudioEngine while open,
+// and resets the director before its GL context goes. Main thread only; one at a time.
+#include <memory>
+#include <string>
+
+#include "base/Types.h"
+
+namespace vt {
+
+class Application;
+class AudioEngine;
+class GLFrameBuffer;
+class GLRenderer;
+class GLView;
+class SdlEventRouter;
+class SdlGLWindow;
+
+class SdlRuntime {
+public:
+    static constexpr const char* WINDOW_TITLE = "Vantrel";
+    // Found through FileUtils, so the resource root must be set before open().
+    static constexpr const char* ICON_FILE = "res/images/splash_blocks.png";
+
+    SdlRuntime(Application& app, Size framePixels);
+    ~SdlRuntime();
+    SdlRuntime(const SdlRuntime&) = delete;
+    SdlRuntime& operator=(const SdlRuntime&) = delete;
+
+    // Window, context, renderer and audio; false (logged) when no window or GL ES 2 context.
+    bool open();
+    // applicationDidFinishLaunching, then frames until the window closes, Ctrl+Q or the director
+    // is asked to end. Returns the process exit code: 0, or 1 when the game did not launch.
+    int run();
+    // One frame: pending events, the director's frame, present, swap. False once quitting.
+    bool runFrame(float dt);
+
+    // Writes the next drawn frame (in frame pixels) to `path` as a PNG.
+    void saveScreenshotAfterNextFrame(const std::string& path) { pendingScreenshot_ = path; }
+    Size getFramePixels() const { return framePixels_; }
+    bool isScaledDown() const { return offscreen_ != nullptr; }
+
+private:
+    void drawFrame(float dt);
+    void present();
+    void takePendingScreenshot();
+    void waitForNextFrame(std::uint64_t frameStart);
+
+    Application& app_;
+    Size framePixels_;
+    GLView* view_ = nullptr;
+    std::unique_ptr<SdlGLWindow> window_;
+    std::unique_ptr<GLFrameBuffer> offscreen_;
+    std::unique_ptr<GLRenderer> renderer_;
+    std::unique_ptr<AudioEngine> audio_;
+    std::unique_ptr<SdlEventRouter> router_;
+    std::string pendingScreenshot_;
+    unsigned screenshotNumber_ = 0;
+};
+
+// The windowed game from start to quit: makes an SdlRuntime, opens it and runs it.
+// Returns the process exit code (1 when there is no window or the game did not launch).
+int runWindowed(Application& app, Size framePixels);
+
+}  // namespace vt

@@ -1,0 +1,187 @@
+// Window input reaches the game as touches in design units, scaled from a window shown smaller
+// than its frame; focus loss cancels; minimise and restore are background and foreground; a
+// closed window or Ctrl+Q saves (through the background notification) before quitting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "backends/sdl/SdlEventRouter.h"
+#include "base/AutoreleasePool.h"
+#include "base/Log.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListenerTouchOneByOne.h"
+#include "event/Touch.h"
+#include "scene/Director.h"
+#include "scene/GLView.h"
+
+namespace vt {
+namespace {
+
+class CountingApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    std::vector<std::string> calls;
+};
+
+class SdlEventRouterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setQuiet(true);
+        Director::getInstance()->reset();
+        // A 640 x 1136 frame and design, shown in a window of half the size.
+        view = GLView::create(Size(640, 1136));
+        view->setDesignResolutionSize(640, 1136, ResolutionPolicy::FIXED_WIDTH);
+        Director::getInstance()->setOpenGLView(view);
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this](Touch* t, Event*) { return record("began", t), true; };
+        listener->onTouchMoved = [this](Touch* t, Event*) { record("moved", t); };
+        listener->onTouchEnded = [this](Touch* t, Event*) { record("ended", t); };
+        listener->onTouchCancelled = [this](Touch* t, Event*) { record("cancelled", t); };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+        router = std::make_unique<SdlEventRouter>(*view, app);
+        router->setWindowSize(320, 568);
+    }
+    void TearDown() override {
+        router.reset();
+        Director::getInstance()->reset();
+        AutoreleasePool::getInstance().clear();
+        Log::setQuiet(false);
+    }
+    void record(const char* what, Touch* t) {
+        touches.push_back(std::string(what) + " " + std::to_string(t->getID()) + " " +
+                          std::to_string(int(t->getLocation().x)) + "," +
+                          std::to_string(int(t->getLocation().y)));
+    }
+    bool mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x, e.motion.y = y, e.motion.which = which;
+        } else {
+            e.button.x = x, e.button.y = y, e.button.button = button, e.button.which = which;
+        }
+        return router->handle(e);
+    }
+    bool finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id, e.tfinger.x = x, e.tfinger.y = y;
+        return router->handle(e);
+    }
+    bool window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return router->handle(e);
+    }
+    bool key(SDL_Keycode sym, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym, e.key.keysym.mod = mod;
+        return router->handle(e);
+    }
+
+    CountingApp app;
+    GLView* view = nullptr;
+    std::unique_ptr<SdlEventRouter> router;
+    std::vector<std::string> touches;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(SdlEventRouterTest, LeftButtonDragIsOneTouchInDesignUnits) {
+    mouse(SDL_MOUSEMOTION, 10, 10);                          // not held: no touch
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 100, SDL_BUTTON_RIGHT);  // other buttons: no touch
+    mouse(SDL_MOUSEBUTTONDOWN, 160, 284);                    // the window's middle
+    mouse(SDL_MOUSEMOTION, 170, 284);
+    mouse(SDL_MOUSEBUTTONUP, 170, 0);  // the window's top edge
+    mouse(SDL_MOUSEMOTION, 200, 200);
+    EXPECT_EQ(touches, (Lines{"began 0 320,568", "moved 0 340,568", "ended 0 340,1136"}));
+}
+
+TEST_F(SdlEventRouterTest, FocusLossCancelsTheHeldTouch) {
+    mouse(SDL_MOUSEBUTTONDOWN, 160, 284);
+    finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    mouse(SDL_MOUSEMOTION, 170, 284);  // released outside the window: never heard of
+    mouse(SDL_MOUSEBUTTONUP, 170, 284);
+    finger(SDL_FINGERUP, 7, 0.25f, 0.5f);
+    ASSERT_EQ(touches.size(), 4u);
+    EXPECT_EQ(touches[0], "began 0 320,568");
+    EXPECT_EQ(touches[1], "began 1 160,568");
+    Lines cancelled(touches.begin() + 2, touches.end());
+    std::sort(cancelled.begin(), cancelled.end());
+    EXPECT_EQ(cancelled, (Lines{"cancelled 0 320,568", "cancelled 1 160,568"}));
+    EXPECT_EQ(view->getLiveTouchCount(), 0u);
+}
+
+TEST_F(SdlEventRouterTest, FingersAreTouchesOfTheirOwnAndTheirMouseEchoIsIgnored) {
+    finger(SDL_FINGERDOWN, 1001, 0.5f, 0.25f);
+    mouse(SDL_MOUSEBUTTONDOWN, 160, 142, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+    finger(SDL_FINGERDOWN, 1002, 0.0f, 1.0f);
+    finger(SDL_FINGERMOTION, 1001, 0.5f, 0.5f);
+    finger(SDL_FINGERUP, 1002, 0.0f, 1.0f);
+    finger(SDL_FINGERUP, 1001, 0.5f, 0.5f);
+    finger(SDL_FINGERMOTION, 1001, 0.6f, 0.5f);  // lifted already
+    EXPECT_EQ(touches,
+              (Lines{"began 1 320,852", "began 2 0,0", "moved 1 320,568", "ended 2 0,0", "ended 1 320,568"}));
+}
+
+TEST_F(SdlEventRouterTest, MinimiseAndRestoreAreBackgroundAndForegroundOnce) {
+    mouse(SDL_MOUSEBUTTONDOWN, 160, 284);
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    window(SDL_WINDOWEVENT_HIDDEN);
+    EXPECT_TRUE(router->isInBackground());
+    mouse(SDL_MOUSEBUTTONDOWN, 160, 284);  // no touches reach a game in the background
+    window(SDL_WINDOWEVENT_RESTORED);
+    window(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_FALSE(router->isInBackground());
+    EXPECT_EQ(app.calls, (Lines{"background", "foreground"}));
+    EXPECT_EQ(touches, (Lines{"began 0 320,568", "cancelled 0 320,568"}));
+}
+
+SDL_Event quitEvent() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    return e;
+}
+
+SDL_Event ctrlQ() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_q, e.key.keysym.mod = KMOD_LCTRL;
+    return e;
+}
+
+TEST_F(SdlEventRouterTest, QuitSavesThroughTheBackgroundNotificationFirst) {
+    struct Case {
+        const char* name;
+        bool minimisedFirst;
+        SDL_Event quit;
+    } cases[] = {
+        {"window closed", false, quitEvent()},
+        {"Ctrl+Q", false, ctrlQ()},
+        {"closed while minimised", true, quitEvent()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.calls.clear();
+        router = std::make_unique<SdlEventRouter>(*view, app);
+        EXPECT_TRUE(key(SDLK_q, KMOD_NONE));  // a plain Q is no quit
+        if (c.minimisedFirst)
+            window(SDL_WINDOWEVENT_MINIMIZED);
+        EXPECT_FALSE(router->handle(c.quit));
+        EXPECT_TRUE(router->isQuitRequested());
+        window(SDL_WINDOWEVENT_RESTORED);  // too late to come back
+        EXPECT_EQ(app.calls, Lines{"background"});
+    }
+}
+
+}  // namespace
+}  // namespace vt
