@@ -19,6 +19,7 @@
 #include "event/EventDispatcher.h"
 #include "java/DesktopHost.h"
 #include "java/JavaCaller.h"
+#include "java/UrlLauncher.h"
 #include "net/HttpClient.h"
 #include "net/HttpRequest.h"
 #include "resource/FileUtils.h"
@@ -130,6 +131,8 @@ bool HeadlessDriver::prepareFiles() {
     }
     NetLogTool::setBaseUrl(options_.telemetryUrl);
     if (options_.firstLaunch) DesktopHost::getInstance().setFirstLaunchOverride(true);
+    // A scripted press of the rate button must not open a browser on the machine running it.
+    UrlLauncher::setProgram("");
     return true;
 }
 
