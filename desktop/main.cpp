@@ -1,9 +1,33 @@
 // vantrel: the desktop game, or with --headless the scripted driver that tests and tools use.
 #include <cstdio>
+#include <memory>
 
 #include "CommandLine.h"
 #include "HeadlessDriver.h"
 #include "app/Version.h"
+
+#ifdef VANTREL_HAVE_SDL
+#include "backends/sdl/OffscreenGL.h"
+
+namespace {
+// Screenshots of headless runs come from the same GL renderer as the window, drawn offscreen.
+class OffscreenScreenshots : public HeadlessDriver::Screenshots {
+public:
+    explicit OffscreenScreenshots(std::unique_ptr<vt::OffscreenGL> gl) : gl_(std::move(gl)) {}
+    vt::Renderer& renderer() override { return gl_->renderer(); }
+    bool save(const std::string& path) override { return gl_->saveScreenshot(path); }
+
+private:
+    std::unique_ptr<vt::OffscreenGL> gl_;
+};
+
+std::unique_ptr<HeadlessDriver::Screenshots> makeScreenshots(float width, float height) {
+    auto gl = vt::OffscreenGL::create(vt::Size(width, height));
+    if (!gl) return nullptr;
+    return std::make_unique<OffscreenScreenshots>(std::move(gl));
+}
+}  // namespace
+#endif
 
 int main(int argc, char** argv) {
     std::string error;
@@ -20,6 +44,10 @@ int main(int argc, char** argv) {
         std::printf("vantrel %s\n", vt::buildVersion());
         return 0;
     }
+#ifdef VANTREL_HAVE_SDL
+    HeadlessDriver driver(*options, makeScreenshots);
+#else
     HeadlessDriver driver(*options);
+#endif
     return driver.run();
 }
