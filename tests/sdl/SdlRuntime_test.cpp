@@ -1,0 +1,118 @@
+// The windowed runtime end to end on SDL's offscreen video driver: it opens a GL ES 2 window,
+// launches the app, draws its scene at the asked frame size (shown scaled down when the frame is
+// larger than the screen), and quits through the app's background save when the window closes.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "OffscreenFixture.h"
+#include "app/Application.h"
+#include "audio/AudioEngine.h"
+#include "backends/sdl/SdlRuntime.h"
+#include "resource/FileUtils.h"
+#include "resource/Image.h"
+#include "scene/Sprite.h"
+
+namespace vt {
+namespace {
+
+// Fills the design with a red backdrop and one blue square in the lower-left quarter.
+class SquareApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        launched = true;
+        GLView* view = Director::getInstance()->getOpenGLView();
+        view->setDesignResolutionSize(640, 1136, ResolutionPolicy::FIXED_WIDTH);
+        Scene* scene = Scene::create();
+        auto paint = [&](Color3B colour, Vec2 at, float scale) {
+            Sprite* s = Sprite::createWithTexture(white.get());
+            s->setColor(colour);
+            s->setPosition(at);
+            s->setScale(scale);
+            scene->addChild(s);
+        };
+        paint(Color3B{255, 0, 0}, Vec2(320, 568), 1200);
+        paint(Color3B{0, 0, 255}, Vec2(160, 284), 200);
+        Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+
+    RefPtr<Texture2D> white = Texture2D::makeWithData(std::vector<std::uint8_t>(4, 255), 1, 1, true);
+    bool launched = false;
+    std::vector<std::string> calls;
+};
+
+class SdlRuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setQuiet(true);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        FileUtils::getInstance()->reset();
+        FileUtils::getInstance()->setResourceRoot(VANTREL_CONTENT_DIR);
+        shot = (std::filesystem::temp_directory_path() / ("vantrel_runtime_" + std::to_string(::getpid()) + ".png"))
+                   .string();
+    }
+    void TearDown() override {
+        std::filesystem::remove(shot);
+        FileUtils::getInstance()->reset();
+        Log::setQuiet(false);
+    }
+    std::string shot;
+};
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel pixelOf(const Image& image, int x, int y) {
+    const std::uint8_t* p = &image.getData()[(std::size_t(y) * std::size_t(image.getWidth()) + std::size_t(x)) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+TEST_F(SdlRuntimeTest, DrawsTheGameAtItsFrameSizeAndQuitsThroughTheSave) {
+    struct Case {
+        Size frame;
+        bool scaledDown;  // the offscreen driver's screen is 1024 x 768
+    } cases[] = {{Size(320, 568), false}, {Size(1125, 2436), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.frame.width)) + "x" + std::to_string(int(c.frame.height)));
+        SquareApp app;
+        {
+            test::DriverAllocations driver;
+            SdlRuntime runtime(app, c.frame);
+            if (!runtime.open())
+                GTEST_SKIP() << "no GL ES 2 window on this machine";
+            EXPECT_EQ(runtime.isScaledDown(), c.scaledDown);
+            EXPECT_NE(AudioEngine::getInstance(), nullptr);
+            ASSERT_TRUE(app.applicationDidFinishLaunching());
+            runtime.saveScreenshotAfterNextFrame(shot);
+            EXPECT_TRUE(runtime.runFrame(1.0f / 60));
+            EXPECT_TRUE(runtime.runFrame(1.0f / 60));
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            EXPECT_FALSE(runtime.runFrame(1.0f / 60));
+        }
+        EXPECT_EQ(app.calls, std::vector<std::string>{"background"});
+
+        Image image;
+        ASSERT_TRUE(image.initWithImageFile(shot));
+        ASSERT_EQ(image.getWidth(), int(c.frame.width));
+        ASSERT_EQ(image.getHeight(), int(c.frame.height));
+        // Rows top to bottom: the blue square is in the lower-left quarter.
+        Pixel blue = pixelOf(image, image.getWidth() / 4, image.getHeight() * 3 / 4);
+        Pixel red = pixelOf(image, image.getWidth() * 3 / 4, image.getHeight() / 4);
+        EXPECT_TRUE(blue.b > 250 && blue.r < 5) << blue.r << "," << blue.g << "," << blue.b;
+        EXPECT_TRUE(red.r > 250 && red.b < 5) << red.r << "," << red.g << "," << red.b;
+    }
+}
+
+}  // namespace
+}  // namespace vt
