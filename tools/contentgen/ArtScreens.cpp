@@ -371,14 +371,8 @@ Canvas overPanel() {
 
 Canvas bestPanel() {
     Canvas c(560, 600);
-    // Rays of light behind the panel.
-    for (int i = 0; i < 12; ++i) {
-        float a0 = i * 0.5236f, a1 = a0 + 0.22f;
-        c.fill(polygon({{280, 300},
-                        {280 + 420 * std::cos(a0), 300 + 420 * std::sin(a0)},
-                        {280 + 420 * std::cos(a1), 300 + 420 * std::sin(a1)}}),
-               rgb(255, 220, 120, 0.07f));
-    }
+    // A soft glow behind the crown, kept inside the picture.
+    c.fill(circle(280, 62, 62), radial(280, 62, 62, rgb(255, 226, 130, 0.45f), rgb(255, 226, 130, 0.0f)));
     panelShape(c, 280, 340, 540, 500, 40, rgb(72, 70, 150), rgb(44, 40, 100));
     c.draw(crownIcon(120), 220, 0);
     ribbon(c, 280, 140, 400, "NEW BEST!", ui::gold, ui::goldDark);
