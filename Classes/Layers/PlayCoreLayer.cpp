@@ -143,16 +143,7 @@ void PlayCoreLayer::alignFrameGroup(const std::string& name, vt::Node* node) {
     node->setPosition(node->getPosition() + Vec2(offsetX, dy));
 }
 
-// --- motion blur -----------------------------------------------------------------------------
-
-void PlayCoreLayer::initSprites(float) {
-    // The motion-blur sprites are prepared here once the blur effect is in; until then they draw plainly.
-}
-
-void PlayCoreLayer::update(float) {
-    if (!effectsReady) return;
-    // Each blur sprite gets its movement since the last frame here once the blur effect is in.
-}
+// The motion blur (initSprites, initGL, updateGL, update) is in PlayCoreLayerBlur.cpp.
 
 // --- touches ---------------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 // it uses them, so a game reset during a drag cannot leave them dangling. Main thread only.
 #include <vector>
 
+#include "EffectSprite.h"
 #include "Layers/PlayBaseLayer.h"
 #include "base/RefPtr.h"
 #include "base/Types.h"
@@ -28,12 +29,6 @@ class BlockUnit;
 
 class PlayCoreLayer : public PlayBaseLayer {
 public:
-    // A layout sprite drawn through the motion-blur shader, with its last screen position.
-    struct EffectSprite {
-        vt::Sprite* sprite = nullptr;  // not owned: it belongs to the layout
-        vt::Vec2 lastPosition;
-    };
-
     // Lift of a dragged piece or cell above the finger, and the tray pick-up area.
     static constexpr float LIFT = 130;
     static constexpr float PICK_WIDTH = 190;
@@ -53,6 +48,10 @@ public:
     void initSprites(float elapsed);
     // Per-frame update: feeds the blur sprites their movement.
     void update(float dt) override;
+    // Gives one sprite the motion-blur shader with its resting uniforms.
+    void initGL(vt::Sprite* sprite);
+    // The uniforms of one sprite for its movement since the previous frame.
+    void updateGL(vt::Sprite* sprite, const vt::Vec2& delta);
 
     // Sends a piece under the finger back to its tray slot. A cell lifted in the power buffer
     // stays with its finger.

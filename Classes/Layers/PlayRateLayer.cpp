@@ -32,11 +32,38 @@ ControlHandler PlayRateLayer::resolveControlCallback(Ref* target, const std::str
 }
 
 void PlayRateLayer::updateUI() {
-    if (!contentLabel)
+    if (!contentLabel) {
         contentLabel = getLabel("RateContentLabel");
+        if (contentLabel)
+            layoutScale = contentLabel->getScale();
+    }
     const char* text = getRateContent();
     if (contentLabel)
-        contentLabel->setString(text ? text : "");
+        fitText(text ? text : "");
+}
+
+// The host's text may be of any length: it is broken into two centred lines at the space nearest
+// the middle when one line does not fit the panel's text well, and scaled down when two do not.
+void PlayRateLayer::fitText(const std::string& text) {
+    contentLabel->setAlignment(TextHAlignment::CENTER);
+    contentLabel->setScale(layoutScale);
+    contentLabel->setString(text);
+    if (contentLabel->getContentSize().width * layoutScale <= TEXT_WIDTH)
+        return;
+
+    std::size_t best = std::string::npos;
+    for (std::size_t i = text.find(' '); i != std::string::npos; i = text.find(' ', i + 1)) {
+        auto distance = [&](std::size_t at) {
+            return at > text.size() / 2 ? at - text.size() / 2 : text.size() / 2 - at;
+        };
+        if (best == std::string::npos || distance(i) < distance(best))
+            best = i;
+    }
+    if (best != std::string::npos)
+        contentLabel->setString(text.substr(0, best) + "\n" + text.substr(best + 1));
+    const float width = contentLabel->getContentSize().width * layoutScale;
+    if (width > TEXT_WIDTH)
+        contentLabel->setScale(layoutScale * TEXT_WIDTH / width);
 }
 
 void PlayRateLayer::closeRateClicked(Ref*, ControlEvent) {

@@ -14,9 +14,15 @@ public:
     void closeRateClicked(vt::Ref* sender, vt::ControlEvent event);
     void startRateClicked(vt::Ref* sender, vt::ControlEvent event);
 
+    // Width of the panel's text well, in design units.
+    static constexpr float TEXT_WIDTH = 430;
+
 protected:
     PlayRateLayer() = default;
 
 private:
+    void fitText(const std::string& text);
+
     vt::Label* contentLabel = nullptr;
+    float layoutScale = 1;
 };

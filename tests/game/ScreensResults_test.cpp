@@ -172,6 +172,9 @@ TEST_F(ResultsTest, RatePromptShowsOnceSwallowsTheBoardAndClosesAfterItsTimeline
     std::erase(expected, ' ');
     std::erase(text, ' ');
     EXPECT_EQ(text, expected);
+    vt::Label* label = prompt->getLabel("RateContentLabel");
+    EXPECT_LE(label->getContentSize().width * label->getScale(), PlayRateLayer::TEXT_WIDTH + 0.5f)
+        << "the host's text fits the panel";
 
     next->showRateLayer();
     int prompts = 0;

@@ -1,0 +1,85 @@
+// The board layer's motion blur: seven sprites of the play layout are drawn through a shader that
+// smears them along the direction in which they moved since the previous frame.
+#include <cmath>
+
+#include "Layers/PlayCoreLayer.h"
+#include "base/Log.h"
+#include "render/GLProgram.h"
+#include "render/GLProgramState.h"
+#include "resource/FileUtils.h"
+#include "scene/Sprite.h"
+
+using namespace vt;
+
+namespace {
+
+// The layout's members that are blurred, in this order; the last has no "_effect" ending.
+constexpr const char* kEffectSpriteNames[] = {
+    "background_effect",     "scoreBoard_effect",     "checkerBoard_bg_effect", "checkerBoard_effect",
+    "blockBoardBg_1_effect", "blockBoardBg_2_effect", "blockBoardBg_3"};
+
+constexpr const char* kBlurShaderFile = "res/shader/motionblur.frag";
+
+// Any movement, however small, gives a step of this length; only its direction matters.
+constexpr float kBlurStepLength = 0.002f;
+
+}  // namespace
+
+void PlayCoreLayer::initSprites(float) {
+    for (const char* name : kEffectSpriteNames) {
+        Sprite* sprite = getSprite(name);
+        if (!sprite) {
+            // A layout without one of them still plays; that sprite is simply drawn sharp.
+            log("PlayCoreLayer: the layout has no sprite \"%s\"; it is drawn without motion blur", name);
+            continue;
+        }
+        effectSprites.push_back({sprite, Vec2::ZERO});
+    }
+    for (const EffectSprite& effect : effectSprites) initGL(effect.sprite);
+    effectsReady = true;
+}
+
+void PlayCoreLayer::initGL(Sprite* sprite) {
+    if (!sprite)
+        return;
+    const std::string fragment = FileUtils::getInstance()->getStringFromFile(kBlurShaderFile);
+    // The factory binds the standard attributes (position 0, colour 1, texture coordinate 2),
+    // links and looks up the standard uniforms.
+    GLProgram* program =
+        GLProgram::createWithByteArrays(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT, fragment);
+    if (!program) {
+        log("PlayCoreLayer: the motion-blur shader %s did not build; sprites stay sharp", kBlurShaderFile);
+        return;
+    }
+
+    // Each sprite needs its own uniform values, so each gets its own state.
+    GLProgramState* state = GLProgramState::create(program);
+    state->setUniformInt("i_num", 0);
+    state->setUniformFloat("f_weight", 0.0625f);
+    state->setUniformVec2("v_ins", Vec2::ZERO);
+    sprite->setGLProgramState(state);
+}
+
+void PlayCoreLayer::update(float) {
+    if (!effectsReady)
+        return;
+    for (EffectSprite& effect : effectSprites) {
+        const Vec2 world = effect.sprite->convertToWorldSpace(Vec2::ZERO);
+        updateGL(effect.sprite, world - effect.lastPosition);
+        effect.lastPosition = world;
+    }
+}
+
+void PlayCoreLayer::updateGL(Sprite* sprite, const Vec2& delta) {
+    GLProgramState* state = sprite ? sprite->getGLProgramState() : nullptr;
+    if (!state)
+        return;
+    state->setUniformInt("i_num", 5);
+    state->setUniformFloat("f_weight", 1.0f / 6.0f);
+    const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+    const Vec2 step = length > 0
+                          ? Vec2(-delta.x / length * kBlurStepLength, -delta.y / length * kBlurStepLength)
+                          : Vec2::ZERO;
+    state->setUniformVec2("v_ins", step);
+    sprite->setGLProgramState(state);
+}
