@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "CommandLine.h"
+#include "GameApplication.h"
 #include "HeadlessDriver.h"
+#include "RuntimeSetup.h"
 #include "app/Version.h"
 
 #ifdef VANTREL_HAVE_SDL
 #include "backends/sdl/OffscreenGL.h"
+#include "backends/sdl/SdlRuntime.h"
 
 namespace {
 // Screenshots of headless runs come from the same GL renderer as the window, drawn offscreen.
@@ -45,8 +48,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 #ifdef VANTREL_HAVE_SDL
+    if (!options->headless) {
+        if (!prepareRuntime(*options)) return 2;
+        GameApplication app;
+        return vt::runWindowed(app, vt::Size(options->frameWidth, options->frameHeight));
+    }
     HeadlessDriver driver(*options, makeScreenshots);
 #else
+    if (!options->headless) std::fputs("vantrel: built without a window; running headless\n", stderr);
     HeadlessDriver driver(*options);
 #endif
     return driver.run();

@@ -1,0 +1,7 @@
+#pragma once
+// What every run of the desktop executable prepares before the game starts, windowed or
+// headless: the content folder, the data folder, the telemetry address and the host's answers.
+#include "CommandLine.h"
+
+// False (logged) when the content or data folder cannot be used.
+bool prepareRuntime(const CommandLine& options);
