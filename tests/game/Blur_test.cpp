@@ -1,0 +1,118 @@
+// Motion blur of the play layout's sprites: nothing is touched before the preparation 1 s after
+// the board layer is shown; then each sprite's "v_ins" points along its last movement (towards
+// the origin in the first frame, when the previous position is still (0, 0)) with length 0.002,
+// and a sprite at rest gets (0, 0).
+#include <cmath>
+
+#include "GameEngineTestSupport.h"
+#include "render/GLProgram.h"
+#include "render/GLProgramState.h"
+
+namespace enginetest {
+namespace {
+
+constexpr const char* kNames[] = {"background_effect",   "scoreBoard_effect",     "checkerBoard_bg_effect",
+                                  "checkerBoard_effect", "blockBoardBg_1_effect", "blockBoardBg_2_effect",
+                                  "blockBoardBg_3"};
+
+class BlurTest : public EngineTest {
+protected:
+    // Adds the layout's blur sprites to the board layer as the layout reader would, except `skip`.
+    void addSprites(const std::string& skip = "") {
+        for (int i = 0; i < 7; ++i) {
+            if (kNames[i] == skip)
+                continue;
+            vt::Sprite* sprite = vt::Sprite::create("res/images/tray_slot.png");
+            sprite->setPosition(vt::Vec2(60.0f + 70 * i, 900.0f - 110 * i));
+            layer->addChild(sprite, 0);
+            layer->assignMember(layer, kNames[i], sprite);
+            sprites[kNames[i]] = sprite;
+        }
+    }
+    vt::GLProgramState* state(const std::string& name) { return sprites.at(name)->getGLProgramState(); }
+    static vt::Vec2 unit(vt::Vec2 v) {
+        const float length = std::sqrt(v.x * v.x + v.y * v.y);
+        return {v.x / length, v.y / length};
+    }
+    // Steps director frames until the first per-frame uniforms are written; false after 2 s.
+    bool stepToFirstBlurFrame() {
+        for (int i = 0; i < 120; ++i) {
+            runtime->stepFrame();
+            vt::GLProgramState* s = state("background_effect");
+            if (s && s->getUniformInt("i_num") == 5)
+                return true;
+        }
+        return false;
+    }
+    std::map<std::string, vt::Sprite*> sprites;
+};
+
+TEST_F(BlurTest, NothingIsTouchedBeforeThePreparation) {
+    addSprites();
+    runtime->stepFrames(55);  // under a second since the layer was shown
+    EXPECT_FALSE(layer->effectsReady);
+    for (const auto& [name, sprite] : sprites) EXPECT_EQ(sprite->getGLProgramState(), nullptr) << name;
+    runtime->stepFrames(10);
+    EXPECT_TRUE(layer->effectsReady);
+    ASSERT_EQ(layer->effectSprites.size(), 7u);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(layer->effectSprites[i].sprite, sprites[kNames[i]]) << "in the listed order";
+        vt::GLProgramState* s = state(kNames[i]);
+        ASSERT_NE(s, nullptr) << kNames[i];
+        EXPECT_EQ(s->getGLProgram()->getVertexSource(),
+                  vt::GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT);
+        EXPECT_NE(s->getGLProgram()->getFragmentSource().find("uniform vec2 v_ins"), std::string::npos);
+    }
+    EXPECT_NE(state(kNames[0]), state(kNames[1])) << "each sprite keeps its own uniform values";
+}
+
+TEST_F(BlurTest, FirstFramePointsToTheOriginThenARestingSpriteGetsZero) {
+    addSprites();
+    ASSERT_TRUE(stepToFirstBlurFrame());
+    for (const auto& [name, sprite] : sprites) {
+        vt::GLProgramState* s = state(name);
+        const vt::Vec2 world = sprite->convertToWorldSpace(vt::Vec2::ZERO);
+        const vt::Vec2 expected = unit(world) * -0.002f;
+        const vt::Vec2 v = s->getUniformVec2("v_ins");
+        EXPECT_NEAR(v.x, expected.x, 1e-7f) << name;
+        EXPECT_NEAR(v.y, expected.y, 1e-7f) << name;
+        EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y), 0.002f, 1e-7f) << name;
+        EXPECT_FLOAT_EQ(s->getUniformFloat("f_weight"), 1.0f / 6.0f);
+    }
+    runtime->stepFrame();
+    for (const auto& [name, sprite] : sprites) {
+        EXPECT_EQ(state(name)->getUniformVec2("v_ins"), vt::Vec2::ZERO) << name;
+        EXPECT_EQ(state(name)->getUniformInt("i_num"), 5);
+    }
+}
+
+TEST_F(BlurTest, OnlyTheDirectionOfTheMovementCounts) {
+    addSprites();
+    ASSERT_TRUE(stepToFirstBlurFrame());
+    vt::Sprite* slow = sprites["blockBoardBg_1_effect"];
+    vt::Sprite* fast = sprites["blockBoardBg_2_effect"];
+    slow->setPosition(slow->getPosition() + vt::Vec2(0.25f, 0));
+    fast->setPosition(fast->getPosition() + vt::Vec2(80, 0));
+    runtime->stepFrame();
+    EXPECT_EQ(state("blockBoardBg_1_effect")->getUniformVec2("v_ins"), vt::Vec2(-0.002f, 0));
+    EXPECT_EQ(state("blockBoardBg_2_effect")->getUniformVec2("v_ins"), vt::Vec2(-0.002f, 0));
+    EXPECT_EQ(state("blockBoardBg_3")->getUniformVec2("v_ins"), vt::Vec2::ZERO);
+}
+
+TEST_F(BlurTest, AMissingSpriteIsLoggedOnceAndLeftOut) {
+    std::vector<std::string> lines;
+    vt::Log::setSink([&lines](const std::string& line) { lines.push_back(line); });
+    addSprites("checkerBoard_effect");
+    ASSERT_TRUE(stepToFirstBlurFrame());
+    runtime->stepFrames(30);
+    vt::Log::setSink(nullptr);
+    EXPECT_EQ(layer->effectSprites.size(), 6u);
+    int mentions = 0;
+    for (const std::string& line : lines)
+        mentions += line.find("\"checkerBoard_effect\"") != std::string::npos;
+    EXPECT_EQ(mentions, 1);
+    for (const EffectSprite& effect : layer->effectSprites) EXPECT_NE(effect.sprite, nullptr);
+}
+
+}  // namespace
+}  // namespace enginetest
