@@ -146,7 +146,8 @@ void NetLogTool::getParameters() {
 
 void NetLogTool::applyParameters(const std::string& body) {
     rapidjson::Document doc;
-    doc.Parse(body.data(), body.size());
+    // Iterative parsing: an answer nested a million deep cannot exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         vt::log("NetLogTool: online parameters are not a JSON object (%zu bytes); keeping %d %d %d",
                 body.size(), getLBM(), getGBM(), getBBM());

@@ -306,7 +306,8 @@ Node* LayoutReader::readNodeGraphFromFile(const std::string& file, Ref* owner) {
 Node* LayoutReader::readNodeGraphFromString(const std::string& text, const std::string& sourceName, Ref* owner) {
     resetRead();
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    // Iterative parsing: no nesting depth can exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     LayoutTreeBuilder builder(*this, sourceName);
     if (doc.HasParseError() || !doc.IsObject()) {
         log("layout: cannot read \"%s\": not a JSON object", sourceName.c_str());

@@ -79,7 +79,8 @@ void UserDefault::load() {
 bool UserDefault::parse(const std::string& text) {
     const std::string path = getFilePath();
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    // Iterative parsing: no nesting depth can exhaust the stack.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
         log("UserDefault: %s is not valid JSON (%s at offset %zu); starting with no settings", path.c_str(),
             rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());

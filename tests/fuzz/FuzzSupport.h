@@ -1,0 +1,55 @@
+#pragma once
+// Shared set-up of the fuzz targets: a quiet log, the content as resource root, a scratch
+// writable directory, and (for targets that build nodes) a headless runtime that lives for the
+// whole fuzzing process.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/Application.h"
+#include "backends/headless/HeadlessRuntime.h"
+#include "base/Log.h"
+#include "resource/FileUtils.h"
+#include "scene/GLView.h"
+
+namespace fuzz {
+
+class BareApp : public vt::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+// A folder of this process under /dev/shm (or the temp folder): fuzzed files land in RAM.
+inline std::filesystem::path scratchDir(const std::string& name) {
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::is_directory("/dev/shm", ec)
+                                     ? std::filesystem::path("/dev/shm")
+                                     : std::filesystem::temp_directory_path();
+    std::filesystem::path dir = root / ("vantrel-fuzz-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir, ec);
+    return dir;
+}
+
+inline void quietWithContent(const std::string& name) {
+    vt::Log::setQuiet(true);
+    vt::FileUtils::getInstance()->setResourceRoot(VANTREL_CONTENT_DIR);
+    vt::FileUtils::getInstance()->setWritablePath(scratchDir(name).string());
+}
+
+// The runtime is never destroyed: libFuzzer ends the process with exit().
+inline vt::HeadlessRuntime& runtime() {
+    static BareApp app;
+    static vt::HeadlessRuntime* rt = [] {
+        auto* r = new vt::HeadlessRuntime(app, vt::Size(640, 1136));
+        r->getView()->setDesignResolutionSize(640, 1136, vt::ResolutionPolicy::FIXED_WIDTH);
+        r->launch();
+        return r;
+    }();
+    return *rt;
+}
+
+}  // namespace fuzz
