@@ -33,6 +33,10 @@ inline bool near(vt::Vec2 a, vt::Vec2 b, float tolerance = 0.01f) {
     return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;
 }
 
+// A multi-line clear jitters the board cells (the engine's shake action, tag 0x5a4b) by up to
+// its strength of 15 units.
+inline bool shaking(const vt::Node* cell) { return cell->getActionByTag(0x5a4b) != nullptr; }
+
 // The engine and the layer describe the same board and tray:
 // - occupancy and the cell table agree (a lifted cell's place is empty in both; the preview
 //   table is the clear preview's scratch copy and is left out);
@@ -52,7 +56,7 @@ inline ::testing::AssertionResult boardAgrees(PlayCoreLayer* layer) {
         known.insert(cell);
         if (cell->getParent() != layer) fault << "index " << i << ": cell not on the layer";
         else if (cell->row * 8 + cell->col != i) fault << "index " << i << ": cell says " << cell->row << "," << cell->col;
-        else if (!near(cell->getPosition(), e->cellCentre(cell->row, cell->col)))
+        else if (!near(cell->getPosition(), e->cellCentre(cell->row, cell->col), shaking(cell) ? 16.0f : 0.01f))
             fault << "index " << i << ": cell at " << cell->getPosition().x << "," << cell->getPosition().y;
         else if (!cell->isVisible() && !cell->eliminationDone) fault << "index " << i << ": cell hidden";
     }
