@@ -54,6 +54,9 @@ const char* CommandLine::usage() {
            "  --telemetry-url URL   telemetry base URL (default: none, nothing is sent)\n"
            "  --first-launch        the host answers the first-launch question with yes\n"
            "  --check-invariants    check the engine's tables after every frame (exit code 3)\n"
+           "  --autoplay            after the script, play by touches; prints a summary line\n"
+           "  --games N             with --autoplay: stop after N finished games\n"
+           "  --monkey N            after the script, send N random input events (then autoplay)\n"
            "  --help, --version\n";
 }
 
@@ -80,6 +83,16 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             c.firstLaunch = true;
         } else if (arg == "--check-invariants") {
             c.checkInvariants = true;
+        } else if (arg == "--autoplay") {
+            c.autoplay = true;
+        } else if (arg == "--games" || arg == "--monkey") {
+            long count = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, count) || count < 1) {
+                error = std::string(arg) + " wants a whole number above 0";
+                return std::nullopt;
+            }
+            (arg == "--games" ? c.games : c.monkey) = count;
         } else if (arg == "--frame-size") {
             if (!value(v)) return std::nullopt;
             if (!parseFrameSize(v, c.frameWidth, c.frameHeight)) {
@@ -116,6 +129,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             error = "unknown option " + std::string(arg);
             return std::nullopt;
         }
+    }
+    if (c.games && !c.autoplay) {
+        error = "--games goes with --autoplay";
+        return std::nullopt;
     }
     return c;
 }

@@ -18,6 +18,9 @@ struct CommandLine {
     std::string telemetryUrl;   // empty: nothing is sent
     bool firstLaunch = false;
     bool checkInvariants = false;  // after every frame; a broken one ends the run with code 3
+    bool autoplay = false;           // after the script: play by touches (AutoPlayer)
+    std::optional<long> games;       // with autoplay: stop after this many finished games
+    std::optional<long> monkey;      // after the script: this many random input events (Monkey)
 
     // Parses argv; on failure returns nullopt and sets `error` to a line for the user.
     static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);

@@ -1,13 +1,17 @@
 #include "HeadlessDriver.h"
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "AutoPlayer.h"
 #include "DefaultPaths.h"
 #include "EngineDump.h"
 #include "GameApplication.h"
 #include "GameEngine.h"
+#include "Monkey.h"
 #include "NetLogTool.h"
 #include "SceneName.h"
 #include "audio/AudioEngine.h"
@@ -96,13 +100,48 @@ int HeadlessDriver::run() {
         if (quit_ || frameLimitReached() || !brokenInvariant_.empty()) break;
         if (!execute(command)) break;
     }
+    bool unattended = options_.monkey || options_.autoplay;
+    bool stuck = false;
+    if (unattended && !quit_ && brokenInvariant_.empty()) stuck = !playUnattended();
     // Without a script the run lasts --frames frames.
-    if (!quit_ && brokenInvariant_.empty() && options_.frames) stepFrames(*options_.frames - static_cast<long>(runtime_->getFrameNumber()));
+    if (!unattended && !quit_ && brokenInvariant_.empty() && options_.frames) stepFrames(*options_.frames - static_cast<long>(runtime_->getFrameNumber()));
 
     trace_.flush();
     removeObservers();
     Log::setSink({});
-    return brokenInvariant_.empty() ? 0 : 3;
+    if (!brokenInvariant_.empty()) return 3;
+    return stuck ? 4 : 0;
+}
+
+bool HeadlessDriver::playUnattended() {
+    const auto started = std::chrono::steady_clock::now();
+    auto seconds = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    const std::uint64_t seed = options_.seed.value_or(1);
+    auto step = [this] { return stepFrames(1); };
+    if (options_.monkey) {
+        Monkey monkey(*runtime_, seed, step);
+        monkey.run(*options_.monkey);
+        std::printf("monkey: events %ld, frames %ld, seconds %.2f\n", monkey.eventsSent(), monkey.framesStepped(),
+                    seconds());
+        std::fflush(stdout);
+    }
+    if (!options_.autoplay || quit_ || !brokenInvariant_.empty()) return true;
+    AutoPlayer player(*runtime_, seed, step);
+    player.setGameObserver([this](long game, int score, int best) {
+        trace_.write("game", [&](Trace::Writer& w) {
+            w.Key("game"), w.Int64(game), w.Key("score"), w.Int(score), w.Key("best"), w.Int(best);
+        });
+    });
+    const AutoPlayer::Outcome outcome = player.play(options_.games);
+    const long games = player.gamesPlayed();
+    std::printf("autoplay: games %ld, mean score %.1f, best score %d, frames %ld, seconds %.2f\n", games,
+                games ? static_cast<double>(player.totalScore()) / static_cast<double>(games) : 0.0,
+                player.bestScore(), player.framesStepped(), seconds());
+    std::fflush(stdout);
+    if (player.misses()) log("autoplay: %ld gestures did not go as planned", player.misses());
+    return outcome != AutoPlayer::Outcome::Stuck;
 }
 
 bool HeadlessDriver::afterFrame() {

@@ -32,8 +32,9 @@ public:
     explicit HeadlessDriver(CommandLine options, ScreenshotFactory screenshots = {});
     ~HeadlessDriver();
 
-    // Runs start-up and the script (or --frames alone). Returns the process exit code: 0, 2
-    // when the options or the script could not be used, 3 when an invariant broke.
+    // Runs start-up, the script, then --monkey and --autoplay (or --frames alone). Returns the
+    // process exit code: 0, 2 when the options or the script could not be used, 3 when an
+    // invariant broke, 4 when the autoplayer got stuck.
     int run();
 
     // Frame of the trace: 0 during start-up, N during the N-th stepped frame.
@@ -54,6 +55,8 @@ private:
     bool frameLimitReached() const;
     // Runs after start-up and every frame; false when an invariant broke (the run stops).
     bool afterFrame();
+    // --monkey, then --autoplay, after the script; false when the autoplayer got stuck.
+    bool playUnattended();
 
     CommandLine options_;
     ScreenshotFactory screenshotFactory_;

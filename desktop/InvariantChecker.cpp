@@ -29,6 +29,15 @@ std::string InvariantChecker::check() {
             return "the tray piece of slot " + std::to_string(slot) + " is not on the board layer";
         }
     }
+    // The lessons bring their own scores and end by zeroing every score, the best included:
+    // the player's best starts when the first real game does.
+    const bool inTutorial = e->state >= GameEngine::Guide1 && e->state <= GameEngine::Guide3_2Elimination;
+    const bool leftTutorial = wasInTutorial;
+    wasInTutorial = inTutorial;
+    if (inTutorial || leftTutorial) {
+        bestSeen = e->_scoreBest;
+        return "";
+    }
     if (e->_scoreBest < bestSeen) {
         return "the best score went down from " + std::to_string(bestSeen) + " to " + std::to_string(e->_scoreBest);
     }

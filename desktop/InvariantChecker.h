@@ -11,4 +11,5 @@ public:
 
 private:
     int bestSeen = 0;
+    bool wasInTutorial = false;
 };
