@@ -55,6 +55,45 @@ TEST_F(GLRendererTest, SpritesLandWhereTheirTransformsPutThem) {
     EXPECT_EQ(gl->renderer().quadsLastFrame(), 3u);
 }
 
+// What the player sees is where a touch lands: a sprite drawn at a design point shows at the
+// frame pixel the view maps that point to, for each design policy (borders, cropping, stretch).
+TEST_F(GLRendererTest, ProjectionMatchesTheViewsMappingUnderEveryPolicy) {
+    struct Case {
+        const char* name;
+        Size design;
+        ResolutionPolicy policy;
+    } cases[] = {
+        {"fixed width", Size(64, 64), ResolutionPolicy::FIXED_WIDTH},
+        {"fixed height", Size(64, 64), ResolutionPolicy::FIXED_HEIGHT},
+        {"show all (borders)", Size(64, 64), ResolutionPolicy::SHOW_ALL},
+        {"no border (cropped)", Size(128, 64), ResolutionPolicy::NO_BORDER},
+        {"exact fit (stretched)", Size(100, 100), ResolutionPolicy::EXACT_FIT},
+    };
+    auto red = solid(kRed, 4, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GLView* view = Director::getInstance()->getOpenGLView();
+        view->setDesignResolutionSize(c.design.width, c.design.height, c.policy);
+        scene->removeAllChildren();
+        Vec2 origin = view->getVisibleOrigin();
+        Size visible = view->getVisibleSize();
+        Size laidOut = view->getDesignResolutionSize();  // FIXED_* follow the frame's aspect
+        Vec2 points[] = {Vec2(laidOut.width / 2, laidOut.height / 2), origin + Vec2(3, 3),
+                         origin + Vec2(visible.width - 3, visible.height - 3)};
+        for (Vec2 p : points) addSprite(scene, red.get(), p);
+        frame();
+        for (Vec2 p : points) {
+            Vec2 px = view->convertDesignPointToFrame(p);
+            const std::uint8_t* at = &pixels[(std::size_t(px.y) * kWidth + std::size_t(px.x)) * 4];
+            EXPECT_GT(at[0], 250) << "design (" << p.x << "," << p.y << ") at pixel " << px.x << "," << px.y;
+        }
+        // And nothing else: a pixel well away from every sprite stays the clear colour.
+        Vec2 empty =
+            view->convertDesignPointToFrame(origin + Vec2(visible.width / 4, visible.height * 3 / 4));
+        EXPECT_EQ(pixels[(std::size_t(empty.y) * kWidth + std::size_t(empty.x)) * 4], 0);
+    }
+}
+
 TEST_F(GLRendererTest, OpacityAndColourTintThePicture) {
     auto white = solid(kWhite, 16, 16);
     auto red = solid(kRed, 16, 16);

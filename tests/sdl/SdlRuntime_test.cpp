@@ -56,7 +56,8 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         FileUtils::getInstance()->reset();
         FileUtils::getInstance()->setResourceRoot(VANTREL_CONTENT_DIR);
-        shot = (std::filesystem::temp_directory_path() / ("vantrel_runtime_" + std::to_string(::getpid()) + ".png"))
+        shot = (std::filesystem::temp_directory_path() /
+                ("vantrel_runtime_" + std::to_string(::getpid()) + ".png"))
                    .string();
     }
     void TearDown() override {
@@ -72,7 +73,8 @@ struct Pixel {
 };
 
 Pixel pixelOf(const Image& image, int x, int y) {
-    const std::uint8_t* p = &image.getData()[(std::size_t(y) * std::size_t(image.getWidth()) + std::size_t(x)) * 4];
+    const std::uint8_t* p =
+        &image.getData()[(std::size_t(y) * std::size_t(image.getWidth()) + std::size_t(x)) * 4];
     return {p[0], p[1], p[2]};
 }
 
