@@ -13,7 +13,8 @@ using GLBatchingTest = OffscreenTest;
 
 TEST_F(GLBatchingTest, DrawCallsFollowChangesOfTextureBlendAndProgram) {
     auto a = solid(Rgba{255, 0, 0, 255}), b = solid(Rgba{0, 255, 0, 255});
-    GLProgramState* state = GLProgramState::create(GLProgram::createWithByteArrays(
+    // Held here: the sprites that use it are rebuilt for each case.
+    RefPtr<GLProgramState> state = GLProgramState::create(GLProgram::createWithByteArrays(
         GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT, GLProgram::SHADER_POSITION_TEXTURE_COLOR_FRAG));
     struct Sprite_ {
         Texture2D* texture;
@@ -35,7 +36,7 @@ TEST_F(GLBatchingTest, DrawCallsFollowChangesOfTextureBlendAndProgram) {
          2},
         {"a blend change", {{a.get(), normal, nullptr}, {a.get(), add, nullptr}, {a.get(), add, nullptr}}, 2},
         {"a program state",
-         {{a.get(), normal, nullptr}, {a.get(), normal, state}, {a.get(), normal, nullptr}},
+         {{a.get(), normal, nullptr}, {a.get(), normal, state.get()}, {a.get(), normal, nullptr}},
          3},
     };
     for (const Case& c : cases) {
