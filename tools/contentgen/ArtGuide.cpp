@@ -29,7 +29,7 @@ Font& numberFont() {
 Canvas guidePicture(int lesson, bool tall) {
     const int w = 640, h = tall ? 1386 : 1136;
     Canvas c(w, h);
-    const float top = tall ? 40.0f : 6.0f;  // over the score board, clear of the board on every frame class
+    const float top = tall ? 102.0f : 6.0f;  // over the score board, clear of the board on every frame class
     const float bh = 122, cy = top + bh / 2;
     c.fill([](float, float) { return -1.0f; },
            vertical(0, rgb(8, 10, 30, 0.55f), top + bh + 40, rgb(8, 10, 30, 0.0f)));
