@@ -430,12 +430,13 @@ TEST_F(BoardLayerTest, AGameClearedUnderADragDoesNotLockTheBoard) {
     Block* piece = deal(0, 0);
     deal(1, 1);
     deal(2, 2);
-    lift(piece, fingerForPiece(piece, 3));
+    const vt::Vec2 finger = fingerForPiece(piece, 3);
+    lift(piece, finger);
     // A restart from the pause menu (a second finger) clears the tray under the first one.
     engine->cleanGameDataAndUI();
-    move(fingerForPiece(piece, 4));
+    move(finger + vt::Vec2(74.5f, 0));
     EXPECT_EQ(layer->dragBlock, nullptr);
-    up(fingerForPiece(piece, 4));
+    up(finger + vt::Vec2(74.5f, 0));
     EXPECT_EQ(engine->boardIndexes[4], 0);
     deal(1, 0);
     down(engine->trayBlocks[1]->getPosition());
