@@ -5,7 +5,7 @@
 
 Each scene starts from a saved game of its own (written into a fresh data directory), so the
 pictures repeat: loading, the first tutorial lesson, play with a piece in the hand, the pause
-menu, game over and new best. Needs a built `vantrel` and Mesa (SDL_VIDEODRIVER=offscreen).
+menu, game over, new best and the rate prompt. Needs a built `vantrel` and Mesa (SDL_VIDEODRIVER=offscreen).
 """
 import argparse
 import json
@@ -46,7 +46,7 @@ def crowded():
 
 
 SCENES = [
-    # name, saved game or None, first launch, script
+    # name, saved game or None, first launch, script[, settings]
     ("loading", None, False, "frames 60\n"),
     ("tutorial", None, True, "frames 220\n"),
     ("play", saved_game(1280, 340, mid_game(), [(0, 24, 3), (1, 10, 5), (2, 29, 7)]), False,
@@ -55,6 +55,9 @@ SCENES = [
      "frames 200\ndown 566 1059\nup 566 1059\nframes 40\n"),
     ("gameover", saved_game(1280, 560, crowded(), [(0, 24, 4), (1, 24, 6), (2, 24, 2)]), False, "frames 560\n"),
     ("newbest", saved_game(1280, 1520, crowded(), [(0, 24, 4), (1, 24, 6), (2, 24, 2)]), False, "frames 560\n"),
+    # The third record asks for a rating after the restart.
+    ("rate", saved_game(1280, 1520, crowded(), [(0, 24, 4), (1, 24, 6), (2, 24, 2)]), False,
+     "frames 560\ndown 320 300\nup 320 300\nframes 90\n", {"recordCount": 2, "gameOverCount": 5}),
 ]
 
 
@@ -73,13 +76,16 @@ def main():
         sys.exit("screenshots: no vantrel executable; build it or pass --vantrel")
     os.makedirs(args.out, exist_ok=True)
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-    for name, game, first, script in SCENES:
+    for name, game, first, script, *settings in SCENES:
         with tempfile.TemporaryDirectory() as work:
             data = os.path.join(work, "data")
             os.makedirs(data)
             if game is not None:
                 with open(os.path.join(data, "game.json"), "w") as f:
                     json.dump(game, f, separators=(",", ":"))
+            if settings:
+                with open(os.path.join(data, "UserDefault.json"), "w") as f:
+                    json.dump(settings[0], f)
             shot = os.path.join(args.out, name + ".png")
             with open(os.path.join(work, "script.txt"), "w") as f:
                 f.write(script + f"screenshot {shot}\nquit\n")
