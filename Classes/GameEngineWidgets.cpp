@@ -27,18 +27,21 @@ enum class WidgetFrame { Tall, WideTall, Other };
 
 WidgetFrame widgetFrame() {
     vt::GLView* view = vt::Director::getInstance()->getOpenGLView();
-    if (!view) return WidgetFrame::Other;
+    if (!view)
+        return WidgetFrame::Other;
     const vt::Size& f = view->getFrameSize();
-    if (f.width == 1125 && f.height == 2436) return WidgetFrame::Tall;
-    if (f.width == 1080 && f.height == 2160) return WidgetFrame::WideTall;
+    if (f.width == 1125 && f.height == 2436)
+        return WidgetFrame::Tall;
+    if (f.width == 1080 && f.height == 2160)
+        return WidgetFrame::WideTall;
     return WidgetFrame::Other;
 }
 
 struct TipSpec {
     const char* file;
-    float x;       // without the horizontal offset
-    float y;       // ordinary frames
-    float yTall;   // 1125 x 2436
+    float x;      // without the horizontal offset
+    float y;      // ordinary frames
+    float yTall;  // 1125 x 2436
 };
 constexpr TipSpec kTips[3] = {
     {"res/images/guide_tip1.png", 282, 606, 736},
@@ -60,17 +63,21 @@ constexpr FingerPath kFingerPaths[3] = {
 
 vt::Sprite* hiddenSprite(const std::string& file, vt::Node* layer, int z) {
     vt::Sprite* sprite = vt::Sprite::create(file);
-    if (!sprite) return nullptr;
+    if (!sprite)
+        return nullptr;
     sprite->setVisible(false);
     layer->addChild(sprite, z);
     return sprite;
 }
 
 void showCellDragLesson(GameEngine& e) {
-    if (e.guideImages[2]) e.guideImages[2]->setVisible(false);
-    if (e.guideTips[2]) e.guideTips[2]->setVisible(false);
+    if (e.guideImages[2])
+        e.guideImages[2]->setVisible(false);
+    if (e.guideTips[2])
+        e.guideTips[2]->setVisible(false);
     vt::Sprite* finger = e.guideFinger;
-    if (!finger) return;
+    if (!finger)
+        return;
     finger->stopAllActions();
     finger->setRotation(0);
     finger->setVisible(true);
@@ -78,9 +85,9 @@ void showCellDragLesson(GameEngine& e) {
     // drawn with the horizontal offset, so the finger is too.
     const vt::Rect& cell = e.boardRects[45];
     finger->setPosition(cell.getMidX() + e.offsetX + 29.8f, cell.getMidY() - 37.25f);
-    finger->runAction(vt::RepeatForever::create(
-        vt::Sequence::create(vt::MoveBy::create(1, {0, CELL_PITCH}), vt::RotateBy::create(1, 15),
-                             vt::MoveBy::create(1, {0, -CELL_PITCH}), vt::RotateBy::create(0.1f, -15), nullptr)));
+    finger->runAction(vt::RepeatForever::create(vt::Sequence::create(
+        vt::MoveBy::create(1, {0, CELL_PITCH}), vt::RotateBy::create(1, 15),
+        vt::MoveBy::create(1, {0, -CELL_PITCH}), vt::RotateBy::create(0.1f, -15), nullptr)));
 }
 
 }  // namespace
@@ -96,16 +103,19 @@ void GameEngine::initUiWidget() {
 
     // Tutorial pictures, finger and tips: made once, hidden until a lesson shows them.
     for (int i = 0; i < 3; ++i) {
-        if (guideImages[i]) continue;
+        if (guideImages[i])
+            continue;
         const std::string n = std::to_string(i + 1);
         if (frame == WidgetFrame::Tall) {
             guideImages[i] = hiddenSprite("res/images/iphonex_guide_" + n + ".png", layer, 20);
-            if (!guideImages[i]) continue;
+            if (!guideImages[i])
+                continue;
             guideImages[i]->setAnchorPoint({0, 0});
             guideImages[i]->setPosition(0, 0);
         } else {
             guideImages[i] = hiddenSprite("res/images/guide_" + n + ".png", layer, 20);
-            if (guideImages[i]) guideImages[i]->setPosition(offsetX + 320, 568);
+            if (guideImages[i])
+                guideImages[i]->setPosition(offsetX + 320, 568);
         }
     }
     if (!guideFinger) {
@@ -116,19 +126,24 @@ void GameEngine::initUiWidget() {
         }
     }
     for (int i = 0; i < 3; ++i) {
-        if (guideTips[i]) continue;
+        if (guideTips[i])
+            continue;
         const TipSpec& tip = kTips[i];
         float y = frame == WidgetFrame::Tall ? tip.yTall : tip.y;
-        if (frame == WidgetFrame::WideTall) y += 70;
+        if (frame == WidgetFrame::WideTall)
+            y += 70;
         guideTips[i] = hiddenSprite(tip.file, layer, 21);
-        if (guideTips[i]) guideTips[i]->setPosition(offsetX + tip.x, y);
+        if (guideTips[i])
+            guideTips[i]->setPosition(offsetX + tip.x, y);
     }
 
     // Pieces and cells the loader built (or an earlier layer held) move onto this layer.
     auto attach = [this](vt::Node* node) {
-        if (!node || node->getParent() == layer) return;
+        if (!node || node->getParent() == layer)
+            return;
         vt::RefPtr<vt::Node> keep(node);
-        if (node->getParent()) node->removeFromParent();
+        if (node->getParent())
+            node->removeFromParent();
         layer->addChild(node, 10);
     };
     for (int n = 0; n < TRAY_SLOTS; ++n) {
@@ -167,7 +182,8 @@ void GameEngine::initUiWidget() {
 // --- lesson pictures -------------------------------------------------------------------------
 
 void GameEngine::initGuide(int lesson) {
-    if (lesson < 1 || lesson > 4) return;
+    if (lesson < 1 || lesson > 4)
+        return;
     if (lesson == 4) {
         showCellDragLesson(*this);
         return;
@@ -180,7 +196,8 @@ void GameEngine::initGuide(int lesson) {
     const vt::Vec2 start(offsetX + path.startX, path.lowerY + lowerShift);
     const vt::Vec2 target(offsetX + path.targetX, path.upperY + upperShift);
 
-    if (guideImages[i]) guideImages[i]->setVisible(true);
+    if (guideImages[i])
+        guideImages[i]->setVisible(true);
     if (guideFinger) {
         // A finger stopped mid-gesture by the previous lesson starts upright again.
         guideFinger->stopAllActions();
@@ -195,8 +212,7 @@ void GameEngine::initGuide(int lesson) {
         tip->stopAllActions();
         tip->setOpacity(0);
         tip->setVisible(true);
-        tip->runAction(
-            vt::RepeatForever::create(vt::Sequence::create(vt::FadeIn::create(1), vt::FadeOut::create(1), nullptr)));
+        tip->runAction(vt::RepeatForever::create(
+            vt::Sequence::create(vt::FadeIn::create(1), vt::FadeOut::create(1), nullptr)));
     }
 }
-

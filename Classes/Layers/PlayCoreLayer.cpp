@@ -35,7 +35,8 @@ constexpr float kMoveHalfCell = 75.0f / 2;
 
 bool isWideTallFrame() {
     vt::GLView* view = vt::Director::getInstance()->getOpenGLView();
-    if (!view) return false;
+    if (!view)
+        return false;
     const vt::Size& f = view->getFrameSize();
     return f.width == 1080 && f.height == 2160;
 }
@@ -55,20 +56,27 @@ PlayCoreLayer* PlayCoreLayer::create() {
 PlayCoreLayer::~PlayCoreLayer() {
     // The engine must not keep pointing at a layer, or at widgets of it, that are gone.
     GameEngine* engine = GameEngine::_engine;
-    if (!engine) return;
-    if (engine->shadowUnit && engine->shadowUnit->getParent() == this) engine->shadowUnit = nullptr;
+    if (!engine)
+        return;
+    if (engine->shadowUnit && engine->shadowUnit->getParent() == this)
+        engine->shadowUnit = nullptr;
     for (vt::Sprite*& image : engine->guideImages) {
-        if (image && image->getParent() == this) image = nullptr;
+        if (image && image->getParent() == this)
+            image = nullptr;
     }
     for (vt::Sprite*& tip : engine->guideTips) {
-        if (tip && tip->getParent() == this) tip = nullptr;
+        if (tip && tip->getParent() == this)
+            tip = nullptr;
     }
-    if (engine->guideFinger && engine->guideFinger->getParent() == this) engine->guideFinger = nullptr;
-    if (engine->getLayer() == this) engine->setLayer(nullptr);
+    if (engine->guideFinger && engine->guideFinger->getParent() == this)
+        engine->guideFinger = nullptr;
+    if (engine->getLayer() == this)
+        engine->setLayer(nullptr);
 }
 
 bool PlayCoreLayer::init() {
-    if (!PlayBaseLayer::init()) return false;
+    if (!PlayBaseLayer::init())
+        return false;
     const vt::Size visible = vt::Director::getInstance()->getVisibleSize();
     offsetX = visible.width > 640 ? (visible.width - 640) * 0.5f : 0;
     setCascadeOpacityEnabled(true);
@@ -107,7 +115,8 @@ void PlayCoreLayer::initPowerMeter() {
 void PlayCoreLayer::initShadowUnit() {
     BlockUnit* shadow = BlockUnit::create();
     shadow->initUnit(5);
-    if (shadow->mainSprite) shadow->mainSprite->setOpacity(0);
+    if (shadow->mainSprite)
+        shadow->mainSprite->setOpacity(0);
     const vt::Director* director = vt::Director::getInstance();
     const Vec2 origin = director->getVisibleOrigin();
     const vt::Size size = director->getVisibleSize();
@@ -120,7 +129,8 @@ void PlayCoreLayer::initShadowUnit() {
 
 bool PlayCoreLayer::assignMember(vt::Ref* target, const std::string& memberName, vt::Node* node) {
     const bool taken = PlayBaseLayer::assignMember(target, memberName, node);
-    if (taken) alignFrameGroup(memberName, node);
+    if (taken)
+        alignFrameGroup(memberName, node);
     return taken;
 }
 
@@ -132,11 +142,14 @@ void PlayCoreLayer::alignFrameGroup(const std::string& name, vt::Node* node) {
     float dy = 0;
     const bool wideTall = isWideTallFrame();
     if (name == "backgroundFrame") {
-        if (wideTall) dy = (vt::Director::getInstance()->getVisibleSize().height - 1136) / 2;
+        if (wideTall)
+            dy = (vt::Director::getInstance()->getVisibleSize().height - 1136) / 2;
     } else if (name == "boardFrame" || name == "scoreFrame") {
-        if (wideTall) dy = GameEngine::boardBaseY() - 348;
+        if (wideTall)
+            dy = GameEngine::boardBaseY() - 348;
     } else if (name == "trayFrame") {
-        if (wideTall) dy = GameEngine::traySlotY() - 190;
+        if (wideTall)
+            dy = GameEngine::traySlotY() - 190;
     } else {
         return;
     }
@@ -150,19 +163,22 @@ void PlayCoreLayer::alignFrameGroup(const std::string& name, vt::Node* node) {
 bool PlayCoreLayer::onTouchBegan(vt::Touch* touch, vt::Event*) {
     forgetVanishedNodes();
     // One gesture at a time: a piece still in the air, or a lifted cell, keeps the board busy.
-    if (dragBlock || touchActive || dragUnit) return false;
+    if (dragBlock || touchActive || dragUnit)
+        return false;
     touchActive = true;
     activeTouchId = touch->getID();
 
     GameEngine* engine = GameEngine::getInstance();
     const Vec2 point = convertToNodeSpace(touch->getLocation());
-    if (engine->bufferOn && pickUpCell(point)) return true;
+    if (engine->bufferOn && pickUpCell(point))
+        return true;
 
     // The idle shine waits while the finger is down.
     engine->idleWipeOn = false;
     for (int slot = 0; slot < GameEngine::TRAY_SLOTS; ++slot) {
         Block* piece = engine->trayBlocks[slot];
-        if (!piece || piece->getParent() != this) continue;
+        if (!piece || piece->getParent() != this)
+            continue;
         const Vec2 at = piece->getPosition();
         const vt::Rect area(at.x - PICK_WIDTH / 2, at.y - PICK_HEIGHT / 2, PICK_WIDTH, PICK_HEIGHT);
         if (area.containsPoint(point)) {
@@ -175,20 +191,26 @@ bool PlayCoreLayer::onTouchBegan(vt::Touch* touch, vt::Event*) {
 }
 
 void PlayCoreLayer::onTouchMoved(vt::Touch* touch, vt::Event*) {
-    if (touch->getID() != activeTouchId) return;
+    if (touch->getID() != activeTouchId)
+        return;
     forgetVanishedNodes();
     const Vec2 point = convertToNodeSpace(touch->getLocation());
-    if (dragUnit) moveCell(point);
-    if (isDraggingPiece()) movePiece(point);
+    if (dragUnit)
+        moveCell(point);
+    if (isDraggingPiece())
+        movePiece(point);
 }
 
 void PlayCoreLayer::onTouchEnded(vt::Touch* touch, vt::Event*) {
-    if (touch->getID() != activeTouchId) return;
+    if (touch->getID() != activeTouchId)
+        return;
     touchActive = false;
     activeTouchId = -1;
     forgetVanishedNodes();
-    if (dragUnit) releaseCell();
-    if (!isDraggingPiece()) return;
+    if (dragUnit)
+        releaseCell();
+    if (!isDraggingPiece())
+        return;
 
     GameEngine* engine = GameEngine::getInstance();
     engine->hideOnlyHintBlock();
@@ -203,7 +225,8 @@ void PlayCoreLayer::onTouchEnded(vt::Touch* touch, vt::Event*) {
 }
 
 void PlayCoreLayer::onTouchCancelled(vt::Touch* touch, vt::Event*) {
-    if (touch->getID() != activeTouchId) return;
+    if (touch->getID() != activeTouchId)
+        return;
     touchActive = false;
     activeTouchId = -1;
     forgetVanishedNodes();
@@ -213,16 +236,19 @@ void PlayCoreLayer::onTouchCancelled(vt::Touch* touch, vt::Event*) {
         GameEngine::getInstance()->dropBlockUnit(-1, cell);
         setDragUnit(nullptr);
     }
-    if (isDraggingPiece()) interruptPiece();
+    if (isDraggingPiece())
+        interruptPiece();
 }
 
 void PlayCoreLayer::beInterrupted() {
     touchActive = false;
     // A lifted cell is not given back here; its finger still ends (or cancels) the gesture.
-    if (!dragUnit) activeTouchId = -1;
+    if (!dragUnit)
+        activeTouchId = -1;
     forgetVanishedNodes();
     // A piece already flying home or landing finishes its animation.
-    if (!isDraggingPiece()) return;
+    if (!isDraggingPiece())
+        return;
     interruptPiece();
 }
 
@@ -233,7 +259,8 @@ int PlayCoreLayer::cellIndexAt(Vec2 point) const {
     const Vec2 p(point.x - offsetX, point.y);
     const GameEngine* engine = GameEngine::getInstance();
     for (int i = 0; i < GameEngine::BOARD_CELLS; ++i) {
-        if (engine->boardRects[i].containsPoint(p)) return i;
+        if (engine->boardRects[i].containsPoint(p))
+            return i;
     }
     return -1;
 }
@@ -243,7 +270,8 @@ bool PlayCoreLayer::pickUpCell(Vec2 point) {
     const Vec2 p(point.x - offsetX, point.y);
     for (int i = 0; i < GameEngine::BOARD_CELLS; ++i) {
         BlockUnit* cell = engine->boardUnits[i];
-        if (!cell || !engine->boardRects[i].containsPoint(p)) continue;
+        if (!cell || !engine->boardRects[i].containsPoint(p))
+            continue;
         setDragUnit(cell);
         cell->pickPosition = cell->getPosition();
         cell->pickIndex = i;
@@ -265,7 +293,8 @@ void PlayCoreLayer::moveCell(Vec2 point) {
     dragUnit->setPosition(point.x, point.y + LIFT);
     // Over no cell the shadow keeps its last look.
     const int index = cellIndexAt(dragUnit->getPosition());
-    if (index >= 0) GameEngine::getInstance()->canDropBlockUnit(index, dragUnit);
+    if (index >= 0)
+        GameEngine::getInstance()->canDropBlockUnit(index, dragUnit);
 }
 
 void PlayCoreLayer::releaseCell() {
@@ -297,9 +326,11 @@ void PlayCoreLayer::pickUpPiece(int slot, Vec2 point, Vec2 delta) {
 
     const vt::Size size = piece->touchRect.size;
     piece->setPosition(point.x, point.y + size.height / 2 + LIFT);
-    const Vec2 corner = piece->getPosition() + delta - Vec2(offsetX, 0) - Vec2(size.width / 2, size.height / 2);
+    const Vec2 corner =
+        piece->getPosition() + delta - Vec2(offsetX, 0) - Vec2(size.width / 2, size.height / 2);
     aimPiece(corner + Vec2(kPickUpHalfCell, kPickUpHalfCell));
-    if (isDropable) showHint();
+    if (isDropable)
+        showHint();
 }
 
 void PlayCoreLayer::movePiece(Vec2 point) {
@@ -326,17 +357,20 @@ void PlayCoreLayer::aimPiece(Vec2 lowerLeftCellCentre) {
 vt::Vec2 PlayCoreLayer::hintPosition(int index) const {
     const int row = index / 8;
     const int column = index % 8;
-    return {std::trunc(21 + column * CELL_PITCH + offsetX), std::trunc(GameEngine::boardBaseY() + row * CELL_PITCH)};
+    return {std::trunc(21 + column * CELL_PITCH + offsetX),
+            std::trunc(GameEngine::boardBaseY() + row * CELL_PITCH)};
 }
 
 void PlayCoreLayer::showHint() {
-    if (!hintBlock) return;
+    if (!hintBlock)
+        return;
     hintBlock->setPosition(hintPosition(targetIndex));
     hintBlock->setVisible(true);
 }
 
 void PlayCoreLayer::hideHint() {
-    if (hintBlock) hintBlock->setVisible(false);
+    if (hintBlock)
+        hintBlock->setVisible(false);
 }
 
 void PlayCoreLayer::returnPieceHome() {
@@ -345,7 +379,8 @@ void PlayCoreLayer::returnPieceHome() {
     const Vec2 home = piece->homePosition;
     const float seconds = piece->getPosition().distance(home) / HOME_SPEED;
     motion = PieceMotion::ReturningHome;
-    piece->runAction(vt::Sequence::create(vt::MoveTo::create(seconds, home), vt::CallFunc::create([this, piece] {
+    piece->runAction(vt::Sequence::create(vt::MoveTo::create(seconds, home),
+                                          vt::CallFunc::create([this, piece] {
                                               piece->setLocalZOrder(kRestZ);
                                               finishPieceMotion();
                                           }),
@@ -365,7 +400,8 @@ void PlayCoreLayer::landPiece() {
     const Vec2 destination(21 + column * CELL_PITCH + piece->getWidth() / 2.0f + offsetX,
                            GameEngine::boardBaseY() + row * CELL_PITCH + piece->getHeight() / 2.0f);
     motion = PieceMotion::Landing;
-    auto* flight = vt::Spawn::create(vt::ScaleTo::create(0.1f, 1.0f), vt::MoveTo::create(DROP_TIME, destination), nullptr);
+    auto* flight = vt::Spawn::create(vt::ScaleTo::create(0.1f, 1.0f),
+                                     vt::MoveTo::create(DROP_TIME, destination), nullptr);
     auto* place = vt::CallFunc::create([this, piece, index] {
         // The piece goes with this frame's pool, not inside its own action's step.
         piece->retain();
@@ -378,7 +414,8 @@ void PlayCoreLayer::landPiece() {
     piece->runAction(vt::Sequence::create(flight, place, nullptr));
     // The hint leaves the layer now; the engine still names it until the drop clears its slot.
     landingHint = heldHint;
-    if (hintBlock) hintBlock->removeFromParent();
+    if (hintBlock)
+        hintBlock->removeFromParent();
     setHintBlock(nullptr);
     playEffect(kSoundDown);
     isDropable = false;
@@ -426,5 +463,6 @@ void PlayCoreLayer::setDragUnit(BlockUnit* cell) {
 }
 
 void PlayCoreLayer::playEffect(const char* file) {
-    if (!GameEngine::getInstance()->mute) vt::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 1.0f, 1.0f);
+    if (!GameEngine::getInstance()->mute)
+        vt::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 1.0f, 1.0f);
 }

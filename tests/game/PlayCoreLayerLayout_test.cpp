@@ -11,9 +11,9 @@
 namespace screenstest {
 namespace {
 
-constexpr const char* kBlurSprites[] = {"background_effect",      "scoreBoard_effect",     "checkerBoard_bg_effect",
-                                        "checkerBoard_effect",    "blockBoardBg_1_effect", "blockBoardBg_2_effect",
-                                        "blockBoardBg_3"};
+constexpr const char* kBlurSprites[] = {
+    "background_effect",     "scoreBoard_effect",     "checkerBoard_bg_effect", "checkerBoard_effect",
+    "blockBoardBg_1_effect", "blockBoardBg_2_effect", "blockBoardBg_3"};
 
 vt::Vec2 worldCentre(const vt::Node* node) {
     const vt::Size size = node->getContentSize();
@@ -42,7 +42,8 @@ TEST_P(PlayLayoutTest, PicturesLieUnderTheBoardAndTheTray) {
     EXPECT_TRUE(boardtest::near(worldCentre(core->getSprite("checkerBoard_bg_effect")), boardCentre, 1.0f));
     const char* slots[] = {"blockBoardBg_1_effect", "blockBoardBg_2_effect", "blockBoardBg_3"};
     for (int n = 0; n < 3; ++n) {
-        EXPECT_TRUE(boardtest::near(worldCentre(core->getSprite(slots[n])), e->traySlotPosition(n), 0.5f)) << n;
+        EXPECT_TRUE(boardtest::near(worldCentre(core->getSprite(slots[n])), e->traySlotPosition(n), 0.5f))
+            << n;
         EXPECT_TRUE(boardtest::near(e->trayBlocks[n]->getPosition(), e->traySlotPosition(n)));
     }
     // The meter sits between the board and the score board; the background covers the screen.
@@ -71,7 +72,8 @@ TEST_F(PlayLayoutTest, BothLayoutsHaveTheBoardLayerRootAndTheirTwoTimelines) {
             dynamic_cast<PlayCoreLayer*>(GameUtil::getInstance()->getNodeFromCCB(file, nullptr)));
         ASSERT_NE(loaded.get(), nullptr) << file;
         running<PlayScene>()->addChild(loaded.get(), 50);
-        for (const char* name : kBlurSprites) EXPECT_NE(loaded->getSprite(name), nullptr) << file << " " << name;
+        for (const char* name : kBlurSprites)
+            EXPECT_NE(loaded->getSprite(name), nullptr) << file << " " << name;
         int pushed = 0, popped = 0;
         loaded->startAnimation("gamePush", [&] { ++pushed; });
         frames(40);
@@ -118,7 +120,8 @@ TEST_F(PlayLayoutTest, BackgroundDuringADragSendsThePieceHomeOnceAndSavesTheTray
     runtime->enterBackground();
     EXPECT_FALSE(layer()->touchActive);
     EXPECT_TRUE(layer()->isPieceFlyingHome());
-    EXPECT_EQ(played("res/sounds/block_back.mp3"), 1) << "the cancel sends it home; the interrupt adds nothing";
+    EXPECT_EQ(played("res/sounds/block_back.mp3"), 1)
+        << "the cancel sends it home; the interrupt adds nothing";
     runtime->enterForeground();
     frames(40);
     EXPECT_EQ(layer()->dragBlock, nullptr);

@@ -35,7 +35,9 @@ inline bool near(vt::Vec2 a, vt::Vec2 b, float tolerance = 0.01f) {
 
 // A multi-line clear jitters the board cells (the engine's shake action, tag 0x5a4b) by up to
 // its strength of 15 units.
-inline bool shaking(const vt::Node* cell) { return cell->getActionByTag(0x5a4b) != nullptr; }
+inline bool shaking(const vt::Node* cell) {
+    return cell->getActionByTag(0x5a4b) != nullptr;
+}
 
 // The engine and the layer describe the same board and tray:
 // - occupancy and the cell table agree (a lifted cell's place is empty in both; the preview
@@ -51,46 +53,65 @@ inline ::testing::AssertionResult boardAgrees(PlayCoreLayer* layer) {
     std::set<const vt::Node*> known;
     for (int i = 0; i < 64 && fault.str().empty(); ++i) {
         const BlockUnit* cell = e->boardUnits[i];
-        if ((cell != nullptr) != (e->boardIndexes[i] == 1)) fault << "index " << i << ": cell and occupancy differ";
-        if (!cell || !fault.str().empty()) continue;
+        if ((cell != nullptr) != (e->boardIndexes[i] == 1))
+            fault << "index " << i << ": cell and occupancy differ";
+        if (!cell || !fault.str().empty())
+            continue;
         known.insert(cell);
-        if (cell->getParent() != layer) fault << "index " << i << ": cell not on the layer";
-        else if (cell->row * 8 + cell->col != i) fault << "index " << i << ": cell says " << cell->row << "," << cell->col;
-        else if (!near(cell->getPosition(), e->cellCentre(cell->row, cell->col), shaking(cell) ? 16.0f : 0.01f))
+        if (cell->getParent() != layer)
+            fault << "index " << i << ": cell not on the layer";
+        else if (cell->row * 8 + cell->col != i)
+            fault << "index " << i << ": cell says " << cell->row << "," << cell->col;
+        else if (!near(cell->getPosition(), e->cellCentre(cell->row, cell->col),
+                       shaking(cell) ? 16.0f : 0.01f))
             fault << "index " << i << ": cell at " << cell->getPosition().x << "," << cell->getPosition().y;
-        else if (!cell->isVisible() && !cell->eliminationDone) fault << "index " << i << ": cell hidden";
+        else if (!cell->isVisible() && !cell->eliminationDone)
+            fault << "index " << i << ": cell hidden";
     }
-    if (layer->dragUnit) known.insert(layer->dragUnit);
-    if (e->shadowUnit) known.insert(e->shadowUnit);
+    if (layer->dragUnit)
+        known.insert(layer->dragUnit);
+    if (e->shadowUnit)
+        known.insert(e->shadowUnit);
     for (int n = 0; n < 3 && fault.str().empty(); ++n) {
         const Block* piece = e->trayBlocks[n];
         const Block* hint = e->hintBlocks[n];
-        if (piece) known.insert(piece);
-        if (hint) known.insert(hint);
+        if (piece)
+            known.insert(piece);
+        if (hint)
+            known.insert(hint);
         if (!piece) {
-            if (hint) fault << "slot " << n << ": hint without piece";
+            if (hint)
+                fault << "slot " << n << ": hint without piece";
             continue;
         }
         const bool landing = layer->isPieceLanding() && layer->dragBlock == piece;
-        if (piece->getParent() != layer) fault << "slot " << n << ": piece not on the layer";
-        else if (!hint) fault << "slot " << n << ": piece without hint";
+        if (piece->getParent() != layer)
+            fault << "slot " << n << ": piece not on the layer";
+        else if (!hint)
+            fault << "slot " << n << ": piece without hint";
         else if (hint->getParent() != layer) {
-            if (!landing) fault << "slot " << n << ": hint not on the layer";
+            if (!landing)
+                fault << "slot " << n << ": hint not on the layer";
         } else if (hint->isVisible() && !(layer->hintBlock == hint && layer->isDraggingPiece()))
             fault << "slot " << n << ": hint shown without a drag";
         else if (layer->dragBlock != piece && piece->getNumberOfRunningActions() == 0 &&
-                 (!near(piece->getPosition(), piece->homePosition) || std::fabs(piece->getScale() - 0.42f) > 1e-4f))
+                 (!near(piece->getPosition(), piece->homePosition) ||
+                  std::fabs(piece->getScale() - 0.42f) > 1e-4f))
             fault << "slot " << n << ": resting piece away from home";
     }
     for (const vt::Node* child : layer->getChildren()) {
-        if (!fault.str().empty()) break;
-        if (known.count(child)) continue;
-        if (dynamic_cast<const Block*>(child)) fault << "a piece on the layer that the tray does not hold";
+        if (!fault.str().empty())
+            break;
+        if (known.count(child))
+            continue;
+        if (dynamic_cast<const Block*>(child))
+            fault << "a piece on the layer that the tray does not hold";
         else if (dynamic_cast<const BlockUnit*>(child) && child->isVisible())
             fault << "a shown cell at " << child->getPositionX() << "," << child->getPositionY()
                   << " that the board does not hold";
     }
-    if (!fault.str().empty()) return ::testing::AssertionFailure() << fault.str();
+    if (!fault.str().empty())
+        return ::testing::AssertionFailure() << fault.str();
     return ::testing::AssertionSuccess();
 }
 

@@ -98,7 +98,9 @@ TEST_F(BoardLayerTest, PickUpAreaIsTheRectangleAroundThePiece) {
         vt::Vec2 touch;
         bool lifted;
     };
-    const Case cases[] = {{{120 - 95, 190 - 85}, true}, {{120 + 95, 190 + 85}, true}, {{120 + 96, 190}, false},
+    const Case cases[] = {{{120 - 95, 190 - 85}, true},
+                          {{120 + 95, 190 + 85}, true},
+                          {{120 + 96, 190}, false},
                           {{120, 190 - 86}, false}};
     for (const Case& c : cases) {
         down(c.touch);

@@ -28,15 +28,16 @@ protected:
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) {
             runtime->stepFrame();
-            ASSERT_TRUE(boardAgrees(layer())) << "state " << engine()->getGameState() << ", frame "
-                                              << runtime->getFrameNumber();
+            ASSERT_TRUE(boardAgrees(layer()))
+                << "state " << engine()->getGameState() << ", frame " << runtime->getFrameNumber();
         }
     }
     // Steps (checking every frame) until the engine is in `state`; false after `limit` frames.
     bool stepUntilState(int state, int limit = 300) {
         for (int i = 0; i < limit && engine()->getGameState() != state; ++i) {
             step();
-            if (HasFatalFailure()) return false;
+            if (HasFatalFailure())
+                return false;
         }
         return engine()->getGameState() == state;
     }
@@ -55,9 +56,7 @@ protected:
         ASSERT_NE(piece, nullptr);
         drag(piece->getPosition(), fingerForPiece(piece, index));
     }
-    void dragCell(int from, int to) {
-        drag(engine()->cellCentre(from / 8, from % 8), fingerForCell(to));
-    }
+    void dragCell(int from, int to) { drag(engine()->cellCentre(from / 8, from % 8), fingerForCell(to)); }
 
     // What the lesson shows: the picture and tip of `lesson` (1 to 3) and the finger, nothing else.
     void expectLessonShown(int lesson) {
@@ -84,7 +83,8 @@ protected:
     std::set<int> occupied() {
         std::set<int> out;
         for (int i = 0; i < 64; ++i) {
-            if (engine()->boardIndexes[i]) out.insert(i);
+            if (engine()->boardIndexes[i])
+                out.insert(i);
         }
         return out;
     }

@@ -97,13 +97,11 @@ TEST_P(WidgetFrames, PicturesFingerAndTipsAreMadeHiddenAtTheirPlaces) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, WidgetFrames,
-                         testing::Values(PictureCase{{1125, 2436}, true, {736, 776, 738}, {280, 260, 275},
-                                                     {698, 730, 778}},
-                                         PictureCase{{1080, 2160}, false, {676, 716, 678}, {230, 210, 225},
-                                                     {638, 670, 718}},
-                                         PictureCase{{640, 1136}, false, {606, 646, 608}, {180, 160, 175},
-                                                     {568, 600, 648}}));
+INSTANTIATE_TEST_SUITE_P(
+    Frames, WidgetFrames,
+    testing::Values(PictureCase{{1125, 2436}, true, {736, 776, 738}, {280, 260, 275}, {698, 730, 778}},
+                    PictureCase{{1080, 2160}, false, {676, 716, 678}, {230, 210, 225}, {638, 670, 718}},
+                    PictureCase{{640, 1136}, false, {606, 646, 608}, {180, 160, 175}, {568, 600, 648}}));
 
 TEST_F(WidgetsTest, LessonFourPointsTheFingerAtCellFortyFiveAndNothingElseIsShown) {
     engine->initGuide(3);
@@ -151,7 +149,6 @@ TEST_F(WidgetsTest, AttachingTwiceAddsNothingTwiceAndALaterLayerGetsItsOwnPictur
     EXPECT_EQ(engine->labelGotScore->getLocalZOrder(), 20);
 
     // The first layer goes (its widgets with it); the next one gets fresh pictures.
-    vt::Sprite* oldFinger = engine->guideFinger;
     engine->cleanGameDataAndUI();
     replaceLayer(PlayCoreLayer::create());
     runtime->stepFrame();
@@ -159,7 +156,6 @@ TEST_F(WidgetsTest, AttachingTwiceAddsNothingTwiceAndALaterLayerGetsItsOwnPictur
     EXPECT_EQ(engine->guideFinger->getParent(), layer);
     for (vt::Sprite* picture : engine->guideImages) EXPECT_EQ(picture->getParent(), layer);
     for (vt::Sprite* tip : engine->guideTips) EXPECT_EQ(tip->getParent(), layer);
-    (void)oldFinger;
 }
 
 TEST_F(WidgetsTest, ScoreLabelsFromTheLayoutShowTheScores) {
@@ -179,6 +175,7 @@ TEST_F(WidgetsTest, ScoreLabelsFromTheLayoutShowTheScores) {
     EXPECT_EQ(best->getString(), "1234");
     EXPECT_EQ(current->getString(), "56");
     EXPECT_EQ(best->getPosition(), bestAt) << "no shift without a horizontal offset";
+    EXPECT_EQ(current->getPosition(), currentAt);
     EXPECT_FALSE(engine->labelsShifted);
 }
 
