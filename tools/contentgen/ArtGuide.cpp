@@ -57,7 +57,8 @@ Canvas guidePicture(int lesson, bool tall) {
         float widest = 0;
         for (size_t a = 0, b; a <= text.size(); a = b + 1) {
             b = text.find('\n', a);
-            if (b == std::string::npos) b = text.size();
+            if (b == std::string::npos)
+                b = text.size();
             widest = std::max(widest, f.measure(text.substr(a, b - a)));
         }
         if (widest <= 470 || size == 20) {
