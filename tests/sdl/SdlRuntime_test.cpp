@@ -25,6 +25,8 @@ class SquareApp : public Application {
 public:
     bool applicationDidFinishLaunching() override {
         launched = true;
+        if (refuseLaunch)
+            return false;
         GLView* view = Director::getInstance()->getOpenGLView();
         view->setDesignResolutionSize(640, 1136, ResolutionPolicy::FIXED_WIDTH);
         Scene* scene = Scene::create();
@@ -45,6 +47,7 @@ public:
 
     RefPtr<Texture2D> white = Texture2D::makeWithData(std::vector<std::uint8_t>(4, 255), 1, 1, true);
     bool launched = false;
+    bool refuseLaunch = false;
     std::vector<std::string> calls;
 };
 
@@ -113,6 +116,47 @@ TEST_F(SdlRuntimeTest, DrawsTheGameAtItsFrameSizeAndQuitsThroughTheSave) {
         Pixel red = pixelOf(image, image.getWidth() * 3 / 4, image.getHeight() / 4);
         EXPECT_TRUE(blue.b > 250 && blue.r < 5) << blue.r << "," << blue.g << "," << blue.b;
         EXPECT_TRUE(red.r > 250 && red.b < 5) << red.r << "," << red.g << "," << red.b;
+    }
+}
+
+// run() is the whole life: launch, frames, and the exit code the process returns.
+TEST_F(SdlRuntimeTest, RunLaunchesPlaysAndReturnsTheExitCode) {
+    struct Case {
+        const char* name;
+        bool refuseLaunch;
+        int exitCode;
+        std::vector<std::string> calls;
+    } cases[] = {{"closed after a few frames", false, 0, {"background"}},
+                 {"the game refuses to launch", true, 1, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SquareApp app;
+        app.refuseLaunch = c.refuseLaunch;
+        int code = -1;
+        {
+            test::DriverAllocations driver;
+            SdlRuntime runtime(app, Size(64, 64));
+            if (!runtime.open())
+                GTEST_SKIP() << "no GL ES 2 window on this machine";
+            // Closes the window once the loop has drawn a few frames.
+            SDL_TimerID timer = SDL_AddTimer(
+                200,
+                [](Uint32, void*) -> Uint32 {
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    SDL_PushEvent(&quit);
+                    return 0;
+                },
+                nullptr);
+            code = runtime.run();
+            SDL_RemoveTimer(timer);
+            if (!c.refuseLaunch) {
+                EXPECT_GT(Director::getInstance()->getTotalFrames(), 3u);
+            }
+        }
+        EXPECT_TRUE(app.launched);
+        EXPECT_EQ(code, c.exitCode);
+        EXPECT_EQ(app.calls, c.calls);
     }
 }
 

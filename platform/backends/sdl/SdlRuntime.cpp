@@ -94,15 +94,16 @@ int SdlRuntime::run() {
         log("SdlRuntime: the game did not launch");
         return 1;
     }
-    std::uint64_t last = SDL_GetPerformanceCounter();
     const double ticks = double(SDL_GetPerformanceFrequency());
+    std::uint64_t last = SDL_GetPerformanceCounter();
+    std::uint64_t deadline = last;
     for (;;) {
         std::uint64_t start = SDL_GetPerformanceCounter();
         float dt = std::min(kLongestFrame, float(double(start - last) / ticks));
         last = start;
         if (!runFrame(dt))
             break;
-        waitForNextFrame(start);
+        deadline = waitForNextFrame(deadline);
     }
     return 0;
 }
@@ -154,14 +155,21 @@ void SdlRuntime::takePendingScreenshot() {
     pendingScreenshot_.clear();
 }
 
-void SdlRuntime::waitForNextFrame(std::uint64_t frameStart) {
-    // Vsync paces the swap where the driver has it; the clock keeps the interval elsewhere
-    // (and on displays faster than the game's 60 frames a second).
-    const double ticks = double(SDL_GetPerformanceFrequency());
-    double interval = Director::getInstance()->getAnimationInterval();
-    double spent = double(SDL_GetPerformanceCounter() - frameStart) / ticks;
-    if (spent + 0.001 < interval)
-        SDL_Delay(Uint32((interval - spent) * 1000));
+std::uint64_t SdlRuntime::waitForNextFrame(std::uint64_t deadline) {
+    // Vsync paces the swap where the driver has it; elsewhere (and on displays faster than the
+    // game's 60 frames a second) the clock does. Deadlines advance by whole intervals, so a late
+    // wake-up is made up by the next frame instead of slowing the game down.
+    const auto ticks = std::uint64_t(SDL_GetPerformanceFrequency());
+    const auto interval = std::uint64_t(Director::getInstance()->getAnimationInterval() * double(ticks));
+    deadline += interval;
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= deadline) {
+        // A little late: no sleep, the next frame catches up. More than a frame behind (a slow
+        // frame, a stop in a debugger): start afresh from now rather than race to catch up.
+        return now - deadline < interval ? deadline : now;
+    }
+    SDL_Delay(Uint32((deadline - now) * 1000 / ticks));
+    return deadline;
 }
 
 int runWindowed(Application& app, Size framePixels) {

@@ -11,6 +11,7 @@
 // Ownership: `app` is not owned and must outlive the runtime. The runtime owns window, context,
 // renderer, audio engine and view, installs them into the director and AudioEngine while open,
 // and resets the director before its GL context goes. Main thread only; one at a time.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -54,7 +55,8 @@ private:
     void drawFrame(float dt);
     void present();
     void takePendingScreenshot();
-    void waitForNextFrame(std::uint64_t frameStart);
+    // Sleeps until one interval after `deadline`; returns the new deadline.
+    std::uint64_t waitForNextFrame(std::uint64_t deadline);
 
     Application& app_;
     Size framePixels_;
