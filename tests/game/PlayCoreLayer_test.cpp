@@ -91,6 +91,17 @@ TEST_F(BoardLayerTest, PickUpLiftsThePieceAboveTheFinger) {
     up({330, 200});
 }
 
+TEST_F(BoardLayerTest, PickUpAimsWithTheTruePitchHalf) {
+    enterPlay();
+    deal(0, 0);
+    // The aim is the finger plus 37.25 - 37 (half the piece): 95.5, the edge shared by cells 0
+    // and 1, which belongs to cell 0. With 75 / 2 it would lie inside cell 1.
+    down({95.25f, 190});
+    EXPECT_EQ(layer->targetIndex, 0);
+    up({95.25f, 190});
+    step(30);
+}
+
 TEST_F(BoardLayerTest, PickUpAreaIsTheRectangleAroundThePiece) {
     enterPlay();
     deal(0, 0);
@@ -214,7 +225,10 @@ TEST_F(BoardLayerTest, MovesAimWithSeventyFiveHalvesAndPreviewTheClear) {
     EXPECT_EQ(layer->targetIndex, 0);
     EXPECT_EQ(engine->previewIndex, 0);
     for (int c = 1; c < 8; ++c) EXPECT_EQ(engine->boardUnits[c]->getState(), BlockUnit::Active);
-    // A finger 38.5 units further left aims 1.25 units left of the board's edge.
+    // Moves aim with 75 / 2: 37.25 units further left the aim lies exactly on the board's left
+    // edge (still cell 0); 38.5 units further left it is off the board.
+    move({finger.x - 37.25f, finger.y});
+    EXPECT_EQ(layer->targetIndex, 0);
     move({finger.x - 37.5f - 1.0f, finger.y});
     EXPECT_EQ(layer->targetIndex, -1);
     EXPECT_FALSE(layer->isDropable);
