@@ -106,7 +106,8 @@ public:
 
     // --- saved game -------------------------------------------------------------------------
     // Writes "game.json" into the writable directory crash-safely; false (logged) when the
-    // write failed, in which case the previous file is still there.
+    // write failed, in which case the previous file is still there. A document identical to the
+    // one this engine last wrote to a file that is still in place is not written again.
     bool saveGameConfig();
     // Reads a saved game (or a lesson board): from the resource root when fromResources,
     // else from the writable directory. Any content is accepted; what does not fit is skipped.
@@ -276,5 +277,7 @@ private:
     std::vector<vt::RefPtr<vt::Node>> detachedNodes;
     SaveObserver saveObserver;
     StateObserver stateObserver;
-    std::string lastEliminationText;
+    // The last document written, and where, so an unchanged save skips the disk.
+    std::string lastSavedPath;
+    std::string lastSavedText;
 };

@@ -10,6 +10,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <filesystem>
+
 #include "Block.h"
 #include "BlockUnit.h"
 #include "Layers/PlayCoreLayer.h"
@@ -135,9 +137,22 @@ std::string GameEngine::serializeGameConfig() const {
 
 bool GameEngine::saveGameConfig() {
     const std::string path = vt::FileUtils::getInstance()->getWritablePath() + "game.json";
-    if (!vt::FileUtils::getInstance()->writeStringToFile(serializeGameConfig(), path)) {
-        vt::log("GameEngine::saveGameConfig: could not write %s; the previous save is kept", path.c_str());
-        return false;
+    std::string text = serializeGameConfig();
+    // Save points often come in pairs with nothing changed between them (the end of a clear,
+    // then Play's enter); the file already holds that document, so skip the flush to disk.
+    std::error_code ec;
+    const bool unchanged = path == lastSavedPath && text == lastSavedText &&
+                           std::filesystem::is_regular_file(path, ec) &&
+                           std::filesystem::file_size(path, ec) == text.size() && !ec;
+    if (!unchanged) {
+        if (!vt::FileUtils::getInstance()->writeStringToFile(text, path)) {
+            vt::log("GameEngine::saveGameConfig: could not write %s; the previous save is kept",
+                    path.c_str());
+            lastSavedPath.clear();
+            return false;
+        }
+        lastSavedPath = path;
+        lastSavedText = std::move(text);
     }
     if (saveObserver)
         saveObserver(path);

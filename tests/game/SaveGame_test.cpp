@@ -2,6 +2,7 @@
 #include <rapidjson/document.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +142,31 @@ TEST_F(SaveTest, ACellHeldDuringTheBufferIsSavedWhereItWasLifted) {
     EXPECT_EQ(engine->boardUnits[6]->colour, 7);
     EXPECT_EQ(engine->boardIndexes[6], 1);
     EXPECT_EQ(engine->boardUnits[5]->colour, 4);
+}
+
+TEST_F(SaveTest, AnUnchangedGameIsNotFlushedAgain) {
+    // Every real write renames a new file into place, so the inode tells writes apart.
+    auto inode = [this] {
+        struct stat st {};
+        return ::stat(savePath().c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    int saves = 0;
+    engine->setSaveObserver([&saves](const std::string&) { ++saves; });
+    putCell(3);
+    ASSERT_TRUE(engine->saveGameConfig());
+    const auto first = inode();
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(engine->saveGameConfig());
+    EXPECT_EQ(inode(), first);
+    EXPECT_EQ(saves, 2);
+    engine->_score = 5;
+    ASSERT_TRUE(engine->saveGameConfig());
+    EXPECT_NE(inode(), first);
+    // A file that went away is written again.
+    std::filesystem::remove(savePath());
+    ASSERT_TRUE(engine->saveGameConfig());
+    EXPECT_NE(inode(), 0u);
+    EXPECT_NE(readSave().find(R"("_score":5)"), std::string::npos);
 }
 
 TEST_F(SaveTest, MissingFileMeansFirstRun) {
