@@ -96,13 +96,14 @@ Canvas guideFinger() {
     Sdf thumb = capsule(150, 300, 118, 236, 30);
     Sdf knuckles = unite(unite(circle(246, 206, 32), circle(300, 218, 30)), circle(330, 252, 26));
     Sdf hand = unite(unite(finger, palm), unite(thumb, knuckles));
-    Sdf cuff = roundRect(250, 386, 170, 60, 20);
+    Sdf cuff = roundRect(240, 370, 168, 44, 18);
     Color skin = rgb(255, 212, 168), skinDark = rgb(236, 170, 124), line = rgb(110, 62, 40);
     c.shadow(unite(hand, cuff), 10, 14, 14, rgb(0, 0, 20, 0.35f));
-    c.fill(inset(cuff, -8), line);
-    c.fill(cuff, vertical(356, rgb(90, 150, 255), 416, rgb(40, 90, 210)));
     c.fill(inset(hand, -8), line);
     c.fill(hand, vertical(40, skin, 380, skinDark));
+    c.fill(inset(cuff, -8), line);  // the sleeve over the wrist
+    c.fill(cuff, vertical(348, rgb(90, 150, 255), 392, rgb(40, 90, 210)));
+    c.fill(roundRect(246, 356, 150, 8, 4), rgb(255, 255, 255, 0.3f));
     c.fill(capsule(212, 236, 228, 226, 3), darken(skinDark, 0.15f));
     c.fill(capsule(276, 250, 290, 242, 3), darken(skinDark, 0.15f));
     c.fill(capsule(170, 90, 170, 160, 7), rgb(255, 240, 220, 0.8f));
