@@ -1,6 +1,8 @@
 // Batching and GL object lifetime: quads that share texture, blend and program state go out in
 // one draw call; textures upload once and free their GL names when they die or change; programs
 // and textures survive a renderer being replaced (a new context draws them again).
+#include <GLES2/gl2.h>
+
 #include "OffscreenFixture.h"
 #include "render/GLProgram.h"
 #include "render/GLProgramState.h"
@@ -91,6 +93,28 @@ TEST_F(GLBatchingTest, NewPixelsInATextureAreUploadedAgain) {
     ASSERT_TRUE(texture->initWithData(green, 8, 8, true));
     frame();
     EXPECT_COLOR_AT(10, 10, (Rgba{0, 255, 0, 255}));
+}
+
+TEST_F(GLBatchingTest, ATextureLargerThanTheDriverAllowsIsReportedAndDrawnPlain) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const int wide = maxSize + 1;
+    std::vector<std::uint8_t> blue(std::size_t(wide) * 4, 0);
+    for (std::size_t i = 0; i < blue.size(); i += 4) blue[i + 2] = blue[i + 3] = 255;
+    auto texture = Texture2D::makeWithData(std::move(blue), wide, 1, true);
+    ASSERT_TRUE(texture);
+    Sprite* sprite = Sprite::createWithTexture(texture.get());
+    sprite->setScaleX(16.0f / float(wide));
+    sprite->setScaleY(16);
+    sprite->setColor(Color3B{255, 255, 0});
+    sprite->setPosition(Vec2(20, 20));
+    scene->addChild(sprite);
+    frame();
+    frame();
+    EXPECT_COLOR_AT(20, 20, (Rgba{255, 255, 0, 255}));  // the sprite's colour, no picture
+    int reports = 0;
+    for (const auto& line : logLines) reports += line.find("more than this GL allows") != std::string::npos;
+    EXPECT_EQ(reports, 1) << logText();
 }
 
 // Headless runs and earlier windows make programs and textures before (or without) this

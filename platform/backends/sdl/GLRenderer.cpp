@@ -48,6 +48,7 @@ GLRenderer::GLRenderer() {
     }
     defaultProgram_ = RefPtr<GLProgram>(program);
 
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white);
 
@@ -191,6 +192,13 @@ GLuint GLRenderer::textureName(Texture2D* texture) {
         return nameOf(texture->getBackendHandle());
     if (!texture->getData() || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0)
         return whiteTexture_;
+    if (texture->getPixelsWide() > maxTextureSize_ || texture->getPixelsHigh() > maxTextureSize_) {
+        // Drawn as its vertex colours rather than not at all; said once, as it stays too big.
+        if (tooLarge_.insert(texture).second)
+            log("GLRenderer: %s is %dx%d pixels, more than this GL allows (%d)", texture->getPath().c_str(),
+                texture->getPixelsWide(), texture->getPixelsHigh(), maxTextureSize_);
+        return whiteTexture_;
+    }
     GLuint name = makeTexture(texture->getPixelsWide(), texture->getPixelsHigh(), texture->getData());
     texture->setBackendHandle(handleOf(name), [this, texture](void* handle) {
         GLuint doomed = nameOf(handle);

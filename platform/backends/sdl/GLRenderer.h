@@ -69,7 +69,9 @@ private:
     GLuint whiteTexture_ = 0;
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
-    std::unordered_set<Texture2D*> uploaded_;  // textures whose backend slot holds our GL name
+    std::unordered_set<Texture2D*> uploaded_;        // textures whose backend slot holds our GL name
+    std::unordered_set<const Texture2D*> tooLarge_;  // compared, never used: they may have died
+    GLint maxTextureSize_ = 2048;
 
     // Projection of the current frame: clip = (design - origin) * scale - 1.
     Vec2 origin_;
