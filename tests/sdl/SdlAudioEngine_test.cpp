@@ -1,11 +1,12 @@
 // The SDL2_mixer engine on the dummy sound driver (ctest sets SDL_AUDIODRIVER=dummy): music
 // state through play, pause, resume and stop; effects by id with loop, gain, pan, stop one and
-// stop all; the preload cache; missing files; and the silent fallback when no device opens.
+// stop all; pitch; the preload cache; missing files; and the silent fallback when no device opens.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -112,6 +113,27 @@ TEST_F(SdlAudioEngineTest, GainSetsTheChannelVolume) {
         EXPECT_EQ(Mix_Volume(channel, -1), c.volume) << "gain " << c.gain;
         engine->stopEffect(id);
     }
+}
+
+// A higher pitch plays the sound faster (a shorter sample), a lower one slower; out-of-range
+// and nonsense pitches are held to what still sounds like the effect.
+TEST_F(SdlAudioEngineTest, PitchResamplesTheEffect) {
+    unsigned plain = engine->playEffect(kEffect, true);
+    ASSERT_GE(engine->channelOf(plain), 0) << logText();
+    const double length = Mix_GetChunk(engine->channelOf(plain))->alen;
+    struct Case {
+        float pitch;
+        double ratio;
+    } cases[] = {{2.0f, 0.5}, {0.5f, 2.0}, {1.25f, 0.8}, {8.0f, 0.5}, {0.0f, 2.0}, {NAN, 1.0}};
+    for (const Case& c : cases) {
+        unsigned id = engine->playEffect(kEffect, true, c.pitch);
+        int channel = engine->channelOf(id);
+        ASSERT_GE(channel, 0) << c.pitch;
+        EXPECT_NEAR(Mix_GetChunk(channel)->alen / length, c.ratio, 0.01) << "pitch " << c.pitch;
+    }
+    // Each pitch is resampled once: a second play shares the first one's copy.
+    unsigned a = engine->playEffect(kEffect, true, 2.0f), b = engine->playEffect(kEffect, true, 2.0f);
+    EXPECT_EQ(Mix_GetChunk(engine->channelOf(a)), Mix_GetChunk(engine->channelOf(b)));
 }
 
 TEST_F(SdlAudioEngineTest, LoopedEffectOutlastsItsLengthAndAOneShotEnds) {

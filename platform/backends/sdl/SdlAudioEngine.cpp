@@ -23,6 +23,34 @@ void setPan(int channel, float pan) {
     Mix_SetPanning(channel, left, right);
 }
 
+// Pitch in hundredths, within what still sounds like the same effect.
+int pitchStep(float pitch) {
+    float p = std::isfinite(pitch) ? pitch : 1.0f;
+    return int(std::lround(std::clamp(p, 0.5f, 2.0f) * 100));
+}
+
+// Linear interpolation of interleaved 16-bit frames, `step` source frames per output frame.
+std::vector<std::uint8_t> resample(const Mix_Chunk& source, int channels, double step) {
+    const auto* in = reinterpret_cast<const Sint16*>(source.abuf);
+    const std::size_t frames = source.alen / (sizeof(Sint16) * std::size_t(channels));
+    if (frames < 2)
+        return {};
+    const auto outFrames = std::size_t(double(frames - 1) / step);
+    std::vector<std::uint8_t> bytes(outFrames * std::size_t(channels) * sizeof(Sint16));
+    auto* out = reinterpret_cast<Sint16*>(bytes.data());
+    for (std::size_t j = 0; j < outFrames; ++j) {
+        double at = double(j) * step;
+        auto i = std::size_t(at);
+        double t = at - double(i);
+        for (int c = 0; c < channels; ++c) {
+            double a = in[i * std::size_t(channels) + std::size_t(c)];
+            double b = in[(i + 1) * std::size_t(channels) + std::size_t(c)];
+            out[j * std::size_t(channels) + std::size_t(c)] = Sint16(std::lround(a + (b - a) * t));
+        }
+    }
+    return bytes;
+}
+
 int volumeOf(float gain) {
     float g = std::clamp(std::isfinite(gain) ? gain : 1.0f, 0.0f, 1.0f);
     return int(std::lround(g * MIX_MAX_VOLUME));
@@ -64,6 +92,9 @@ SdlAudioEngine::~SdlAudioEngine() {
     // Nothing may still play a sample that is about to be freed.
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    for (auto& [key, copy] : pitched_)
+        if (copy.chunk)
+            Mix_FreeChunk(copy.chunk);
     for (auto& [path, chunk] : effects_)
         if (chunk)
             Mix_FreeChunk(chunk);
@@ -158,11 +189,12 @@ void SdlAudioEngine::preloadBackgroundMusic(const std::string& file) {
 
 // --- effects -----------------------------------------------------------------------------------
 
-unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
-                                    float gain) {
+unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     Mix_Chunk* chunk = effect(file);
     if (!chunk)
         return 0;
+    if (pitchStep(pitch) != 100)
+        chunk = atPitch(FileUtils::getInstance()->fullPathForFilename(file), chunk, pitch);
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= int(channelEffect_.size())) {
         log("SdlAudioEngine: no free channel for %s: %s", file.c_str(), Mix_GetError());
@@ -173,6 +205,25 @@ unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float /*
     unsigned id = nextEffectId_++;
     channelEffect_[std::size_t(channel)] = id;
     return id;
+}
+
+Mix_Chunk* SdlAudioEngine::atPitch(const std::string& path, Mix_Chunk* source, float pitch) {
+    const int step = pitchStep(pitch);
+    auto key = std::make_pair(path, step);
+    auto it = pitched_.find(key);
+    if (it != pitched_.end())
+        return it->second.chunk ? it->second.chunk : source;
+    Resampled& copy = pitched_[key];
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) {
+        log("SdlAudioEngine: the device's sample format cannot be resampled; pitch %.2f plays as 1", pitch);
+        return source;
+    }
+    copy.samples = resample(*source, channels, step / 100.0);
+    if (!copy.samples.empty())
+        copy.chunk = Mix_QuickLoad_RAW(copy.samples.data(), Uint32(copy.samples.size()));
+    return copy.chunk ? copy.chunk : source;
 }
 
 int SdlAudioEngine::channelOf(unsigned id) const {

@@ -4,11 +4,15 @@
 //
 // Files are resolved through FileUtils; decoded effects stay cached by full path (preloadEffect
 // fills the cache ahead of play). A file that is missing or cannot be decoded is logged and
-// plays nothing. Pitch is not applied: the game only ever asks for 1.
+// plays nothing. A pitch other than 1 plays a resampled copy of the sound (faster and higher, or
+// slower and lower, as a tape would), made once per pitch in steps of 0.01 between 0.5 and 2.
 // Main thread only (SDL_mixer's own thread only mixes).
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "audio/AudioEngine.h"
@@ -58,10 +62,16 @@ private:
     Mix_Chunk* effect(const std::string& file);
     Mix_Music* music(const std::string& file);
     std::string resolve(const std::string& file, const char* what) const;
+    Mix_Chunk* atPitch(const std::string& path, Mix_Chunk* source, float pitch);
 
     std::unordered_map<std::string, Mix_Chunk*> effects_;  // by full path; null: failed to load
-    std::unordered_map<std::string, Mix_Music*> musics_;   // by full path; null: failed to load
-    std::vector<unsigned> channelEffect_;                  // effect id last started on each channel
+    struct Resampled {
+        std::vector<std::uint8_t> samples;  // the chunk plays from here; it does not own them
+        Mix_Chunk* chunk = nullptr;
+    };
+    std::map<std::pair<std::string, int>, Resampled> pitched_;  // by full path and pitch in 1/100
+    std::unordered_map<std::string, Mix_Music*> musics_;        // by full path; null: failed to load
+    std::vector<unsigned> channelEffect_;                       // effect id last started on each channel
     unsigned nextEffectId_ = 1;
     bool musicOn_ = false;  // played and not stopped
     bool musicPaused_ = false;
