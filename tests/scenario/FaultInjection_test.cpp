@@ -1,0 +1,201 @@
+// Faults a phone meets: the game killed at any moment (the system ends apps without warning, a
+// battery dies) and a disk that stops taking writes. Nothing saved may be lost or damaged.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <tuple>
+
+#include "GameProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Cells = std::multiset<std::tuple<int, int, int>>;  // row, column, colour
+using Tray = std::set<std::tuple<int, int, int>>;        // slot, shape, colour
+
+int intOf(const rapidjson::Value& object, const char* key, int fallback = -1) {
+    auto it = object.FindMember(key);
+    return it != object.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : fallback;
+}
+
+// What "game.json" holds, read the way a test reads it, independent of the game's loader.
+struct SavedGame {
+    bool present = false;
+    bool valid = false;
+    int best = 0, score = 0;
+    bool isNew = false, isOver = false;
+    Cells cells;
+    Tray tray;
+};
+
+SavedGame readSavedGame(const std::string& dataDir) {
+    SavedGame saved;
+    if (!fs::exists(dataDir + "/game.json"))
+        return saved;
+    saved.present = true;
+    rapidjson::Document doc;
+    doc.Parse(gameprocess::readFile(dataDir + "/game.json").c_str());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("game") || !doc["game"].IsObject())
+        return saved;
+    saved.valid = true;
+    const auto& game = doc["game"];
+    saved.best = intOf(game, "_scoreBest", 0);
+    saved.score = intOf(game, "_score", 0);
+    saved.isNew = game.HasMember("isNew") && game["isNew"].IsBool() && game["isNew"].GetBool();
+    saved.isOver = game.HasMember("isOver") && game["isOver"].IsBool() && game["isOver"].GetBool();
+    if (doc.HasMember("boards") && doc["boards"].IsArray()) {
+        for (const auto& c : doc["boards"].GetArray())
+            saved.cells.insert({intOf(c, "row"), intOf(c, "column"), intOf(c, "color")});
+    }
+    if (doc.HasMember("blocks") && doc["blocks"].IsArray()) {
+        for (const auto& b : doc["blocks"].GetArray())
+            saved.tray.insert({intOf(b, "index"), intOf(b, "indexBlock"), intOf(b, "color")});
+    }
+    return saved;
+}
+
+Cells cellsOf(const rapidjson::Value& engine) {
+    Cells cells;
+    for (const auto& c : engine["cells"].GetArray())
+        cells.insert({c["row"].GetInt(), c["column"].GetInt(), c["color"].GetInt()});
+    return cells;
+}
+
+Tray trayOf(const rapidjson::Value& engine) {
+    Tray tray;
+    for (const auto& p : engine["tray"].GetArray())
+        tray.insert({p["slot"].GetInt(), p["shape"].GetInt(), p["color"].GetInt()});
+    return tray;
+}
+
+std::string logsOf(const std::vector<rapidjson::Document>& trace) {
+    std::string text;
+    for (const auto& l : trace) {
+        if (gameprocess::isType(l, "log"))
+            text += std::string(l["text"].GetString()) + "\n";
+    }
+    return text;
+}
+
+// A log line saying that one of the two files the game keeps could not be read.
+bool complainsAboutReading(const std::string& line) {
+    const bool ourFile =
+        line.find("game.json") != std::string::npos || line.find("UserDefault.json") != std::string::npos;
+    return ourFile &&
+           (line.find("cannot read") != std::string::npos || line.find("not valid") != std::string::npos);
+}
+
+// Starts the game on `dataDir`, dumps the engine right after start-up and again on the play
+// screen, and checks both against what the disk held.
+void expectRestored(const std::string& dataDir, const std::string& work, const SavedGame& saved, int run) {
+    const std::string script = work + "/restore.txt", trace = work + "/restore.jsonl";
+    std::ofstream(script) << "dump\nframes 160\ndump\nquit\n";
+    const int code =
+        gameprocess::run(gameprocess::headless({"--check-invariants", "--seed", std::to_string(run),
+                                                "--data-dir", dataDir, "--script", script, "--trace", trace}),
+                         "", work + "/restore-err.txt");
+    const auto lines = gameprocess::readTrace(trace);
+    ASSERT_EQ(code, 0) << "run " << run << "\n" << logsOf(lines);
+    std::vector<const rapidjson::Value*> dumps;
+    for (const auto& l : lines) {
+        if (gameprocess::isType(l, "dump"))
+            dumps.push_back(&l["engine"]);
+        if (gameprocess::isType(l, "log")) {
+            EXPECT_FALSE(complainsAboutReading(l["text"].GetString()))
+                << "run " << run << ": " << l["text"].GetString();
+        }
+    }
+    ASSERT_EQ(dumps.size(), 2u) << "run " << run;
+    if (!saved.present)
+        return;
+    const rapidjson::Value& loaded = *dumps[0];
+    EXPECT_EQ(loaded["scoreBest"].GetInt(), saved.best) << "run " << run;
+    EXPECT_EQ(loaded["score"].GetInt(), saved.score) << "run " << run;
+    EXPECT_EQ(cellsOf(loaded), saved.cells) << "run " << run;
+    EXPECT_EQ(trayOf(loaded), saved.tray) << "run " << run;
+    if (saved.isNew || saved.isOver)
+        return;  // the tutorial or a new game follows
+    // The play screen goes on with the saved board and tray rather than dealing a new game.
+    const rapidjson::Value& playing = *dumps[1];
+    EXPECT_EQ(std::string(playing["scene"].GetString()), "PlayScene") << "run " << run;
+    const int state = playing["state"].GetInt();
+    EXPECT_TRUE(state == 9 || state == 12)
+        << "run " << run << ": Play, or CannotDrop for a board where nothing fits; got " << state;
+    EXPECT_EQ(cellsOf(playing), saved.cells) << "run " << run;
+    // A save between the last placement of a tray and the next deal holds an empty tray: the
+    // restored game deals the next one.
+    if (saved.tray.empty()) {
+        EXPECT_EQ(trayOf(playing).size(), 3u) << "run " << run;
+    } else {
+        EXPECT_EQ(trayOf(playing), saved.tray) << "run " << run;
+    }
+    // A game above the best lifts the best as its score is shown, never beyond the score.
+    EXPECT_GE(playing["scoreBest"].GetInt(), saved.best) << "run " << run;
+    EXPECT_LE(playing["scoreBest"].GetInt(), std::max(saved.best, saved.score)) << "run " << run;
+}
+
+int settingsCounter(const std::string& dataDir, const char* key) {
+    const std::string path = dataDir + "/UserDefault.json";
+    if (!fs::exists(path))
+        return 0;
+    rapidjson::Document doc;
+    doc.Parse(gameprocess::readFile(path).c_str());
+    EXPECT_FALSE(doc.HasParseError()) << "UserDefault.json is damaged";
+    if (doc.HasParseError() || !doc.IsObject())
+        return -1;
+    return intOf(doc, key, 0);
+}
+
+class KilledDuringAutoplay : public testing::TestWithParam<int> {};
+
+// Fifty kills a case, two cases in parallel: a hundred kills at random moments of start-up,
+// tutorial and play, each followed by a restart on the same data folder.
+TEST_P(KilledDuringAutoplay, EveryRestartRestoresTheLastSaveAndTheBestNeverGoesDown) {
+    const int kKills = 50;
+    const int seed = GetParam();
+    // A real disk, not memory: the flushes of the crash-safe save are part of what is tested.
+    const std::string data = gameprocess::freshFolder("fault-kill-data-" + std::to_string(seed), false);
+    const std::string work = gameprocess::freshFolder("fault-kill-work-" + std::to_string(seed), false);
+    std::mt19937 random(seed);
+    int best = 0, gameOvers = 0, maxScore = 0;
+    for (int run = 0; run < kKills; ++run) {
+        const SavedGame saved = readSavedGame(data);
+        if (saved.present) {
+            ASSERT_TRUE(saved.valid) << "run " << run << ": game.json is damaged";
+        }
+        EXPECT_GE(saved.best, best) << "run " << run << ": the best score on disk went down";
+        best = std::max(best, saved.best);
+        maxScore = std::max(maxScore, saved.score);
+        const int overs = settingsCounter(data, "gameOverCount");
+        EXPECT_GE(overs, gameOvers) << "run " << run << ": the finished-games counter went down";
+        gameOvers = std::max(gameOvers, overs);
+        ASSERT_NO_FATAL_FAILURE(expectRestored(data, work, saved, run));
+
+        const pid_t game =
+            gameprocess::spawn(gameprocess::headless({"--check-invariants", "--autoplay", "--seed",
+                                                      std::to_string(seed * 1000 + run), "--data-dir", data}),
+                               "", work + "/autoplay-err.txt");
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 700)(random)));
+        kill(game, SIGKILL);
+        const int code = gameprocess::wait(game);
+        ASSERT_EQ(code, 128 + SIGKILL) << "run " << run << ": the game ended on its own\n"
+                                       << gameprocess::readFile(work + "/autoplay-err.txt").substr(0, 3000);
+    }
+    EXPECT_GT(maxScore, 0) << "restored games went on scoring across the kills";
+    // Writes cut short leave their temporary file; the next successful save must not trip on it.
+    const SavedGame last = readSavedGame(data);
+    EXPECT_TRUE(!last.present || last.valid);
+    fs::remove_all(data);
+    fs::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, KilledDuringAutoplay, testing::Values(1, 2));
+
+}  // namespace
