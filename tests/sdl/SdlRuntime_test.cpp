@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -158,6 +159,18 @@ TEST_F(SdlRuntimeTest, RunLaunchesPlaysAndReturnsTheExitCode) {
         EXPECT_EQ(code, c.exitCode);
         EXPECT_EQ(app.calls, c.calls);
     }
+}
+
+TEST_F(SdlRuntimeTest, WithoutAVideoDeviceTheGameIsNotStartedAndTheExitCodeSaysSo) {
+    const char* saved = std::getenv("SDL_VIDEODRIVER");
+    std::string previous = saved ? saved : "";
+    setenv("SDL_VIDEODRIVER", "no_such_driver", 1);
+    SquareApp app;
+    int code = runWindowed(app, Size(64, 64));
+    setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(app.launched);
+    EXPECT_TRUE(app.calls.empty());
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ SdlRuntime::~SdlRuntime() {
 }
 
 bool SdlRuntime::open() {
+    if (open_)
+        return true;
     SdlGLWindow::Options options;
     options.title = WINDOW_TITLE;
     options.width = int(framePixels_.width);
@@ -84,11 +86,12 @@ bool SdlRuntime::open() {
     director->setRenderer(renderer_.get());
     router_ = std::make_unique<SdlEventRouter>(*view_, app_);
     router_->setWindowSize(windowWidth, windowHeight);
+    open_ = true;
     return true;
 }
 
 int SdlRuntime::run() {
-    if (!window_ && !open())
+    if (!open_ && !open())
         return 1;
     if (!app_.applicationDidFinishLaunching()) {
         log("SdlRuntime: the game did not launch");
@@ -109,6 +112,8 @@ int SdlRuntime::run() {
 }
 
 bool SdlRuntime::runFrame(float dt) {
+    if (!open_)
+        return false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12)

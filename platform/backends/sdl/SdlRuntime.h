@@ -43,7 +43,8 @@ public:
     // applicationDidFinishLaunching, then frames until the window closes, Ctrl+Q or the director
     // is asked to end. Returns the process exit code: 0, or 1 when the game did not launch.
     int run();
-    // One frame: pending events, the director's frame, present, swap. False once quitting.
+    // One frame: pending events, the director's frame, present, swap. False once quitting, or
+    // when the runtime is not open.
     bool runFrame(float dt);
 
     // Writes the next drawn frame (in frame pixels) to `path` as a PNG.
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<GLRenderer> renderer_;
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<SdlEventRouter> router_;
+    bool open_ = false;
     std::string pendingScreenshot_;
     unsigned screenshotNumber_ = 0;
 };
