@@ -9,6 +9,7 @@
 
 #include "OffscreenFixture.h"
 #include "backends/sdl/GLScreenshot.h"
+#include "particle/ParticleSystem.h"
 #include "render/GLProgram.h"
 #include "render/GLProgramState.h"
 #include "resource/FileUtils.h"
@@ -107,34 +108,63 @@ TEST_F(GLRendererTest, OpacityAndColourTintThePicture) {
     EXPECT_COLOR_AT(44, 60, (Rgba{0, 128, 255, 255}));
 }
 
-// A red backdrop, then a green sprite at half opacity drawn with each blend the game uses.
+// A grey backdrop, then a sprite drawn over it with each blend the game uses.
 TEST_F(GLRendererTest, BlendFunctionsCombineAsGiven) {
+    const Rgba kGrey{128, 128, 128, 255};
     struct Case {
         const char* name;
         BlendFunc blend;
+        Rgba top;
+        std::uint8_t opacity;
         Rgba want;
     } cases[] = {
-        {"premultiplied alpha", BlendFunc::ALPHA_PREMULTIPLIED, {127, 128, 0, 255}},
-        {"additive", BlendFunc::ADDITIVE, {255, 64, 0, 255}},
-        {"particle ONE/DST_ALPHA", {blend::ONE, blend::DST_ALPHA}, {255, 128, 0, 255}},
-        {"disabled", BlendFunc::DISABLE, {0, 128, 0, 255}},
+        {"premultiplied alpha", BlendFunc::ALPHA_PREMULTIPLIED, kGreen, 128, {64, 192, 64, 255}},
+        {"additive", BlendFunc::ADDITIVE, kGreen, 128, {128, 192, 128, 255}},
+        {"burst ONE/DST_ALPHA", {blend::ONE, blend::DST_ALPHA}, kGreen, 128, {128, 255, 128, 255}},
+        {"wipe ONE/ONE", {blend::ONE, blend::ONE}, kGreen, 64, {128, 192, 128, 255}},
+        {"crack DST_COLOR/ONE", {blend::DST_COLOR, blend::ONE}, kGrey, 255, {192, 192, 192, 255}},
+        {"disabled", BlendFunc::DISABLE, kGreen, 128, {0, 128, 0, 255}},
     };
-    auto red = solid(kRed), green = solid(kGreen);
-    float x = 8;
+    auto grey = solid(kGrey);
+    float x = 6;
+    std::vector<RefPtr<Texture2D>> keep;
     for (const Case& c : cases) {
-        addSprite(scene, red.get(), Vec2(x, 20));
-        Sprite* top = addSprite(scene, green.get(), Vec2(x, 20), 1);
-        top->setOpacity(128);
+        addSprite(scene, grey.get(), Vec2(x, 20));
+        keep.push_back(solid(c.top));
+        Sprite* top = addSprite(scene, keep.back().get(), Vec2(x, 20), 1);
+        top->setOpacity(c.opacity);
         top->setBlendFunc(c.blend);
-        x += 14;
+        x += 10;
     }
     frame();
-    x = 8;
+    x = 6;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_COLOR_AT(x, 20, c.want);
-        x += 14;
+        x += 10;
     }
+}
+
+// A still emitter of one long-lived particle: a square of its start colour and size, drawn
+// with the burst blend over the black frame.
+TEST_F(GLRendererTest, ParticlesDrawAsSquaresOfTheirColourAndSize) {
+    ParticleSystem::Config config;
+    config.maxParticles = 1;
+    config.emissionRate = 1000;
+    config.life = 100;
+    config.startSize = 10;
+    config.startColor = Color4F{0, 0, 1, 1};
+    config.endColor = config.startColor;
+    config.blend = BlendFunc{blend::ONE, blend::DST_ALPHA};
+    auto white = solid(kWhite, 4, 4);
+    ParticleSystem* system = ParticleSystem::createWithConfig(config, white.get());
+    system->setPosition(Vec2(32, 64));
+    scene->addChild(system);
+    frame();
+    frame();
+    ASSERT_EQ(system->getParticleCount(), 1);
+    for (Vec2 p : {Vec2(32, 64), Vec2(28, 60), Vec2(36, 68)}) EXPECT_COLOR_AT(p.x, p.y, kBlue);
+    for (Vec2 p : {Vec2(32, 71), Vec2(25, 64)}) EXPECT_COLOR_AT(p.x, p.y, kBlack);
 }
 
 TEST_F(GLRendererTest, ProgressBarAtHalfShowsTheLeftHalf) {
