@@ -9,6 +9,9 @@
 
 std::string InvariantChecker::check() {
     GameEngine* e = GameEngine::getInstance();
+    // Between the end of a game and the restart the engine is detached and still points at the
+    // finished board's nodes, which left with their scene: only its tables can be read then.
+    bool nodesAlive = e->layer != nullptr;
     for (int i = 0; i < GameEngine::BOARD_CELLS; ++i) {
         int occupied = e->boardIndexes[i];
         BlockUnit* cell = e->boardUnits[i];
@@ -18,14 +21,15 @@ std::string InvariantChecker::check() {
             return occupied ? "an occupied entry has no cell" + at : "a cell lies on an empty entry" + at;
         }
         if (occupied && e->previewIndexes[i] != 1) return "previewIndexes misses an occupied entry" + at;
+        if (!nodesAlive) continue;
         if (cell && cell->getBoardIndex() != i) {
             return "the cell" + at + " thinks it is at index " + std::to_string(cell->getBoardIndex());
         }
-        if (cell && e->layer && cell->getParent() != e->layer) return "the cell" + at + " is not on the board layer";
+        if (cell && cell->getParent() != e->layer) return "the cell" + at + " is not on the board layer";
     }
     for (int slot = 0; slot < GameEngine::TRAY_SLOTS; ++slot) {
         Block* piece = e->trayBlocks[slot];
-        if (piece && e->layer && piece->getParent() != e->layer) {
+        if (piece && nodesAlive && piece->getParent() != e->layer) {
             return "the tray piece of slot " + std::to_string(slot) + " is not on the board layer";
         }
     }
