@@ -19,6 +19,7 @@ std::unique_ptr<OffscreenGL> OffscreenGL::create(Size framePixels) {
     options.width = 16;
     options.height = 16;
     options.hidden = true;
+    options.preferOffscreen = true;
     options.vsync = false;  // offscreen frames run as fast as the CPU allows
     made->window_ = SdlGLWindow::create(options);
     if (!made->window_) {

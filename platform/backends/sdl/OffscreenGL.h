@@ -2,7 +2,8 @@
 // OffscreenGL: the GL ES 2 renderer with no window on screen, for screenshots of headless runs
 // and for render tests. It keeps a hidden SDL window only for its context and draws every frame
 // into a frame buffer of exactly the requested size, so what it reads back does not depend on
-// the window system (with SDL_VIDEODRIVER=offscreen, Mesa gives a real context and no display).
+// the window system. It uses SDL's offscreen video driver (Mesa gives a real GL ES context with
+// no display) unless SDL_VIDEODRIVER names another.
 //
 // Use: make one, hand renderer() to the director (or to HeadlessRuntime), run frames, then
 // saveScreenshot() reads the frame buffer as the last frame left it.

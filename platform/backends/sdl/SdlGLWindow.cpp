@@ -30,7 +30,16 @@ void fitToScreen(int& width, int& height) {
 }  // namespace
 
 std::unique_ptr<SdlGLWindow> SdlGLWindow::create(const Options& options) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // SDL never picks the offscreen driver by itself, and a hidden window has no use for the
+    // user's display; the hint only matters when video is not running yet.
+    bool offscreen =
+        options.preferOffscreen && !SDL_getenv("SDL_VIDEODRIVER") && !SDL_WasInit(SDL_INIT_VIDEO);
+    if (offscreen)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    int failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (offscreen)
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (failed != 0) {
         log("SdlGLWindow: no video device: %s", SDL_GetError());
         return nullptr;
     }

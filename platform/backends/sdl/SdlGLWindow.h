@@ -21,6 +21,8 @@ public:
         bool vsync = true;
         // Shrinks the window (keeping its aspect ratio) until it fits the screen's usable area.
         bool fitToScreen = false;
+        // Uses SDL's offscreen video driver (no display needed) unless SDL_VIDEODRIVER names one.
+        bool preferOffscreen = false;
     };
     // Null, with a log line naming SDL's reason, when there is no video device or no GL ES 2.
     static std::unique_ptr<SdlGLWindow> create(const Options& options);
