@@ -31,7 +31,7 @@ ControlHandler PlayBestLayer::resolveControlCallback(Ref* target, const std::str
         {"bestRestartClicked", &PlayBestLayer::restartClicked}};
     for (const auto& [callbackName, handler] : kHandlers) {
         if (name == callbackName) {
-            return [this, handler](Ref* sender, ControlEvent event) { (this->*handler)(sender, event); };
+            return [this, h = handler](Ref* sender, ControlEvent event) { (this->*h)(sender, event); };
         }
     }
     return {};

@@ -31,7 +31,7 @@ ControlHandler PlayFinishLayer::resolveControlCallback(Ref* target, const std::s
         {"restartClicked", &PlayFinishLayer::restartClicked}};
     for (const auto& [callbackName, handler] : kHandlers) {
         if (name == callbackName) {
-            return [this, handler](Ref* sender, ControlEvent event) { (this->*handler)(sender, event); };
+            return [this, h = handler](Ref* sender, ControlEvent event) { (this->*h)(sender, event); };
         }
     }
     return {};
