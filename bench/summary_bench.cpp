@@ -36,6 +36,7 @@
 #include "RuntimeSetup.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "base/Log.h"
+#include "render/NullRenderer.h"
 #include "render/Renderer.h"
 #include "resource/FileUtils.h"
 #include "scene/Director.h"
@@ -326,6 +327,24 @@ public:
         return s;
     }
 
+    // Area of everything the last frame submitted, in screens, and the part of it that was
+    // fully transparent (drawn for nothing); headless runs only.
+    bool coverage(double& screens, double& invisible) const {
+        const vt::NullRenderer* null = runtime_->getNullRenderer();
+        if (!null) return false;
+        const double screen = static_cast<double>(null->visibleSize().width) * null->visibleSize().height;
+        double all = 0, clear = 0;
+        for (const vt::Quad& q : null->quads()) {
+            const double area = std::fabs((q.br.position.x - q.bl.position.x) * (q.tl.position.y - q.bl.position.y) -
+                                          (q.br.position.y - q.bl.position.y) * (q.tl.position.x - q.bl.position.x));
+            all += area;
+            if (!q.bl.color.a && !q.br.color.a && !q.tl.color.a && !q.tr.color.a) clear += area;
+        }
+        screens = all / screen;
+        invisible = clear / screen;
+        return true;
+    }
+
     static GameEngine* engine() { return GameEngine::getInstance(); }
 
 private:
@@ -385,6 +404,13 @@ int runFrames(const char* label, vt::Renderer* renderer, bool gl) {
     for (int i = 0; i < 120; ++i) bench.step();  // the scene's opening settles
     const std::string prefix = std::string(label) + " frame, ";
     frameRow(prefix + "Play idle", bench.idle(frameCount(gl)), true, gl ? "process CPU incl. rasteriser" : "process CPU");
+    if (double screens = 0, invisible = 0; bench.coverage(screens, invisible)) {
+        char b[96];
+        std::snprintf(b, sizeof b, "%.1f screens", screens);
+        char n[96];
+        std::snprintf(n, sizeof n, "area of all quads of an idle frame; %.1f screens of it fully transparent", invisible);
+        row("fill, idle Play", b, "-", "-", "-", n);
+    }
     frameRow(prefix + "dragging a piece", bench.drag(frameCount(gl)), true, "");
     std::string problem;
     const Samples clear = bench.clear(problem);
