@@ -280,4 +280,6 @@ private:
     // The last document written, and where, so an unchanged save skips the disk.
     std::string lastSavedPath;
     std::string lastSavedText;
+    // The last save failed and was logged; later failures stay quiet until one succeeds.
+    bool saveFailing = false;
 };

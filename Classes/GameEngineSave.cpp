@@ -146,11 +146,15 @@ bool GameEngine::saveGameConfig() {
                            std::filesystem::file_size(path, ec) == text.size() && !ec;
     if (!unchanged) {
         if (!vt::FileUtils::getInstance()->writeStringToFile(text, path)) {
-            vt::log("GameEngine::saveGameConfig: could not write %s; the previous save is kept",
-                    path.c_str());
+            // A full or read-only disk fails every save point: say it once, play goes on.
+            if (!saveFailing)
+                vt::log("GameEngine::saveGameConfig: could not write %s; the previous save is kept",
+                        path.c_str());
+            saveFailing = true;
             lastSavedPath.clear();
             return false;
         }
+        saveFailing = false;
         lastSavedPath = path;
         lastSavedText = std::move(text);
     }

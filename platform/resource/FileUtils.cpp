@@ -365,7 +365,10 @@ bool FileUtils::writeBytes(const char* data, std::size_t size, const std::string
 
     int fd = ::mkstemp(tmpName.data());
     if (fd < 0) {
-        log("FileUtils: cannot write %s: %s", fullPath.c_str(), std::strerror(errno));
+        // A full or read-only disk refuses every save: one line until a write works again.
+        if (failingWrites_.insert(fullPath).second) {
+            log("FileUtils: cannot write %s: %s", fullPath.c_str(), std::strerror(errno));
+        }
         return false;
     }
     const char* failedStep = nullptr;
@@ -387,11 +390,14 @@ bool FileUtils::writeBytes(const char* data, std::size_t size, const std::string
     }
     if (failedStep) {
         ::unlink(tmpName.data());
-        log("FileUtils: cannot %s %s: %s (the previous file is kept)", failedStep, fullPath.c_str(),
-            std::strerror(savedErrno));
+        if (failingWrites_.insert(fullPath).second) {
+            log("FileUtils: cannot %s %s: %s (the previous file is kept)", failedStep, fullPath.c_str(),
+                std::strerror(savedErrno));
+        }
         return false;
     }
     syncDirectory(dir.empty() ? "." : dir);
+    if (failingWrites_.erase(fullPath)) log("FileUtils: %s written again", fullPath.c_str());
     return true;
 }
 

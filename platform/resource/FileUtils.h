@@ -10,6 +10,7 @@
 // result; nothing here throws or aborts.
 // Main thread, except the read functions, which are safe from any thread once the paths are set.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ private:
     std::string root_;
     std::string writablePath_;
     std::vector<std::string> searchPaths_;
+    // Targets whose last write failed; their failure was logged once (main thread only).
+    mutable std::set<std::string> failingWrites_;
 };
 
 }  // namespace vt

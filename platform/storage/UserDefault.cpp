@@ -134,9 +134,12 @@ bool UserDefault::flush() {
     files->createDirectory(files->getWritablePath());
     const std::string path = getFilePath();
     if (!files->writeStringToFile(std::string(buffer.GetString(), buffer.GetSize()) + "\n", path)) {
-        log("UserDefault: could not save settings to %s", path.c_str());
+        // Said once while the disk keeps refusing; the values stay in memory meanwhile.
+        if (!flushFailing_) log("UserDefault: could not save settings to %s", path.c_str());
+        flushFailing_ = true;
         return false;
     }
+    flushFailing_ = false;
     return true;
 }
 

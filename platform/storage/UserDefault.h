@@ -48,6 +48,8 @@ private:
     // An unreadable file whose backup copy has not been written yet: flush must not replace it.
     std::string pendingBackup_;
     bool backupPending_ = false;
+    // The last flush failed and was logged.
+    bool flushFailing_ = false;
 };
 
 }  // namespace vt
