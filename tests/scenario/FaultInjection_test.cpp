@@ -198,4 +198,97 @@ TEST_P(KilledDuringAutoplay, EveryRestartRestoresTheLastSaveAndTheBestNeverGoesD
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KilledDuringAutoplay, testing::Values(1, 2));
 
+// A full disk, made honestly without root's power to write anywhere: the parent lowers the
+// running game's file-size limit to 0 (prlimit), so every write to a regular file fails from
+// then on, as on a full disk. The game ignores SIGXFSZ (set before exec), so a refused write is
+// an error code (EFBIG, like ENOSPC), not the end of the process. The trace goes through a
+// pipe, which the limit does not touch.
+TEST(FullDisk, PlayGoesOnTheFailedSaveIsLoggedOnceAndTheLastSaveSurvives) {
+    const std::string data = gameprocess::freshFolder("fault-disk-data", false);
+    const std::string work = gameprocess::freshFolder("fault-disk-work", false);
+    // A game finished and saved while the disk still had room.
+    ASSERT_EQ(gameprocess::run(gameprocess::headless({"--check-invariants", "--autoplay", "--games", "1",
+                                                      "--seed", "4", "--data-dir", data}),
+                               "", ""),
+              0);
+    const SavedGame before = readSavedGame(data);
+    ASSERT_TRUE(before.valid);
+
+    int trace[2];
+    ASSERT_EQ(pipe(trace), 0);
+    const pid_t game =
+        gameprocess::spawn(gameprocess::headless({"--check-invariants", "--autoplay", "--games", "2",
+                                                  "--seed", "5", "--data-dir", data, "--trace", "/dev/fd/3"}),
+                           "", "", [&] {
+                               dup2(trace[1], 3);
+                               signal(SIGXFSZ, SIG_IGN);
+                           });
+    close(trace[1]);
+    FILE* in = fdopen(trace[0], "r");
+    ASSERT_NE(in, nullptr);
+
+    bool full = false;
+    long lineNumber = 0, firstFailure = -1;
+    int failureLines = 0, savesAfterFailure = 0, gamesAfterFailure = 0, dropsAfterFailure = 0,
+        settingsFailures = 0;
+    std::string snapshot;
+    char* raw = nullptr;
+    std::size_t capacity = 0;
+    std::string logs;
+    while (getline(&raw, &capacity, in) > 0) {
+        ++lineNumber;
+        rapidjson::Document line;
+        line.Parse(raw);
+        if (line.HasParseError() || !line.IsObject())
+            continue;
+        const std::string type = line["type"].GetString();
+        if (!full && type == "save") {
+            // The disk fills up while the game runs, after it has saved at least once.
+            const rlimit none{0, 0};
+            ASSERT_EQ(prlimit(game, RLIMIT_FSIZE, &none, nullptr), 0);
+            full = true;
+        }
+        const std::string text = type == "log" ? line["text"].GetString() : "";
+        if (!text.empty())
+            logs += text + "\n";
+        if (text.find("game.json") != std::string::npos) {
+            ++failureLines;
+            if (firstFailure < 0) {
+                firstFailure = lineNumber;
+                // No save can succeed after this failure: the disk holds its final state.
+                snapshot = gameprocess::readFile(data + "/game.json");
+            }
+        }
+        if (text.find("UserDefault.json") != std::string::npos)
+            ++settingsFailures;
+        if (firstFailure < 0)
+            continue;
+        if (type == "save")
+            ++savesAfterFailure;
+        if (type == "game")
+            ++gamesAfterFailure;
+        if (type == "sound" && std::string(line["file"].GetString()) == "res/sounds/block_down.mp3")
+            ++dropsAfterFailure;
+    }
+    std::free(raw);
+    std::fclose(in);
+    EXPECT_EQ(gameprocess::wait(game), 0) << logs.substr(logs.size() > 4000 ? logs.size() - 4000 : 0);
+
+    ASSERT_GE(firstFailure, 0) << "a save failed and said so";
+    EXPECT_GE(gamesAfterFailure, 1) << "whole games went on with a full disk";
+    EXPECT_GE(dropsAfterFailure, 10) << "many placements, so many failed saves";
+    EXPECT_LE(failureLines, 2) << "the failure is logged once, not at every save:\n" << logs;
+    EXPECT_LE(settingsFailures, 2) << "the settings' failure is logged once too:\n" << logs;
+    EXPECT_EQ(savesAfterFailure, 0);
+    // Nothing saved before is lost or damaged: the file is the last good save, whole.
+    EXPECT_EQ(gameprocess::readFile(data + "/game.json"), snapshot);
+    const SavedGame after = readSavedGame(data);
+    ASSERT_TRUE(after.valid);
+    EXPECT_GE(after.best, before.best);
+    EXPECT_GE(settingsCounter(data, "gameOverCount"), 1);
+    ASSERT_NO_FATAL_FAILURE(expectRestored(data, work, after, 0));
+    fs::remove_all(data);
+    fs::remove_all(work);
+}
+
 }  // namespace
