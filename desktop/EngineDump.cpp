@@ -25,10 +25,14 @@ void writeEngineDump(Trace::Writer& w) {
     w.StartArray();
     for (int i : e->boardIndexes) w.Int(i);
     w.EndArray();
+    // Between the end of a game and the restart the engine is detached and its node pointers
+    // refer to the finished board, gone with its scene: those nodes are not read then.
+    bool nodesAlive = e->layer != nullptr;
+    w.Key("detached"), w.Bool(!nodesAlive);
     w.Key("cells");
     w.StartArray();
     for (BlockUnit* cell : e->boardUnits) {
-        if (!cell) continue;
+        if (!cell || !nodesAlive) continue;
         w.StartObject();
         w.Key("row"), w.Int(cell->row);
         w.Key("column"), w.Int(cell->col);
@@ -41,7 +45,7 @@ void writeEngineDump(Trace::Writer& w) {
     w.StartArray();
     for (int slot = 0; slot < GameEngine::TRAY_SLOTS; ++slot) {
         Block* piece = e->trayBlocks[slot];
-        if (!piece) continue;
+        if (!piece || !nodesAlive) continue;
         w.StartObject();
         w.Key("slot"), w.Int(slot);
         w.Key("shape"), w.Int(piece->shape);
