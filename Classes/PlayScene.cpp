@@ -235,6 +235,13 @@ void PlayScene::hidePauseButton(EventCustom*) {
 
 void PlayScene::onEventPlayFinish(EventCustom*) {
     GameEngine* engine = GameEngine::getInstance();
+    // A clear that ends the game may finish while the menu is open: close it properly, or the
+    // next game would start paused and its first press of pause would close an unseen menu.
+    if (engine->paused) {
+        engine->paused = false;
+        if (menuLayer)
+            menuLayer->showMenuLayer(false);
+    }
     // The finished board takes no more input and the engine is no longer driven.
     unscheduleUpdate();
     getEventDispatcher()->removeAllEventListeners();

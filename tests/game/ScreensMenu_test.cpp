@@ -143,6 +143,33 @@ TEST_F(MenuTest, ReplayRestartsInTheSameSceneWithoutResultScreens) {
     EXPECT_EQ(played("res/sounds/finishLayer.mp3") + played("res/sounds/best.mp3"), 0);
 }
 
+TEST_F(MenuTest, AGameThatEndsWhileTheMenuIsOpenLeavesTheNextGameUnpaused) {
+    start({640, 1136}, freshGame());
+    scene = reachPlay();
+    ASSERT_NE(scene, nullptr);
+    GameEngine* engine = GameEngine::getInstance();
+    open();
+    ASSERT_TRUE(engine->paused);
+    // As when the last clear of a game ends under the open menu.
+    engine->changeToState(GameEngine::CannotDrop);
+    ASSERT_TRUE(stepUntil([this] { return running<PlayFinishScene>() || running<PlayBestScene>(); }, 400));
+    EXPECT_FALSE(engine->paused);
+
+    frames(40);
+    PlayBaseLayer* result = running<PlayFinishScene>()
+                                ? static_cast<PlayBaseLayer*>(running<PlayFinishScene>()->getLayer())
+                                : static_cast<PlayBaseLayer*>(running<PlayBestScene>()->getLayer());
+    vt::Node* restart = result->getMembers().at("restartButton");
+    tap(restart->convertToWorldSpace(
+        vt::Vec2(restart->getContentSize().width / 2, restart->getContentSize().height / 2)));
+    ASSERT_TRUE(stepUntil([this] { return running<PlayScene>() != nullptr; }, 120));
+    scene = running<PlayScene>();
+    frames(2);
+    open();
+    EXPECT_TRUE(engine->paused) << "the first press of pause opens the menu";
+    EXPECT_TRUE(menu()->isOpen());
+}
+
 struct MenuPlace {
     vt::Size frame;
     float x, replayShown, hidden;
