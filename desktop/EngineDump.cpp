@@ -5,6 +5,15 @@
 #include "GameEngine.h"
 #include "SceneName.h"
 #include "scene/Director.h"
+#include "scene/Label.h"
+
+namespace {
+// The node's own origin as drawn: its position in world space.
+vt::Vec2 worldPosition(const vt::Node* node) {
+    const vt::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+}  // namespace
 
 void writeEngineDump(Trace::Writer& w) {
     GameEngine* e = GameEngine::getInstance();
@@ -51,9 +60,28 @@ void writeEngineDump(Trace::Writer& w) {
         w.Key("shape"), w.Int(piece->shape);
         w.Key("color"), w.Int(piece->colour);
         w.Key("dropable"), w.Bool(piece->dropable);
+        vt::Vec2 at = worldPosition(piece);
+        w.Key("x"), w.Double(at.x);
+        w.Key("y"), w.Double(at.y);
         w.EndObject();
     }
     w.EndArray();
+    // Where the score labels are drawn, and what they say.
+    w.Key("labels");
+    w.StartObject();
+    for (auto [name, label] : {std::pair{"best", e->labelBestScore}, {"current", e->labelCurrentScore}}) {
+        if (!label || !nodesAlive) continue;
+        w.Key(name);
+        w.StartObject();
+        vt::Vec2 centre = label->convertToWorldSpace(
+            vt::Vec2(label->getContentSize().width / 2, label->getContentSize().height / 2));
+        w.Key("x"), w.Double(centre.x);
+        w.Key("y"), w.Double(centre.y);
+        w.Key("text"), w.String(label->getString().c_str());
+        w.Key("visible"), w.Bool(label->isVisible());
+        w.EndObject();
+    }
+    w.EndObject();
     w.Key("scene"), w.String(sceneName(vt::Director::getInstance()->getRunningScene()).c_str());
     w.EndObject();
 }

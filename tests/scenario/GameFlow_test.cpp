@@ -7,37 +7,8 @@
 
 namespace {
 
-// A saved game: `cells` lists (row, column, colour); `tray` lists (slot, shape, colour).
-struct Cell {
-    int row, column, colour;
-};
-struct Piece {
-    int slot, shape, colour;
-};
-std::string savedGame(int best, int score, const std::vector<Cell>& cells, const std::vector<Piece>& tray,
-                      bool isNew = false) {
-    std::string json = "{\"game\":{\"isNew\":" + std::string(isNew ? "true" : "false") +
-                       ",\"isSaveGame\":true,\"mute\":false,\"_scoreBest\":" + std::to_string(best) +
-                       ",\"_score\":" + std::to_string(score) + ",\"_scoreCurrent\":" + std::to_string(score) +
-                       ",\"_level\":0,\"isOver\":false},\"blocks\":[";
-    for (std::size_t i = 0; i < tray.size(); ++i) {
-        json += (i ? "," : "") + std::string("{\"index\":") + std::to_string(tray[i].slot) +
-                ",\"indexBlock\":" + std::to_string(tray[i].shape) + ",\"color\":" + std::to_string(tray[i].colour) + "}";
-    }
-    json += "],\"indexes\":[";
-    int occupied[64] = {};
-    for (const Cell& c : cells) occupied[c.row * 8 + c.column] = 1;
-    for (int i = 0; i < 64; ++i) {
-        json += (i ? "," : "") + std::string("{\"index\":") + std::to_string(i) + ",\"value\":" +
-                std::to_string(occupied[i]) + "}";
-    }
-    json += "],\"boards\":[";
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        json += (i ? "," : "") + std::string("{\"color\":") + std::to_string(cells[i].colour) +
-                ",\"row\":" + std::to_string(cells[i].row) + ",\"column\":" + std::to_string(cells[i].column) + "}";
-    }
-    return json + "]}";
-}
+using Cell = SavedCell;
+using Piece = SavedPiece;
 
 // Every cell filled but two per row and column, none of them touching: only a single cell fits.
 std::vector<Cell> boardWithIsolatedHoles() {

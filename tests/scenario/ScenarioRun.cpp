@@ -85,3 +85,29 @@ std::string ScenarioRun::logs() const {
     for (const rapidjson::Document* l : of("log")) out += std::string((*l)["text"].GetString()) + "\n";
     return out;
 }
+
+std::string savedGame(int best, int score, const std::vector<SavedCell>& cells, const std::vector<SavedPiece>& tray,
+                      bool isNew) {
+    std::string json = "{\"game\":{\"isNew\":" + std::string(isNew ? "true" : "false") +
+                       ",\"isSaveGame\":true,\"mute\":false,\"_scoreBest\":" + std::to_string(best) +
+                       ",\"_score\":" + std::to_string(score) + ",\"_scoreCurrent\":" + std::to_string(score) +
+                       ",\"_level\":0,\"isOver\":false},\"blocks\":[";
+    for (std::size_t i = 0; i < tray.size(); ++i) {
+        json += (i ? "," : "") + std::string("{\"index\":") + std::to_string(tray[i].slot) +
+                ",\"indexBlock\":" + std::to_string(tray[i].shape) + ",\"color\":" + std::to_string(tray[i].colour) + "}";
+    }
+    json += "],\"indexes\":[";
+    int occupied[64] = {};
+    for (const SavedCell& c : cells) occupied[c.row * 8 + c.column] = 1;
+    for (int i = 0; i < 64; ++i) {
+        json += (i ? "," : "") + std::string("{\"index\":") + std::to_string(i) + ",\"value\":" +
+                std::to_string(occupied[i]) + "}";
+    }
+    json += "],\"boards\":[";
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        json += (i ? "," : "") + std::string("{\"color\":") + std::to_string(cells[i].colour) +
+                ",\"row\":" + std::to_string(cells[i].row) + ",\"column\":" + std::to_string(cells[i].column) + "}";
+    }
+    return json + "]}";
+}
+

@@ -34,5 +34,16 @@ struct ScenarioRun {
 // Runs `vantrel --headless --check-invariants` with the script text; the trace is parsed.
 ScenarioRun playScenario(const std::string& script, const ScenarioOptions& options = {});
 
+// A saved game in the game's own format: `cells` as (row, column, colour), `tray` as
+// (slot, shape, colour).
+struct SavedCell {
+    int row, column, colour;
+};
+struct SavedPiece {
+    int slot, shape, colour;
+};
+std::string savedGame(int best, int score, const std::vector<SavedCell>& cells, const std::vector<SavedPiece>& tray,
+                      bool isNew = false);
+
 // A fresh, empty folder under the system's temporary folder.
 std::string freshFolder(const std::string& name);
