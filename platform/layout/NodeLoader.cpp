@@ -28,22 +28,22 @@ LayerColorLoader* LayerColorLoader::loader() { return makeLoader<LayerColorLoade
 Node* LayerColorLoader::createNode(const NodeSpec&) { return LayerColor::create(Color4B{0, 0, 0, 0}); }
 
 SpriteLoader* SpriteLoader::loader() { return makeLoader<SpriteLoader>(); }
-Node* SpriteLoader::createNode(const NodeSpec& spec) {
+Node* SpriteLoader::createNode(const NodeSpec& wanted) {
     // A missing picture still gives a sprite, so one bad frame name never loses a screen.
-    if (!spec.frame.empty()) {
-        if (Sprite* s = Sprite::createWithSpriteFrameName(spec.frame)) return s;
-    } else if (!spec.file.empty()) {
-        if (Sprite* s = Sprite::create(spec.file)) return s;
+    if (!wanted.frame.empty()) {
+        if (Sprite* s = Sprite::createWithSpriteFrameName(wanted.frame)) return s;
+    } else if (!wanted.file.empty()) {
+        if (Sprite* s = Sprite::create(wanted.file)) return s;
     }
     return Sprite::create();
 }
 
 LabelLoader* LabelLoader::loader() { return makeLoader<LabelLoader>(); }
-Node* LabelLoader::createNode(const NodeSpec& spec) { return Label::createWithBMFont(spec.font, spec.text); }
+Node* LabelLoader::createNode(const NodeSpec& wanted) { return Label::createWithBMFont(wanted.font, wanted.text); }
 
 ButtonLoader* ButtonLoader::loader() { return makeLoader<ButtonLoader>(); }
-Node* ButtonLoader::createNode(const NodeSpec& spec) {
-    return Button::create(spec.normal, spec.pressed, spec.disabled);
+Node* ButtonLoader::createNode(const NodeSpec& wanted) {
+    return Button::create(wanted.normal, wanted.pressed, wanted.disabled);
 }
 
 }  // namespace vt

@@ -21,44 +21,44 @@ struct NodeSpec {
 class NodeLoader : public Ref {
 public:
     // Returns a new autoreleased node, or null on failure (the read then fails).
-    virtual Node* createNode(const NodeSpec& spec) = 0;
+    virtual Node* createNode(const NodeSpec& wanted) = 0;
 };
 
 // Standard loaders; the reader applies the class-specific properties itself.
 class PlainNodeLoader : public NodeLoader {
 public:
     static PlainNodeLoader* loader();
-    Node* createNode(const NodeSpec& spec) override;
+    Node* createNode(const NodeSpec& wanted) override;
 };
 
 class LayerLoader : public NodeLoader {
 public:
     static LayerLoader* loader();
-    Node* createNode(const NodeSpec& spec) override;
+    Node* createNode(const NodeSpec& wanted) override;
 };
 
 class LayerColorLoader : public NodeLoader {
 public:
     static LayerColorLoader* loader();
-    Node* createNode(const NodeSpec& spec) override;
+    Node* createNode(const NodeSpec& wanted) override;
 };
 
 class SpriteLoader : public NodeLoader {
 public:
     static SpriteLoader* loader();
-    Node* createNode(const NodeSpec& spec) override;
+    Node* createNode(const NodeSpec& wanted) override;
 };
 
 class LabelLoader : public NodeLoader {
 public:
     static LabelLoader* loader();
-    Node* createNode(const NodeSpec& spec) override;
+    Node* createNode(const NodeSpec& wanted) override;
 };
 
 class ButtonLoader : public NodeLoader {
 public:
     static ButtonLoader* loader();
-    Node* createNode(const NodeSpec& spec) override;
+    Node* createNode(const NodeSpec& wanted) override;
 };
 
 }  // namespace vt
