@@ -5,9 +5,11 @@
 
 #include "Block.h"
 #include "base/RefPtr.h"
+#include "bridge/JniBridge.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerTouchOneByOne.h"
 #include "java/DesktopHost.h"
+#include "java/JavaCaller.h"
 #include "java/UrlLauncher.h"
 #include "scene/Button.h"
 #include "scene/Label.h"
@@ -138,6 +140,49 @@ TEST_F(ResultsTest, RestartPressedTwiceRestartsOnce) {
     EXPECT_EQ(played("res/sounds/replay.mp3"), 1);
     expectFreshGame();
 }
+
+TEST_F(ResultsTest, ButtonsCallTheHostFirstThenClick) {
+    finishOn<PlayFinishScene>(50, 100);
+    PlayFinishLayer* layer = running<PlayFinishScene>()->getLayer();
+    frames(40);
+    vt::JavaCaller::setObserver(
+        [this](const vt::JavaCall& call) { order.push_back("host " + call.method + call.argsJson()); });
+    order.clear();
+    for (const char* name : {"shareButton", "rankButton", "rateButton"}) tap(buttonCentre(layer, name));
+    vt::JavaCaller::setObserver(nullptr);
+    const std::vector<std::string> expected = {"host share[50]",
+                                               "sound res/sounds/block_down.mp3",
+                                               "host showLeaderboards[]",
+                                               "sound res/sounds/block_down.mp3",
+                                               "host openURL[\"" + getStorePageUrl() + "\"]",
+                                               "sound res/sounds/block_down.mp3"};
+    EXPECT_EQ(order, expected) << "share passes the final score, not the best";
+}
+
+struct MutedCase {
+    int score, best;
+};
+
+class MutedResults : public ResultsTest, public testing::WithParamInterface<MutedCase> {};
+
+TEST_P(MutedResults, NoSoundAndTheMusicLeftAloneButTheGameStillRestarts) {
+    start({640, 1136}, stuckGame(GetParam().score, GetParam().best, true));
+    reachPlay();
+    ASSERT_TRUE(stepUntil([this] { return running<PlayFinishScene>() || running<PlayBestScene>(); }, 600));
+    PlayBaseLayer* layer = running<PlayFinishScene>()
+                               ? static_cast<PlayBaseLayer*>(running<PlayFinishScene>()->getLayer())
+                               : static_cast<PlayBaseLayer*>(running<PlayBestScene>()->getLayer());
+    frames(40);
+    runtime->getAudio().clear();
+    PlayScene* next = restartFrom(layer);
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(count(Kind::STOP_MUSIC) + count(Kind::PLAY_MUSIC), 0);
+    EXPECT_EQ(count(Kind::STOP_ALL_EFFECTS), 1);
+    expectFreshGame();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MutedResults, testing::Values(MutedCase{50, 100}, MutedCase{100, 100}));
 
 struct RateCase {
     int recordsBefore;

@@ -115,8 +115,10 @@ protected:
         engine->recordCount = 0;
         runtime->getAudio().clear();
         runtime->getAudio().setObserver([this](const vt::RecordingAudioEngine::Request& r) {
-            if (r.kind == Kind::PLAY_EFFECT)
-                sounds.push_back({r.file, runtime->getFrameNumber()});
+            if (r.kind != Kind::PLAY_EFFECT)
+                return;
+            sounds.push_back({r.file, runtime->getFrameNumber()});
+            order.push_back("sound " + r.file);
         });
         ASSERT_TRUE(runtime->launch());
     }
@@ -169,6 +171,8 @@ protected:
     std::unique_ptr<vt::HeadlessRuntime> runtime;
     std::filesystem::path dataDir;
     std::vector<Sound> sounds;
+    // Effects (and whatever else a test adds) in the order they happened.
+    std::vector<std::string> order;
 };
 
 }  // namespace screenstest
