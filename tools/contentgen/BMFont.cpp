@@ -17,22 +17,22 @@ struct CharPic {
 };
 }  // namespace
 
-bool writeBMFont(const std::string& dir, const std::string& base, const BMFontSpec& spec) {
-    Font font(fontPath(spec.face), spec.pixelSize);
+bool writeBMFont(const std::string& dir, const std::string& base, const BMFontSpec& wanted) {
+    Font font(fontPath(wanted.face), wanted.pixelSize);
     if (!font.ok())
         return false;
-    const TextStyle& s = spec.style;
+    const TextStyle& s = wanted.style;
     int ow = static_cast<int>(std::ceil(s.outlineWidth));
     int pad = ow + s.shadowBlur + 1;
     int top = pad;  // room above the ascent for the outline
     std::vector<CharPic> chars;
-    for (char ch : spec.characters) {
+    for (char ch : wanted.characters) {
         Font::Glyph g = font.glyph(static_cast<unsigned char>(ch));
         int w = std::max(1, g.mask.width() + 2 * pad);
         int h = std::max(1, g.mask.height() + 2 * pad + std::abs(s.shadowDy));
         CharPic cp{static_cast<unsigned char>(ch), Canvas(w, h), g.left - pad,
                    top + font.ascent() - g.top - pad,
-                   static_cast<int>(std::lround(g.advance)) + spec.extraAdvance};
+                   static_cast<int>(std::lround(g.advance)) + wanted.extraAdvance};
         if (g.mask.width() > 0) {
             Mask fill(w, h);
             for (int y = 0; y < g.mask.height(); ++y)
@@ -83,7 +83,7 @@ bool writeBMFont(const std::string& dir, const std::string& base, const BMFontSp
 
     int lineHeight = font.ascent() + font.descent() + 2 * top;
     std::ostringstream f;
-    f << "info face=\"" << spec.face.substr(0, spec.face.find('.')) << "\" size=" << spec.pixelSize
+    f << "info face=\"" << wanted.face.substr(0, wanted.face.find('.')) << "\" size=" << wanted.pixelSize
       << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1\n";
     f << "common lineHeight=" << lineHeight << " base=" << top + font.ascent() << " scaleW=" << pageW
       << " scaleH=" << pageH << " pages=1 packed=0\n";

@@ -15,6 +15,6 @@ struct BMFontSpec {
     int extraAdvance = 0;  // added to every advance so outlines do not touch
 };
 
-bool writeBMFont(const std::string& dir, const std::string& base, const BMFontSpec& spec);
+bool writeBMFont(const std::string& dir, const std::string& base, const BMFontSpec& wanted);
 
 }  // namespace gen
