@@ -26,6 +26,9 @@ constexpr float kBlurStepLength = 0.002f;
 }  // namespace
 
 void PlayCoreLayer::initSprites(float) {
+    // Once per layer: a second run would track every sprite twice.
+    if (effectsReady)
+        return;
     for (const char* name : kEffectSpriteNames) {
         Sprite* sprite = getSprite(name);
         if (!sprite) {

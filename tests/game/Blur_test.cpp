@@ -105,6 +105,7 @@ TEST_F(BlurTest, AMissingSpriteIsLoggedOnceAndLeftOut) {
     addSprites("checkerBoard_effect");
     ASSERT_TRUE(stepToFirstBlurFrame());
     runtime->stepFrames(30);
+    layer->initSprites(0);  // a second preparation changes nothing
     vt::Log::setSink(nullptr);
     EXPECT_EQ(layer->effectSprites.size(), 6u);
     int mentions = 0;
