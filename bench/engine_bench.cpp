@@ -139,6 +139,7 @@ BENCHMARK(BM_CheckBlocks);
 
 void BM_PlacementWithDoubleClear(benchmark::State& state) {
     EngineWorld world(dataDir(state.range(0) ? "/dev/shm" : std::filesystem::temp_directory_path().c_str()));
+    int placements = 0;
     for (auto _ : state) {
         state.PauseTiming();
         world.reset();
@@ -148,19 +149,34 @@ void BM_PlacementWithDoubleClear(benchmark::State& state) {
         }
         Block* single = world.piece(0, 0);
         world.piece(1, 9);
+        // As in play, the board before each placement differs from the last one saved.
+        world.engine->_score = ++placements;
         state.ResumeTiming();
         world.engine->dropBlock(0, single);
         benchmark::DoNotOptimize(world.engine->_score);
     }
 }
-BENCHMARK(BM_PlacementWithDoubleClear)->Arg(0)->Arg(1)->ArgName("ramdisk");
+// Wall time: on disk the cost is waiting for the flush, not the CPU.
+BENCHMARK(BM_PlacementWithDoubleClear)->Arg(0)->Arg(1)->ArgName("ramdisk")->UseRealTime()->Iterations(1000);
 
 void BM_Save(benchmark::State& state) {
     EngineWorld world(dataDir(state.range(0) ? "/dev/shm" : std::filesystem::temp_directory_path().c_str()));
     world.halfFullWithFullTray();
+    for (auto _ : state) {
+        // A changed score each time, so every save really goes to disk.
+        ++world.engine->_score;
+        benchmark::DoNotOptimize(world.engine->saveGameConfig());
+    }
+}
+BENCHMARK(BM_Save)->Arg(0)->Arg(1)->ArgName("ramdisk")->UseRealTime()->Iterations(1000);
+
+void BM_SaveUnchanged(benchmark::State& state) {
+    EngineWorld world(dataDir(std::filesystem::temp_directory_path().c_str()));
+    world.halfFullWithFullTray();
+    world.engine->saveGameConfig();
     for (auto _ : state) benchmark::DoNotOptimize(world.engine->saveGameConfig());
 }
-BENCHMARK(BM_Save)->Arg(0)->Arg(1)->ArgName("ramdisk");
+BENCHMARK(BM_SaveUnchanged);
 
 void BM_SerializeOnly(benchmark::State& state) {
     EngineWorld world(dataDir("/dev/shm"));
