@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -67,6 +68,22 @@ Cells cellsOf(const rapidjson::Value& engine) {
     return cells;
 }
 
+std::set<int> occupancyOf(const rapidjson::Value& engine) {
+    std::set<int> occupied;
+    const auto& indexes = engine["indexes"].GetArray();
+    for (rapidjson::SizeType i = 0; i < indexes.Size(); ++i) {
+        if (indexes[i].GetInt() != 0)
+            occupied.insert(static_cast<int>(i));
+    }
+    return occupied;
+}
+
+std::set<int> occupancyOf(const Cells& cells) {
+    std::set<int> occupied;
+    for (const auto& [row, column, colour] : cells) occupied.insert(row * 8 + column);
+    return occupied;
+}
+
 Tray trayOf(const rapidjson::Value& engine) {
     Tray tray;
     for (const auto& p : engine["tray"].GetArray())
@@ -117,8 +134,8 @@ void expectRestored(const std::string& dataDir, const std::string& work, const S
     const rapidjson::Value& loaded = *dumps[0];
     EXPECT_EQ(loaded["scoreBest"].GetInt(), saved.best) << "run " << run;
     EXPECT_EQ(loaded["score"].GetInt(), saved.score) << "run " << run;
-    EXPECT_EQ(cellsOf(loaded), saved.cells) << "run " << run;
-    EXPECT_EQ(trayOf(loaded), saved.tray) << "run " << run;
+    // Before the play screen the engine has no board layer and the dump shows its tables only.
+    EXPECT_EQ(occupancyOf(loaded), occupancyOf(saved.cells)) << "run " << run;
     if (saved.isNew || saved.isOver)
         return;  // the tutorial or a new game follows
     // The play screen goes on with the saved board and tray rather than dealing a new game.
@@ -154,10 +171,12 @@ int settingsCounter(const std::string& dataDir, const char* key) {
 
 class KilledDuringAutoplay : public testing::TestWithParam<int> {};
 
-// Fifty kills a case, two cases in parallel: a hundred kills at random moments of start-up,
-// tutorial and play, each followed by a restart on the same data folder.
+// Twenty-five kills a case, four cases in parallel: a hundred kills at random moments of
+// start-up, tutorial and play, each followed by a restart on the same data folder.
 TEST_P(KilledDuringAutoplay, EveryRestartRestoresTheLastSaveAndTheBestNeverGoesDown) {
-    const int kKills = 50;
+    // scripts/soak asks for many more.
+    const char* asked = std::getenv("VANTREL_SOAK_KILLS");
+    const int kKills = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 25;
     const int seed = GetParam();
     // A real disk, not memory: the flushes of the crash-safe save are part of what is tested.
     const std::string data = gameprocess::freshFolder("fault-kill-data-" + std::to_string(seed), false);
@@ -175,14 +194,19 @@ TEST_P(KilledDuringAutoplay, EveryRestartRestoresTheLastSaveAndTheBestNeverGoesD
         const int overs = settingsCounter(data, "gameOverCount");
         EXPECT_GE(overs, gameOvers) << "run " << run << ": the finished-games counter went down";
         gameOvers = std::max(gameOvers, overs);
+        // The restore run (start-up and 160 frames) also measures this build's pace: a sanitizer
+        // build is several times slower, and the kills must still reach well into play.
+        const auto started = std::chrono::steady_clock::now();
         ASSERT_NO_FATAL_FAILURE(expectRestored(data, work, saved, run));
+        const double pace =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
         const pid_t game =
             gameprocess::spawn(gameprocess::headless({"--check-invariants", "--autoplay", "--seed",
                                                       std::to_string(seed * 1000 + run), "--data-dir", data}),
                                "", work + "/autoplay-err.txt");
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 700)(random)));
+        const double moment = std::uniform_real_distribution<double>(0.1, 3.5)(random) * pace;
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(moment * 1000)));
         kill(game, SIGKILL);
         const int code = gameprocess::wait(game);
         ASSERT_EQ(code, 128 + SIGKILL) << "run " << run << ": the game ended on its own\n"
@@ -196,7 +220,7 @@ TEST_P(KilledDuringAutoplay, EveryRestartRestoresTheLastSaveAndTheBestNeverGoesD
     fs::remove_all(work);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, KilledDuringAutoplay, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Seeds, KilledDuringAutoplay, testing::Values(1, 2, 3, 4));
 
 // A full disk, made honestly without root's power to write anywhere: the parent lowers the
 // running game's file-size limit to 0 (prlimit), so every write to a regular file fails from
