@@ -314,16 +314,20 @@ public:
         return s;
     }
 
-    // Wall time of saving the game where the game saves it (fsync included).
+    // Wall time of saving the game where the game saves it (fsync included). The score changes
+    // before every save: the engine skips writing a document the file already holds.
     Samples saves(int count) {
         Samples s;
+        const int score = engine()->_scoreCurrent;
         for (int i = 0; i < count; ++i) {
+            engine()->_scoreCurrent = score + 1 + (i % 2);
             const unsigned long a0 = gAllocations.load();
             const double t0 = seconds(CLOCK_MONOTONIC);
             engine()->saveGameConfig();
             s.ms.push_back((seconds(CLOCK_MONOTONIC) - t0) * 1000);
             s.allocations.push_back(gAllocations.load() - a0);
         }
+        engine()->_scoreCurrent = score;
         return s;
     }
 
@@ -424,7 +428,8 @@ int runFrames(const char* label, vt::Renderer* renderer, bool gl) {
         // The same saves on a real disk: one game per process, so the data folder moves.
         const std::string diskDir = makeDataDir(std::filesystem::temp_directory_path(), "disk");
         vt::FileUtils::getInstance()->setWritablePath(diskDir);
-        frameRow("save game.json (disk, fsync)", bench.saves(100), false, "in " + diskDir);
+        frameRow("save game.json (disk, fsync)", bench.saves(100), false,
+                 "under " + std::filesystem::temp_directory_path().string());
         std::filesystem::remove_all(diskDir);
     }
     std::filesystem::remove_all(dataDir);
