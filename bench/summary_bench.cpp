@@ -177,19 +177,21 @@ const char* kPreparedGame = R"({"game":{"isNew":false,"isSaveGame":false,"mute":
                             R"({"index":2,"indexBlock":9,"color":6}],"indexes":[INDEXES],"boards":[BOARDS]})";
 
 std::string preparedGame() {
-    std::string indexes, boards;
+    std::ostringstream indexes, boards;
+    bool firstCell = true;
     for (int i = 0; i < 64; ++i) {
         const int row = i / 8, column = i % 8;
         const bool full = row < 4 && column != 0;
-        indexes += (i ? "," : "") + std::string("{\"index\":") + std::to_string(i) + ",\"value\":" + (full ? "1" : "0") + "}";
+        indexes << (i ? "," : "") << "{\"index\":" << i << ",\"value\":" << (full ? 1 : 0) << "}";
         if (full) {
-            boards += (boards.empty() ? "" : ",") + std::string("{\"row\":") + std::to_string(row) +
-                      ",\"column\":" + std::to_string(column) + ",\"color\":" + std::to_string(1 + (i % 7)) + "}";
+            boards << (firstCell ? "" : ",") << "{\"row\":" << row << ",\"column\":" << column
+                   << ",\"color\":" << 1 + (i % 7) << "}";
+            firstCell = false;
         }
     }
     std::string doc = kPreparedGame;
-    doc.replace(doc.find("INDEXES"), 7, indexes);
-    doc.replace(doc.find("BOARDS"), 6, boards);
+    doc.replace(doc.find("INDEXES"), 7, indexes.str());
+    doc.replace(doc.find("BOARDS"), 6, boards.str());
     return doc;
 }
 
