@@ -4,6 +4,7 @@
 
 #include "event/EventDispatcher.h"
 #include "event/EventListenerCustom.h"
+#include "java/JavaCaller.h"
 #include "layout/TimelineManager.h"
 #include "scene/Label.h"
 
@@ -122,6 +123,19 @@ TEST_F(LoadingTest, FillsInOneHundredFramesThenHandsOverToPlay) {
     ASSERT_TRUE(stepUntil([this] { return running<PlayScene>() != nullptr; }, 120));
     EXPECT_EQ(finishFrames.size(), 1u);
     EXPECT_EQ(GameEngine::getInstance()->getGameState(), GameEngine::Play);
+}
+
+TEST_F(LoadingTest, AsksForTheLoadingAdOnceAfterTheGameHasStarted) {
+    start({640, 1136}, freshGame());
+    std::vector<int> statesAtAd;
+    vt::JavaCaller::setObserver([&statesAtAd](const vt::JavaCall& call) {
+        if (call.method == "startLoadingAd")
+            statesAtAd.push_back(GameEngine::getInstance()->getGameState());
+    });
+    reachPlay();
+    frames(60);
+    vt::JavaCaller::setObserver(nullptr);
+    EXPECT_EQ(statesAtAd, std::vector<int>{GameEngine::Play});
 }
 
 TEST_F(LoadingTest, MutedStartPlaysNoLoadingSound) {
