@@ -132,8 +132,13 @@ AutoPlayer::Outcome AutoPlayer::play(std::optional<long> games) {
     noteProgress();
     while (!games || games_ < *games) {
         if (isStuck()) {
-            vt::log("autoplay: no progress for %ld frames (engine state %d); giving up", kStuckFrames,
-                    GameEngine::getInstance()->getGameState());
+            const GameEngine* engine = GameEngine::getInstance();
+            const PlayCoreLayer* layer = engine->getLayer();
+            vt::log(
+                "autoplay: no progress for %ld frames (engine state %d, paused %d, layer %s, dragging %d, "
+                "touch %d); giving up",
+                kStuckFrames, engine->getGameState(), engine->paused, layer ? "attached" : "none",
+                layer && (layer->dragBlock || layer->dragUnit), layer && layer->touchActive);
             return Outcome::Stuck;
         }
         vt::Scene* scene = vt::Director::getInstance()->getRunningScene();
@@ -146,6 +151,9 @@ AutoPlayer::Outcome AutoPlayer::play(std::optional<long> games) {
             resultCounted_ = false;
             if (play->rateLayer) {
                 ok = closeRatePrompt(play);
+            } else if (GameEngine::getInstance()->paused && play->pauseButton) {
+                // Left open by someone else (a script, the monkey): the pause button closes it.
+                ok = tapWhenReady(play->pauseButton);
             } else if (readyForTurn(play)) {
                 ok = playTurn(play);
             } else {

@@ -24,6 +24,12 @@ bool Monkey::run(long events) {
                 return false;
         }
     }
+    // Hand the game on as a player leaves it: in front, no finger on the screen (the end of a
+    // finger that is not down is ignored).
+    if (runtime_.isInBackground())
+        send(Kind::Foreground);
+    runtime_.touchCancel(1, finger_);
+    runtime_.touchCancel(2, finger_);
     return true;
 }
 

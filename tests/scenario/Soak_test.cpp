@@ -121,17 +121,27 @@ TEST(AutoplaySoak, TheSameSeedPlaysTheSameGame) {
 }
 
 // Random input over a real game: one autoplayed game takes the player past the tutorial, then
-// twenty thousand random touches and life-cycle changes run on the saved game.
+// twenty thousand random touches and life-cycle changes run on the saved game, and the game
+// still plays to its end afterwards.
 TEST(MonkeySoak, TwentyThousandRandomEventsOnARealGame) {
     const std::string data = gameprocess::freshFolder("soak-monkey-data", true);
     Soak warmUp = runGame("monkey-warm-up", data, {"--seed", "5", "--autoplay", "--games", "1"});
     expectClean(warmUp);
-    Soak soak = runGame("monkey", data, {"--seed", "5", "--monkey", "20000"});
+    Soak soak = runGame("monkey", data, {"--seed", "5", "--monkey", "20000", "--autoplay", "--games", "1"});
     expectClean(soak);
     EXPECT_NE(soak.out.find("monkey: events 20000,"), std::string::npos) << soak.out;
+    EXPECT_EQ(summaryOf(soak.out).games, 1) << "after the monkey the game still plays to its end\n"
+                                            << soak.out;
+    // What happened before the autoplayer took over, by frame.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(soak.out, m, std::regex(R"(monkey: events \d+, frames (\d+))")))
+        << soak.out;
+    const long monkeyFrames = std::stol(m[1]);
     int pickUps = 0;
     bool restored = false;
     for (const auto& l : soak.trace) {
+        if (l["frame"].GetInt64() > monkeyFrames)
+            break;
         if (gameprocess::isType(l, "sound") &&
             std::string(l["file"].GetString()) == "res/sounds/block_up.mp3")
             ++pickUps;
