@@ -32,6 +32,7 @@ Soak runGame(const std::string& name, const std::string& dataDir, std::vector<st
     soak.out = gameprocess::readFile(work + "/out.txt");
     soak.err = gameprocess::readFile(work + "/err.txt");
     soak.trace = gameprocess::readTrace(work + "/trace.jsonl");
+    std::filesystem::remove_all(work);
     return soak;
 }
 
