@@ -162,7 +162,8 @@ void frameRow(const std::string& what, const Samples& s, bool showDraws, const s
                                          ms(Samples::median(s.wallMs))));
 }
 
-// Frames per measured case (SUMMARY_BENCH_FRAMES overrides, for quick looks).
+// Frames per measured case (SUMMARY_BENCH_FRAMES overrides, for quick looks). The content
+// folder is the default one unless SUMMARY_BENCH_RESOURCES names another (to try content changes).
 int frameCount(bool gl) {
     const char* env = std::getenv("SUMMARY_BENCH_FRAMES");
     // The software rasteriser needs about a tenth of a second a frame: fewer GL frames.
@@ -201,6 +202,7 @@ public:
         : finishGL_(finishGL), dataDir_(dataDir) {
         CommandLine options;
         options.dataDir = dataDir;
+        if (const char* resources = std::getenv("SUMMARY_BENCH_RESOURCES")) options.resources = resources;
         options.seed = 7;
         if (!prepareRuntime(options)) std::exit(2);
         app_ = std::make_unique<GameApplication>();
@@ -335,19 +337,25 @@ public:
 
     // Area of everything the last frame submitted, in screens, and the part of it that was
     // fully transparent (drawn for nothing); headless runs only.
-    bool coverage(double& screens, double& invisible) const {
+    bool coverage(double& screens, double& invisible, double& shaded) const {
         const vt::NullRenderer* null = runtime_->getNullRenderer();
         if (!null) return false;
         const double screen = static_cast<double>(null->visibleSize().width) * null->visibleSize().height;
-        double all = 0, clear = 0;
-        for (const vt::Quad& q : null->quads()) {
-            const double area = std::fabs((q.br.position.x - q.bl.position.x) * (q.tl.position.y - q.bl.position.y) -
-                                          (q.br.position.y - q.bl.position.y) * (q.tl.position.x - q.bl.position.x));
-            all += area;
-            if (!q.bl.color.a && !q.br.color.a && !q.tl.color.a && !q.tr.color.a) clear += area;
+        double all = 0, clear = 0, custom = 0;
+        for (const vt::NullRenderer::Batch& b : null->batches()) {
+            for (std::size_t i = b.firstQuad; i < b.firstQuad + b.quadCount; ++i) {
+                const vt::Quad& q = null->quads()[i];
+                const double area =
+                    std::fabs((q.br.position.x - q.bl.position.x) * (q.tl.position.y - q.bl.position.y) -
+                              (q.br.position.y - q.bl.position.y) * (q.tl.position.x - q.bl.position.x));
+                all += area;
+                if (!q.bl.color.a && !q.br.color.a && !q.tl.color.a && !q.tr.color.a) clear += area;
+                if (b.programState) custom += area;
+            }
         }
         screens = all / screen;
         invisible = clear / screen;
+        shaded = custom / screen;
         return true;
     }
 
@@ -410,11 +418,13 @@ int runFrames(const char* label, vt::Renderer* renderer, bool gl) {
     for (int i = 0; i < 120; ++i) bench.step();  // the scene's opening settles
     const std::string prefix = std::string(label) + " frame, ";
     frameRow(prefix + "Play idle", bench.idle(frameCount(gl)), true, gl ? "process CPU incl. rasteriser" : "process CPU");
-    if (double screens = 0, invisible = 0; bench.coverage(screens, invisible)) {
+    if (double screens = 0, invisible = 0, shaded = 0; bench.coverage(screens, invisible, shaded)) {
         char b[96];
         std::snprintf(b, sizeof b, "%.1f screens", screens);
-        char n[96];
-        std::snprintf(n, sizeof n, "area of all quads of an idle frame; %.1f screens of it fully transparent", invisible);
+        char n[160];
+        std::snprintf(n, sizeof n,
+                      "area of all quads of an idle frame; fully transparent %.1f, with a program of its own %.1f",
+                      invisible, shaded);
         row("fill, idle Play", b, "-", "-", "-", n);
     }
     frameRow(prefix + "dragging a piece", bench.drag(frameCount(gl)), true, "");
