@@ -130,6 +130,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             return std::nullopt;
         }
     }
+    if ((c.autoplay || c.monkey) && !c.headless && !c.help && !c.version) {
+        error = "--autoplay and --monkey drive a --headless run";
+        return std::nullopt;
+    }
     if (c.games && !c.autoplay) {
         error = "--games goes with --autoplay";
         return std::nullopt;
