@@ -143,7 +143,7 @@ struct Samples {
 
 void row(const std::string& what, const std::string& median, const std::string& p99, const std::string& allocs,
          const std::string& draws, const std::string& note) {
-    std::printf("| %-44s | %10s | %10s | %12s | %10s | %s\n", what.c_str(), median.c_str(), p99.c_str(),
+    std::printf("| %-46s | %11s | %10s | %12s | %10s | %s\n", what.c_str(), median.c_str(), p99.c_str(),
                 allocs.c_str(), draws.c_str(), note.c_str());
 }
 std::string ms(double v) {
@@ -456,7 +456,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--renderer") && i + 1 < argc) renderer = argv[++i];
         else if (!std::strcmp(argv[i], "--header")) {
             row("measurement", "median", "p99", "allocs/frame", "draw calls", "notes");
-            row("--------------------------------------------", "----------", "----------", "------------",
+            row("----------------------------------------------", "-----------", "----------", "------------",
                 "----------", "-----");
             return 0;
         }
