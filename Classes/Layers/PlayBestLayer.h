@@ -1,27 +1,14 @@
 #pragma once
 // PlayBestLayer: the new-best panel, loaded from "bestLayer.ccbi": best and final score,
-// share, leaderboard, rate and restart. Main thread only.
-#include "Layers/PlayBaseLayer.h"
+// share, leaderboard, rate and restart; after the restart the new play scene is asked for the
+// rate prompt. Main thread only.
+#include "Layers/PlayResultLayer.h"
 
-class PlayBestLayer : public PlayBaseLayer {
+class PlayBestLayer : public PlayResultLayer {
 public:
     static PlayBestLayer* create();
-
-    vt::ControlHandler resolveControlCallback(vt::Ref* target, const std::string& name) override;
-
-    void updateUI();
-    void shareClicked(vt::Ref* sender, vt::ControlEvent event);
-    void rankClicked(vt::Ref* sender, vt::ControlEvent event);
-    void rateClicked(vt::Ref* sender, vt::ControlEvent event);
-    void restartClicked(vt::Ref* sender, vt::ControlEvent event);
-    void resetGameData();
-    void restartGame();
+    void restartGame() override;
 
 protected:
-    PlayBestLayer() = default;
-
-private:
-    vt::Label* bestScoreLabel = nullptr;
-    vt::Label* currentScoreLabel = nullptr;
-    bool restarting = false;
+    PlayBestLayer();
 };

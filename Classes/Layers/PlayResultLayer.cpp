@@ -1,0 +1,62 @@
+#include "Layers/PlayResultLayer.h"
+
+#include "GameEngine.h"
+#include "Layers/ResultScreen.h"
+
+using namespace vt;
+
+ControlHandler PlayResultLayer::resolveControlCallback(Ref* target, const std::string& name) {
+    if (ControlHandler base = PlayBaseLayer::resolveControlCallback(target, name))
+        return base;
+    if (target != this)
+        return {};
+    using Handler = void (PlayResultLayer::*)(Ref*, ControlEvent);
+    const std::pair<const char*, Handler> handlers[] = {{names.share, &PlayResultLayer::shareClicked},
+                                                        {names.rank, &PlayResultLayer::rankClicked},
+                                                        {names.rate, &PlayResultLayer::rateClicked},
+                                                        {names.restart, &PlayResultLayer::restartClicked}};
+    for (const auto& [callbackName, handler] : handlers) {
+        if (name == callbackName) {
+            return [this, h = handler](Ref* sender, ControlEvent event) { (this->*h)(sender, event); };
+        }
+    }
+    return {};
+}
+
+void PlayResultLayer::updateUI() {
+    GameEngine* engine = GameEngine::getInstance();
+    if (!bestScoreLabel)
+        bestScoreLabel = getLabel("FinishBestScoreLabel");
+    ResultScreen::showScore(bestScoreLabel, engine->_scoreBest);
+    if (!currentScoreLabel)
+        currentScoreLabel = getLabel("FinishCurrentScoreLabel");
+    ResultScreen::showScore(currentScoreLabel, engine->_score);
+}
+
+void PlayResultLayer::shareClicked(Ref*, ControlEvent) {
+    ResultScreen::share();
+}
+
+void PlayResultLayer::rankClicked(Ref*, ControlEvent) {
+    ResultScreen::rank();
+}
+
+void PlayResultLayer::rateClicked(Ref*, ControlEvent) {
+    ResultScreen::rate();
+}
+
+void PlayResultLayer::restartClicked(Ref*, ControlEvent) {
+    // A second press while the closing timeline plays would reset the game and the music again.
+    if (restarting)
+        return;
+    restarting = true;
+    resetGameData();
+    ResultScreen::playTimelineThen(this, names.closingTimeline, [this] {
+        restartGame();
+        GameEngine::getInstance()->gameRestart();
+    });
+}
+
+void PlayResultLayer::resetGameData() {
+    ResultScreen::resetGameData();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// PlayResultLayer: what the game-over and new-best panels share. Both show the best and the final
+// score and offer share, leaderboard, rate and restart; they differ in their layout's callback
+// names, their closing timeline and what follows the restart. Main thread only.
+#include "Layers/PlayBaseLayer.h"
+
+class PlayResultLayer : public PlayBaseLayer {
+public:
+    // The layout file's names for the four buttons and the closing timeline.
+    struct Names {
+        const char* share;
+        const char* rank;
+        const char* rate;
+        const char* restart;
+        const char* closingTimeline;
+    };
+
+    vt::ControlHandler resolveControlCallback(vt::Ref* target, const std::string& name) override;
+
+    // Writes the scores into "FinishBestScoreLabel" and "FinishCurrentScoreLabel", where the
+    // layout has them (looked up once).
+    void updateUI();
+    void shareClicked(vt::Ref* sender, vt::ControlEvent event);
+    void rankClicked(vt::Ref* sender, vt::ControlEvent event);
+    void rateClicked(vt::Ref* sender, vt::ControlEvent event);
+    // Resets the game, plays the closing timeline, then restartGame() and the engine's restart.
+    void restartClicked(vt::Ref* sender, vt::ControlEvent event);
+    void resetGameData();
+    // Replaces the running scene by a new play scene.
+    virtual void restartGame() = 0;
+
+protected:
+    explicit PlayResultLayer(const Names& names) : names(names) {}
+
+private:
+    const Names& names;
+    vt::Label* bestScoreLabel = nullptr;
+    vt::Label* currentScoreLabel = nullptr;
+    bool restarting = false;
+};
