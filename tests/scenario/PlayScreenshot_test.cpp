@@ -44,6 +44,9 @@ vt::Vec2 cellCentre(int row, int column) { return {21 + (column + 0.5f) * 74.5f,
 TEST(PlayScreenshot, BoardTrayAndScoresAreDrawnWhereThePlayerExpectsThem) {
     ScenarioOptions options;
     options.gameJson = savedGame(900, 340, {{0, 0, 4}, {7, 7, 6}, {3, 5, 7}}, {{0, 0, 5}});
+    // The software GL driver keeps allocations of its own until exit; the leak check of the
+    // game's own code is the other scenarios' job, which draw nothing.
+    options.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
     std::string picture = freshFolder("shot") + "/play.png";
     ScenarioRun run = playScenario("frames 240\nscreenshot " + picture + "\ndump\n", options);
     ASSERT_EQ(run.exitCode, 0) << run.logs();

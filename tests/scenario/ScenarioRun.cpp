@@ -42,6 +42,7 @@ ScenarioRun playScenario(const std::string& script, const ScenarioOptions& optio
     if (child == 0) {
         // Keep the test's output readable; the trace has every log line.
         std::freopen("/dev/null", "w", stderr);
+        for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ScenarioOptions {
@@ -14,6 +15,7 @@ struct ScenarioOptions {
     std::string dataDir;   // empty: a fresh folder
     std::string gameJson;  // written as game.json into the data folder before the run
     std::vector<std::string> extraArgs;
+    std::vector<std::pair<std::string, std::string>> environment;  // set in the child only
 };
 
 struct ScenarioRun {
