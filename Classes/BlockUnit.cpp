@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "BlockConfig.h"
 #include "GameEngine.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-constexpr const char* kEliminationEvent = "event_play_elimination";
+// A view, so dispatching it builds no string.
+constexpr std::string_view kEliminationEvent = "event_play_elimination";
 constexpr int kWipeFrames = 7;
 constexpr float kWipeFrameTime = 0.04f;
 constexpr float kWipeDuration = 4.0f;
@@ -301,7 +303,7 @@ std::string BlockUnit::eliminationText(int colourIndex, vt::Vec2 position) {
 void BlockUnit::announceElimination() {
     PlayCoreLayer* layer = GameEngine::getInstance()->getLayer();
     if (!layer) {
-        vt::log("BlockUnit: no board layer attached; %s not sent", kEliminationEvent);
+        vt::log("BlockUnit: no board layer attached; %s not sent", kEliminationEvent.data());
         return;
     }
     eliminationEventText = eliminationText(colour, getPosition());

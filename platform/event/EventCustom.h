@@ -15,6 +15,8 @@ public:
     void* getUserData() const { return userData_; }
 
 private:
+    // The dispatcher reuses its own events from one dispatch to the next.
+    friend class EventDispatcher;
     std::string name_;
     void* userData_ = nullptr;
 };

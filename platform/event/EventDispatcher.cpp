@@ -1,8 +1,8 @@
 #include "event/EventDispatcher.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "base/Log.h"
 #include "event/EventCustom.h"
@@ -42,30 +42,60 @@ Node* rootOf(Node* node) {
     return node;
 }
 
-std::unordered_set<Node*> targetsOf(Node* node, bool recursive) {
-    std::unordered_set<Node*> targets{node};
+// `candidate` is `node` or, when `recursive`, lies under it. Walks up rather than collecting the
+// subtree so that asking costs no allocation.
+bool isTarget(const Node* candidate, const Node* node, bool recursive) {
+    if (candidate == node)
+        return true;
     if (!recursive)
-        return targets;
-    std::vector<Node*> pending{node};
-    while (!pending.empty()) {
-        Node* next = pending.back();
-        pending.pop_back();
-        for (Node* child : next->getChildren()) {
-            targets.insert(child);
-            pending.push_back(child);
-        }
+        return false;
+    for (const Node* up = candidate->getParent(); up; up = up->getParent()) {
+        if (up == node)
+            return true;
     }
-    return targets;
+    return false;
 }
 
-// Fixed-priority listeners, lower first, equal ones by addition.
-void sortByFixedPriority(std::vector<EventListener*>& listeners) {
-    std::stable_sort(listeners.begin(), listeners.end(), [](const EventListener* a, const EventListener* b) {
-        return a->getFixedPriority() < b->getFixedPriority();
-    });
+std::unique_ptr<Listeners> makeSpare(Listeners*) {
+    return std::make_unique<Listeners>();
 }
+std::unique_ptr<EventCustom> makeSpare(EventCustom*) {
+    return std::make_unique<EventCustom>(std::string());
+}
+// Releasing the listeners may run destructors that come back to the dispatcher; the list is no
+// longer in the pool then, so they cannot see it.
+void clearSpare(Listeners& list) {
+    list.clear();
+}
+void clearSpare(EventCustom&) {}
 
 }  // namespace
+
+template <typename T>
+EventDispatcher::Lent<T>::Lent(std::vector<std::unique_ptr<T>>& pool) : pool_(pool) {
+    if (pool_.empty()) {
+        item_ = makeSpare(static_cast<T*>(nullptr));
+    } else {
+        item_ = std::move(pool_.back());
+        pool_.pop_back();
+    }
+}
+
+template <typename T>
+EventDispatcher::Lent<T>::~Lent() {
+    clearSpare(*item_);
+    pool_.push_back(std::move(item_));
+}
+
+// Lower first, equal ones by addition. The order of addition makes the key unique, so a plain
+// sort is stable and needs no buffer.
+void EventDispatcher::sortByFixedPriority(Listeners::iterator first, Listeners::iterator last) {
+    std::sort(first, last, [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
+        if (a->fixedPriority_ != b->fixedPriority_)
+            return a->fixedPriority_ < b->fixedPriority_;
+        return a->orderOfAddition_ < b->orderOfAddition_;
+    });
+}
 
 EventDispatcher::~EventDispatcher() {
     removeAllEventListeners();
@@ -122,20 +152,28 @@ bool EventDispatcher::addListener(EventListener* listener, Node* node, int fixed
 
 template <typename Pred>
 void EventDispatcher::removeIf(Pred pred) {
-    Listeners removed, kept;
-    for (RefPtr<EventListener>& listener : listeners_) {
-        (pred(*listener) ? removed : kept).push_back(std::move(listener));
+    auto first = std::find_if(listeners_.begin(), listeners_.end(),
+                              [&pred](const RefPtr<EventListener>& l) { return pred(*l); });
+    if (first == listeners_.end())
+        return;  // the common case (a node without listeners): nothing to do, nothing allocated
+    Lent<Listeners> removed(spareLists_);
+    auto kept = first;
+    for (auto it = first; it != listeners_.end(); ++it) {
+        if (pred(**it))
+            removed->push_back(std::move(*it));
+        else
+            *kept++ = std::move(*it);
     }
-    listeners_.swap(kept);
-    for (RefPtr<EventListener>& listener : removed) {
+    listeners_.erase(kept, listeners_.end());
+    for (RefPtr<EventListener>& listener : *removed) {
         listener->registered_ = false;
         listener->node_ = nullptr;
         if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
             static_cast<EventListenerTouchOneByOne*>(listener.get())->releaseAllClaims();
         }
     }
-    // `removed` dies last: a dying listener's callbacks may release nodes whose destructors come
-    // back here, and by now the list is consistent.
+    // The removed ones are released last: a dying listener's callbacks may release nodes whose
+    // destructors come back here, and by now the list is consistent.
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
@@ -153,8 +191,7 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
     if (!node)
         return;
-    const std::unordered_set<Node*> targets = targetsOf(node, recursive);
-    removeIf([&targets](const EventListener& l) { return l.node_ && targets.count(l.node_); });
+    removeIf([node, recursive](const EventListener& l) { return l.node_ && isTarget(l.node_, node, recursive); });
 }
 
 void EventDispatcher::removeAllEventListeners() {
@@ -167,9 +204,8 @@ template <typename Fn>
 void EventDispatcher::forTarget(Node* node, bool recursive, Fn fn) {
     if (!node)
         return;
-    const std::unordered_set<Node*> targets = targetsOf(node, recursive);
     for (RefPtr<EventListener>& listener : listeners_) {
-        if (listener->node_ && targets.count(listener->node_))
+        if (listener->node_ && isTarget(listener->node_, node, recursive))
             fn(*listener);
     }
 }
@@ -190,45 +226,57 @@ bool EventDispatcher::hasEventListener(const std::string& listenerID) const {
 
 // --- ordering ----------------------------------------------------------------------------------
 
-Listeners EventDispatcher::orderedListeners(EventListener::Type type, const std::string& listenerID,
-                                            bool visibleOnly) const {
-    std::vector<EventListener*> before, after;
-    std::unordered_map<Node*, std::vector<EventListener*>> byNode;
-    std::vector<Node*> roots;
+void EventDispatcher::orderedListeners(EventListener::Type type, std::string_view listenerID, bool visibleOnly,
+                                       Listeners& out) const {
+    out.clear();
+    auto matches = [type, listenerID](const EventListener& l) {
+        return l.getType() == type && l.getListenerID() == listenerID;
+    };
+    // Fixed priorities below zero first.
+    bool sceneGraph = false;
     for (const RefPtr<EventListener>& listener : listeners_) {
-        if (listener->getType() != type || listener->getListenerID() != listenerID)
+        if (!matches(*listener))
             continue;
-        if (Node* node = listener->node_) {
+        if (listener->node_)
+            sceneGraph = true;
+        else if (listener->fixedPriority_ < 0)
+            out.push_back(listener);
+    }
+    sortByFixedPriority(out.begin(), out.end());
+
+    // Scene-graph listeners, front-most first: the reverse of the drawing order.
+    if (sceneGraph) {
+        std::unordered_map<Node*, std::vector<EventListener*>> byNode;
+        std::vector<Node*> roots;
+        for (const RefPtr<EventListener>& listener : listeners_) {
+            Node* node = listener->node_;
             // Nodes off the running tree are skipped here already; they would be refused anyway.
-            if (!node->isRunning())
+            if (!node || !matches(*listener) || !node->isRunning())
                 continue;
             byNode[node].push_back(listener.get());
             Node* root = rootOf(node);
             if (std::find(roots.begin(), roots.end(), root) == roots.end())
                 roots.push_back(root);
-        } else {
-            (listener->fixedPriority_ < 0 ? before : after).push_back(listener.get());
+        }
+        for (Node* root : roots) {
+            std::vector<Node*> drawn;
+            collectInDrawingOrder(root, visibleOnly, drawn);
+            for (auto node = drawn.rbegin(); node != drawn.rend(); ++node) {
+                auto found = byNode.find(*node);
+                if (found == byNode.end())
+                    continue;
+                for (EventListener* l : found->second) out.emplace_back(l);
+            }
         }
     }
-    sortByFixedPriority(before);
-    sortByFixedPriority(after);
 
-    Listeners ordered;
-    ordered.reserve(before.size() + after.size() + byNode.size());
-    for (EventListener* l : before) ordered.emplace_back(l);
-    // Front-most first: the reverse of the drawing order.
-    for (Node* root : roots) {
-        std::vector<Node*> drawn;
-        collectInDrawingOrder(root, visibleOnly, drawn);
-        for (auto node = drawn.rbegin(); node != drawn.rend(); ++node) {
-            auto found = byNode.find(*node);
-            if (found == byNode.end())
-                continue;
-            for (EventListener* l : found->second) ordered.emplace_back(l);
-        }
+    // Fixed priorities above zero last.
+    const std::size_t after = out.size();
+    for (const RefPtr<EventListener>& listener : listeners_) {
+        if (!listener->node_ && listener->fixedPriority_ > 0 && matches(*listener))
+            out.push_back(listener);
     }
-    for (EventListener* l : after) ordered.emplace_back(l);
-    return ordered;
+    sortByFixedPriority(out.begin() + std::ptrdiff_t(after), out.end());
 }
 
 bool EventDispatcher::mayReceive(const EventListener& listener) const {
@@ -254,10 +302,22 @@ void EventDispatcher::dispatchEvent(Event* event) {
     }
 }
 
-void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
-    EventCustom event(eventName);
-    event.setUserData(userData);
-    dispatchCustom(&event);
+void EventDispatcher::dispatchCustomEvent(std::string_view eventName, void* userData) {
+    if (!enabled_)
+        return;
+    Lent<EventCustom> event(spareEvents_);
+    event->name_.assign(eventName);  // keeps its capacity from earlier events
+    event->userData_ = userData;
+    event->stopped_ = false;
+    event->currentTarget_ = nullptr;
+    dispatchCustom(&*event);
+}
+
+void EventDispatcher::setCustomEventObserver(CustomEventObserver observer) {
+    if (observer)
+        observer_ = std::make_shared<const CustomEventObserver>(std::move(observer));
+    else
+        observer_.reset();
 }
 
 void EventDispatcher::dispatchTouch(EventTouch::EventCode code, Touch* touch) {
@@ -273,12 +333,13 @@ void EventDispatcher::dispatchCustom(EventCustom* event) {
     if (!enabled_)
         return;
     if (observer_) {
-        // A copy: the observer may replace itself.
-        CustomEventObserver observer = observer_;
-        observer(event->getEventName(), event->getUserData());
+        // Held for the call: the observer may replace itself.
+        const std::shared_ptr<const CustomEventObserver> observer = observer_;
+        (*observer)(event->getEventName(), event->getUserData());
     }
-    const Listeners listeners = orderedListeners(EventListener::Type::CUSTOM, event->getEventName(), false);
-    for (const RefPtr<EventListener>& listener : listeners) {
+    Lent<Listeners> listeners(spareLists_);
+    orderedListeners(EventListener::Type::CUSTOM, event->getEventName(), false, *listeners);
+    for (const RefPtr<EventListener>& listener : *listeners) {
         if (!mayReceive(*listener))
             continue;
         // A copy: the callback may remove its own listener, destroying the original.
@@ -294,20 +355,23 @@ void EventDispatcher::dispatchCustom(EventCustom* event) {
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     if (!enabled_ || !event->getTouch())
         return;
+    Lent<Listeners> listeners(spareLists_);
     if (event->getEventCode() == EventTouch::EventCode::BEGAN) {
         // Only visible nodes may claim a touch; a claim, once made, is seen through to its end.
-        dispatchTouchBegan(event, orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE,
-                                                   EventListenerTouchOneByOne::LISTENER_ID, true));
+        orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE, EventListenerTouchOneByOne::LISTENER_ID, true,
+                         *listeners);
+        dispatchTouchBegan(event, *listeners);
     } else {
-        dispatchClaimedTouch(event, claimersInOrder(event->getTouch()));
+        claimersInOrder(event->getTouch(), *listeners);
+        dispatchClaimedTouch(event, *listeners);
     }
     event->currentTarget_ = nullptr;
 }
 
 // A drag sends a move every frame and usually one listener holds the touch: walking the tree for
 // the order is only worth it when several do.
-Listeners EventDispatcher::claimersInOrder(const Touch* touch) const {
-    Listeners claimers;
+void EventDispatcher::claimersInOrder(const Touch* touch, Listeners& claimers) const {
+    claimers.clear();
     for (const RefPtr<EventListener>& listener : listeners_) {
         if (listener->getType() != EventListener::Type::TOUCH_ONE_BY_ONE)
             continue;
@@ -315,9 +379,9 @@ Listeners EventDispatcher::claimersInOrder(const Touch* touch) const {
             claimers.push_back(listener);
     }
     if (claimers.size() < 2)
-        return claimers;
-    return orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE, EventListenerTouchOneByOne::LISTENER_ID,
-                            false);
+        return;
+    orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE, EventListenerTouchOneByOne::LISTENER_ID, false,
+                     claimers);
 }
 
 void EventDispatcher::dispatchTouchBegan(EventTouch* event, const Listeners& listeners) {

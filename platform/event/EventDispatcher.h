@@ -11,12 +11,19 @@
 // its own listeners when it dies). Listener callbacks may add or remove listeners and nodes and
 // dispatch further events: a listener added during a dispatch first hears the next event, one
 // removed during a dispatch is not called again.
+//
+// Memory: removing, pausing or resuming the listeners of a node that has none allocates nothing,
+// and a dispatch reuses the buffers of earlier ones (one set per nesting depth), so a frame that
+// only dispatches allocates nothing once the buffers have grown.
 // Main thread only.
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/RefPtr.h"
+#include "event/EventCustom.h"
 #include "event/EventListener.h"
 #include "event/EventListenerCustom.h"
 #include "event/EventTouch.h"
@@ -55,7 +62,8 @@ public:
     void resumeEventListenersForTarget(Node* node, bool recursive = false);
 
     void dispatchEvent(Event* event);
-    void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
+    // `eventName` is copied into a reused event: it need not outlive the call.
+    void dispatchCustomEvent(std::string_view eventName, void* userData = nullptr);
     void dispatchTouch(EventTouch::EventCode code, Touch* touch);
 
     // A disabled dispatcher delivers nothing (the observer hears nothing either).
@@ -63,26 +71,44 @@ public:
     bool isEnabled() const { return enabled_; }
 
     // Called for every custom event before any listener; an empty function removes it.
-    void setCustomEventObserver(CustomEventObserver observer) { observer_ = std::move(observer); }
+    void setCustomEventObserver(CustomEventObserver observer);
 
     std::size_t getListenerCount() const { return listeners_.size(); }
     bool hasEventListener(const std::string& listenerID) const;
 
 private:
+    // Buffers lent to one removal or dispatch and given back after it; nested ones take others.
+    template <typename T>
+    class Lent {
+    public:
+        explicit Lent(std::vector<std::unique_ptr<T>>& pool);
+        ~Lent();
+        Lent(const Lent&) = delete;
+        Lent& operator=(const Lent&) = delete;
+        T& operator*() const { return *item_; }
+        T* operator->() const { return item_.get(); }
+
+    private:
+        std::vector<std::unique_ptr<T>>& pool_;
+        std::unique_ptr<T> item_;
+    };
+    using ListenerList = std::vector<RefPtr<EventListener>>;
+
     bool addListener(EventListener* listener, Node* node, int fixedPriority);
     template <typename Pred>
     void removeIf(Pred pred);
     template <typename Fn>
     void forTarget(Node* node, bool recursive, Fn fn);
 
-    // Listeners of `type` and `listenerID` in calling order, retained for the dispatch. With
-    // `visibleOnly`, scene-graph listeners under an invisible node are left out.
-    std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type,
-                                                        const std::string& listenerID,
-                                                        bool visibleOnly) const;
-    // Touch listeners holding `touch`, in calling order (possibly with others that hold nothing).
-    std::vector<RefPtr<EventListener>> claimersInOrder(const Touch* touch) const;
+    // Fills `out` with the listeners of `type` and `listenerID` in calling order, retained for
+    // the dispatch. With `visibleOnly`, scene-graph listeners under an invisible node are left out.
+    void orderedListeners(EventListener::Type type, std::string_view listenerID, bool visibleOnly,
+                          ListenerList& out) const;
+    // Fills `out` with the touch listeners holding `touch`, in calling order (possibly with others
+    // that hold nothing).
+    void claimersInOrder(const Touch* touch, ListenerList& out) const;
     bool mayReceive(const EventListener& listener) const;
+    static void sortByFixedPriority(ListenerList::iterator first, ListenerList::iterator last);
 
     void dispatchCustom(EventCustom* event);
     void dispatchTouchEvent(EventTouch* event);
@@ -92,7 +118,10 @@ private:
     std::vector<RefPtr<EventListener>> listeners_;
     unsigned long long nextOrderOfAddition_ = 0;
     bool enabled_ = true;
-    CustomEventObserver observer_;
+    // Shared so that a dispatch keeps the observer alive while it replaces itself.
+    std::shared_ptr<const CustomEventObserver> observer_;
+    std::vector<std::unique_ptr<ListenerList>> spareLists_;
+    std::vector<std::unique_ptr<EventCustom>> spareEvents_;
 };
 
 }  // namespace vt

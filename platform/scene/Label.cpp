@@ -170,11 +170,9 @@ void Label::relayout() {
     const float lineHeight = font_->lineHeight / scale;
 
     // Pass 1: pen positions per line, top line first, y measured down from the line's top.
-    struct LineSpan {
-        std::size_t firstGlyph;
-        float width;
-    };
-    std::vector<LineSpan> lines{{0, 0}};
+    std::vector<LineSpan>& lines = lines_;
+    lines.clear();
+    lines.push_back({0, 0});
     float penX = 0;
     std::uint32_t previous = 0;
     for (std::size_t i = 0; i < text_.size();) {

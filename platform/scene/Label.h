@@ -51,6 +51,10 @@ private:
         Quad quad;  // node space, white
         int page;
     };
+    struct LineSpan {
+        std::size_t firstGlyph;
+        float width;
+    };
     void relayout();
 
     std::string fntFile_;
@@ -59,7 +63,9 @@ private:
     BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;
     std::shared_ptr<const BMFontConfiguration> font_;
     std::vector<Texture2D*> pages_;  // retained
+    // Relayout clears these and keeps their room: a text no longer than before allocates nothing.
     std::vector<PlacedGlyph> glyphs_;
+    std::vector<LineSpan> lines_;
     std::vector<Quad> scratch_;  // world quads of one page, reused each frame
 };
 

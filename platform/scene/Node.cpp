@@ -22,6 +22,37 @@ bool drawsBefore(const Node* a, const Node* b) {
         return a->getLocalZOrder() < b->getLocalZOrder();
     return a->getOrderOfArrival() < b->getOrderOfArrival();
 }
+
+// The children at the start of a walk, retained so that callbacks may detach them. Leaving the
+// screen happens to whole groups of cells at once: small families stay on the stack.
+class RetainedChildren {
+public:
+    explicit RetainedChildren(const std::vector<Node*>& children) : size_(children.size()) {
+        if (size_ <= kInline) {
+            std::copy(children.begin(), children.end(), inline_);
+            nodes_ = inline_;
+        } else {
+            heap_ = children;
+            nodes_ = heap_.data();
+        }
+        for (Node* child : *this) child->retain();
+    }
+    ~RetainedChildren() {
+        for (Node* child : *this) child->release();
+    }
+    RetainedChildren(const RetainedChildren&) = delete;
+    RetainedChildren& operator=(const RetainedChildren&) = delete;
+
+    Node* const* begin() const { return nodes_; }
+    Node* const* end() const { return nodes_ + size_; }
+
+private:
+    static constexpr std::size_t kInline = 8;
+    std::size_t size_;
+    Node* inline_[kInline];
+    std::vector<Node*> heap_;
+    Node** nodes_;
+};
 }  // namespace
 
 Node* Node::create() {
@@ -450,20 +481,18 @@ void Node::onEnterTransitionDidFinish() {
 void Node::onExit() {
     pause();
     running_ = false;
-    std::vector<Node*> children = retainedChildren();
+    const RetainedChildren children(children_);
     for (Node* child : children) {
         if (child->parent_ == this && child->running_)
             child->onExit();
     }
-    releaseAll(children);
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    std::vector<Node*> children = retainedChildren();
+    const RetainedChildren children(children_);
     for (Node* child : children) child->cleanup();
-    releaseAll(children);
 }
 
 // --- actions -----------------------------------------------------------------------------------
