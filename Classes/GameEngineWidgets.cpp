@@ -114,8 +114,9 @@ void GameEngine::initUiWidget() {
             guideImages[i]->setPosition(0, 0);
         } else {
             guideImages[i] = hiddenSprite("res/images/guide_" + n + ".png", layer, 20);
+            // The 1080 x 2160 layout sits 70 higher; the picture's banner follows it over the scores.
             if (guideImages[i])
-                guideImages[i]->setPosition(offsetX + 320, 568);
+                guideImages[i]->setPosition(offsetX + 320, frame == WidgetFrame::WideTall ? 638 : 568);
         }
     }
     if (!guideFinger) {

@@ -34,6 +34,7 @@ struct PictureCase {
     float tipY[3];
     float fingerLower[3];
     float fingerUpper[3];
+    float pictureY;  // centre of the plain lesson picture: its banner covers the score panel
 };
 
 class WidgetFrames : public WidgetsTest, public testing::WithParamInterface<PictureCase> {
@@ -55,7 +56,7 @@ TEST_P(WidgetFrames, PicturesFingerAndTipsAreMadeHiddenAtTheirPlaces) {
             EXPECT_EQ(picture->getContentSize(), vt::Size(640, 1386)) << "the tall picture";
         } else {
             EXPECT_EQ(picture->getAnchorPoint(), vt::Vec2(0.5f, 0.5f));
-            EXPECT_EQ(picture->getPosition(), vt::Vec2(320, 568));
+            EXPECT_EQ(picture->getPosition(), vt::Vec2(320, c.pictureY));
             EXPECT_EQ(picture->getContentSize(), vt::Size(640, 1136));
         }
         vt::Sprite* tip = engine->guideTips[i];
@@ -99,9 +100,9 @@ TEST_P(WidgetFrames, PicturesFingerAndTipsAreMadeHiddenAtTheirPlaces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, WidgetFrames,
-    testing::Values(PictureCase{{1125, 2436}, true, {736, 776, 738}, {280, 260, 275}, {698, 730, 778}},
-                    PictureCase{{1080, 2160}, false, {676, 716, 678}, {230, 210, 225}, {638, 670, 718}},
-                    PictureCase{{640, 1136}, false, {606, 646, 608}, {180, 160, 175}, {568, 600, 648}}));
+    testing::Values(PictureCase{{1125, 2436}, true, {736, 776, 738}, {280, 260, 275}, {698, 730, 778}, 0},
+                    PictureCase{{1080, 2160}, false, {676, 716, 678}, {230, 210, 225}, {638, 670, 718}, 638},
+                    PictureCase{{640, 1136}, false, {606, 646, 608}, {180, 160, 175}, {568, 600, 648}, 568}));
 
 TEST_F(WidgetsTest, LessonFourPointsTheFingerAtCellFortyFiveAndNothingElseIsShown) {
     engine->initGuide(3);
