@@ -95,7 +95,7 @@ long PlacementPlanner::judge(const Board& after, int lines, const Tray& tray, in
     }
     int filled = 0;
     for (int cell : after) filled += cell;
-    return -100000L * stranded + 1000L * lines - 60L * isolatedHoles(after) - 4L * raggedEdges(after) -
+    return -100000L * stranded + 1000L * lines * lines - 60L * isolatedHoles(after) - 4L * raggedEdges(after) -
            filled;
 }
 
