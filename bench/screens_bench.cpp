@@ -1,7 +1,8 @@
 // The play scene of the real game (GameApplication in the headless runtime, null renderer):
 // one frame with all 160 clearing-effect systems busy, and the heap allocations of a four-line
-// clear, counted by the replaced global operator new of this program. The goal for the clear is
-// none: everything a clear shows is made when the scene is set up.
+// clear, an idle frame and a frame of a drag, counted by the replaced global operator new of this
+// program. The goal for all of them is none: everything a clear shows is made when the scene is
+// set up, and an idle frame never calls malloc.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -90,6 +91,7 @@ public:
         return dynamic_cast<PlayScene*>(vt::Director::getInstance()->getRunningScene());
     }
     void frame() { runtime_->stepFrame(); }
+    vt::HeadlessRuntime& runtime() { return *runtime_; }
     vt::NullRenderer& renderer() { return *runtime_->getNullRenderer(); }
 
     bool allBusy() const {
@@ -232,6 +234,70 @@ void BM_FourLineClear(benchmark::State& state) {
     state.counters["busyAtEnd"] = double(bursts) / n;
 }
 BENCHMARK(BM_FourLineClear)->Unit(benchmark::kMillisecond);
+
+// Play with nothing happening: no touch, no effect running.
+void BM_IdlePlayFrame(benchmark::State& state) {
+    PlayWorld world;
+    if (!world.scene()) {
+        state.SkipWithError("the play scene did not start");
+        return;
+    }
+    for (int i = 0; i < 120 && !world.allIdle(); ++i) world.frame();
+    if (world.engine->getGameState() != GameEngine::Play) {
+        state.SkipWithError("the engine is not in Play");
+        return;
+    }
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = gAllocations.load();
+        world.frame();
+        allocations += gAllocations.load() - before;
+    }
+    state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
+}
+BENCHMARK(BM_IdlePlayFrame)->Unit(benchmark::kMicrosecond);
+
+// A tray piece held over the board: each iteration moves the finger and steps one frame (the
+// preview of where the piece would land follows it).
+void BM_DragFrame(benchmark::State& state) {
+    PlayWorld world;
+    if (!world.scene()) {
+        state.SkipWithError("the play scene did not start");
+        return;
+    }
+    for (int i = 0; i < 120 && !world.allIdle(); ++i) world.frame();
+    PlayCoreLayer* layer = world.engine->getLayer();
+    const vt::Vec2 start = world.engine->traySlotPosition(0);
+    world.runtime().touchDown(1, start);
+    world.frame();
+    // Up to the middle of the board; the lift keeps the piece above the finger.
+    const vt::Vec2 over = world.engine->cellCentre(3, 3);
+    for (int i = 1; i <= 20; ++i) {
+        world.runtime().touchMove(1, start + (over - start) * (float(i) / 20));
+        world.frame();
+    }
+    if (!layer->isDraggingPiece()) {
+        state.SkipWithError("no piece was picked up");
+        return;
+    }
+    std::uint64_t allocations = 0;
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth across two cells, so the preview changes now and then.
+        const float dx = float((step++ % 40) < 20 ? step % 20 : 20 - step % 20) * 3.0f;
+        const std::uint64_t before = gAllocations.load();
+        world.runtime().touchMove(1, over + vt::Vec2(dx, 0));
+        world.frame();
+        allocations += gAllocations.load() - before;
+    }
+    const bool stillDragging = layer->isDraggingPiece();
+    world.runtime().touchCancel(1, over);
+    world.frame();
+    if (!stillDragging)
+        state.SkipWithError("the drag ended early");
+    state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
+}
+BENCHMARK(BM_DragFrame)->Unit(benchmark::kMicrosecond);
 
 // The play scene's own part of a clear: one burst from the event's text, without the dispatch.
 void BM_BurstHandler(benchmark::State& state) {
