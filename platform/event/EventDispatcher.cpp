@@ -191,7 +191,8 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
     if (!node)
         return;
-    removeIf([node, recursive](const EventListener& l) { return l.node_ && isTarget(l.node_, node, recursive); });
+    removeIf(
+        [node, recursive](const EventListener& l) { return l.node_ && isTarget(l.node_, node, recursive); });
 }
 
 void EventDispatcher::removeAllEventListeners() {
@@ -226,8 +227,8 @@ bool EventDispatcher::hasEventListener(const std::string& listenerID) const {
 
 // --- ordering ----------------------------------------------------------------------------------
 
-void EventDispatcher::orderedListeners(EventListener::Type type, std::string_view listenerID, bool visibleOnly,
-                                       Listeners& out) const {
+void EventDispatcher::orderedListeners(EventListener::Type type, std::string_view listenerID,
+                                       bool visibleOnly, Listeners& out) const {
     out.clear();
     auto matches = [type, listenerID](const EventListener& l) {
         return l.getType() == type && l.getListenerID() == listenerID;

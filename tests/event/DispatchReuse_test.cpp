@@ -38,7 +38,8 @@ TEST_F(DispatchReuse, NestedCustomEventsKeepTheirOwnNameDataAndStop) {
 TEST_F(DispatchReuse, LongNamesAfterShortOnesAndBack) {
     const std::string longName(100, 'x');
     for (const std::string& name : {std::string("a"), longName, std::string("bb"), longName}) {
-        dispatcher().addCustomEventListener(name, [this](EventCustom* e) { calls.push_back(e->getEventName()); });
+        dispatcher().addCustomEventListener(name,
+                                            [this](EventCustom* e) { calls.push_back(e->getEventName()); });
         EXPECT_EQ(sendCustom(name), (Calls{name}));
         dispatcher().removeCustomEventListeners(name);
     }
@@ -49,7 +50,8 @@ TEST_F(DispatchReuse, ObserverReplacingItselfDuringItsCallFinishesSafely) {
     // A capture too big for the function's own storage, so a freed one would show.
     const std::string tag(64, 'o');
     dispatcher().setCustomEventObserver([this, seen, tag](const std::string& name, void*) {
-        dispatcher().setCustomEventObserver([seen](const std::string& later, void*) { seen->push_back("new:" + later); });
+        dispatcher().setCustomEventObserver(
+            [seen](const std::string& later, void*) { seen->push_back("new:" + later); });
         seen->push_back(tag.substr(0, 3) + ":" + name);
     });
     dispatcher().dispatchCustomEvent("one");
