@@ -89,7 +89,7 @@ void BlockUnit::initUnit(int colourIndex) {
         colourIndex = 1;
     // Loading the sheet resolves its path on disk; a cache that holds the frame holds the sheet.
     vt::SpriteFrameCache* cache = vt::SpriteFrameCache::getInstance();
-    if (!cache->getSpriteFrameByName(frameNames[colourIndex]))
+    if (!cache->hasSpriteFrame(frameNames[colourIndex]))
         cache->addSpriteFramesWithFile(BlockConfig::SPRITE_SHEET);
     colour = colourIndex;
     originalColour = colourIndex;

@@ -29,6 +29,8 @@ public:
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // nullptr when unknown; the first miss of each name is logged.
     SpriteFrame* getSpriteFrameByName(const std::string& name);
+    // Whether a frame of that name is cached; a probe, so a miss is not logged.
+    bool hasSpriteFrame(const std::string& name) const;
 
     void removeSpriteFrameByName(const std::string& name);
     // Forgets the frames of one sheet (and the sheet itself).

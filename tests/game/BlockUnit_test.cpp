@@ -113,6 +113,18 @@ TEST_F(CellTest, InitUnitMakesThreeSpritesInDrawingOrder) {
     EXPECT_NE(cell->crackSprite->getTexture(), nullptr);  // one of the six crack pictures
 }
 
+// A restored game makes cells before any scene has loaded the sheet: the cell loads it, and the
+// log names no frame as missing.
+TEST_F(CellTest, FirstCellLoadsTheSheetWithoutReportingAMissingFrame) {
+    vt::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    logLines.clear();
+    BlockUnit* cell = BlockUnit::create();
+    cell->initUnit(3);
+    EXPECT_EQ(cell->mainSprite->getSpriteFrame(), frame("block_3.png"));
+    for (const std::string& line : logLines)
+        EXPECT_EQ(line.find("no sprite frame"), std::string::npos) << line;
+}
+
 TEST_F(CellTest, ColourRules) {
     struct Case {
         int given;
