@@ -62,8 +62,11 @@ bool GameApplication::applicationDidFinishLaunching() {
 void GameApplication::chooseDesignResolution() {
     GLView* view = Director::getInstance()->getOpenGLView();
     Size frame = view->getFrameSize();
-    // Exact comparisons: only these two phone frames are laid out by width.
+    // Exact comparisons: these two phone frames are laid out by width.
     bool byWidth = (frame.width == 1125 && frame.height == 2436) || (frame.width == 1080 && frame.height == 2160);
+    // Any other frame taller than the design would lose the board's edges, the tray's third slot
+    // and the pause button under the fixed height: it is laid out by width too.
+    if (frame.width * DESIGN_RESOLUTION.height < frame.height * DESIGN_RESOLUTION.width) byWidth = true;
     view->setDesignResolutionSize(DESIGN_RESOLUTION.width, DESIGN_RESOLUTION.height,
                                   byWidth ? ResolutionPolicy::FIXED_WIDTH : ResolutionPolicy::FIXED_HEIGHT);
     Size chosen = frame.height > MEDIUM_RESOLUTION.height  ? LARGE_RESOLUTION

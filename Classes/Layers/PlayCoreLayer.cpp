@@ -1,5 +1,7 @@
 #include "Layers/PlayCoreLayer.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "Block.h"
@@ -39,6 +41,22 @@ bool isWideTallFrame() {
         return false;
     const vt::Size& f = view->getFrameSize();
     return f.width == 1080 && f.height == 2160;
+}
+
+// The tall frame has a layout of its own, drawn for its height.
+bool isTallLayoutFrame() {
+    vt::GLView* view = vt::Director::getInstance()->getOpenGLView();
+    if (!view)
+        return false;
+    const vt::Size& f = view->getFrameSize();
+    return f.width == 1125 && f.height == 2436;
+}
+
+// How much taller than the plain layout the visible area is (0 when it is not).
+float extraHeightForPlainLayout() {
+    if (isTallLayoutFrame())
+        return 0;
+    return std::max(0.0f, vt::Director::getInstance()->getVisibleSize().height - 1136);
 }
 
 }  // namespace
@@ -141,9 +159,15 @@ void PlayCoreLayer::alignFrameGroup(const std::string& name, vt::Node* node) {
     // follow so the pictures stay under the cells and pieces.
     float dy = 0;
     const bool wideTall = isWideTallFrame();
+    const float extraHeight = extraHeightForPlainLayout();
     if (name == "backgroundFrame") {
-        if (wideTall)
-            dy = (vt::Director::getInstance()->getVisibleSize().height - 1136) / 2;
+        // On screens taller than the plain layout the background is centred and grown to
+        // cover the whole visible height.
+        dy = extraHeight / 2;
+    } else if (name == "background_effect") {
+        if (extraHeight > 0)
+            node->setScale(node->getScale() * (1136 + extraHeight) / 1136);
+        return;
     } else if (name == "boardFrame" || name == "scoreFrame") {
         if (wideTall)
             dy = GameEngine::boardBaseY() - 348;

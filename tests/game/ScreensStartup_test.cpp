@@ -36,9 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, StartupPolicy,
     testing::Values(PolicyCase{{1125, 2436}, ResolutionPolicy::FIXED_WIDTH, 640, 0},
                     PolicyCase{{1080, 2160}, ResolutionPolicy::FIXED_WIDTH, 640, 0},
-                    PolicyCase{{1125, 2435}, ResolutionPolicy::FIXED_HEIGHT, 1136 * 1125 / 2435.0f, 0},
-                    PolicyCase{{1080, 2161}, ResolutionPolicy::FIXED_HEIGHT, 1136 * 1080 / 2161.0f, 0},
-                    PolicyCase{{1242, 2688}, ResolutionPolicy::FIXED_HEIGHT, 1136 * 1242 / 2688.0f, 0},
+                    // Other frames taller than the design keep the whole 640-unit width too, so
+                    // the board, the third tray slot and the pause button stay on screen.
+                    PolicyCase{{1125, 2435}, ResolutionPolicy::FIXED_WIDTH, 640, 0},
+                    PolicyCase{{1080, 2161}, ResolutionPolicy::FIXED_WIDTH, 640, 0},
+                    PolicyCase{{1242, 2688}, ResolutionPolicy::FIXED_WIDTH, 640, 0},
+                    PolicyCase{{1080, 2340}, ResolutionPolicy::FIXED_WIDTH, 640, 0},
+                    PolicyCase{{768, 1280}, ResolutionPolicy::FIXED_HEIGHT, 681.6f, 20.8f},
                     PolicyCase{{2436, 1125},
                                ResolutionPolicy::FIXED_HEIGHT,
                                1136 * 2436 / 1125.0f,
