@@ -16,6 +16,7 @@
 #include "bridge/JniBridge.h"
 #include "resource/FileUtils.h"
 #include "scene/Director.h"
+#include "render/Renderer.h"
 #include "scene/GLView.h"
 
 using namespace vt;
@@ -36,6 +37,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     }
     director->setAnimationInterval(1.0 / 60);
     chooseDesignResolution();
+    // Screens taller than a layout show this beyond its pictures: the night blue of the art.
+    if (Renderer* renderer = director->getRenderer()) renderer->setClearColor(Color4F{0.12f, 0.14f, 0.3f, 1.0f});
 
     Size visible = director->getVisibleSize();
     GameEngine::getInstance()->setOffsetX(visible.width > 640 ? (visible.width - 640) * 0.5f : 0.0f);

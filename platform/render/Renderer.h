@@ -43,6 +43,8 @@ public:
     virtual void beginFrame(Size framePixels, Vec2 visibleOrigin, Size visibleSize) = 0;
     virtual void drawQuads(const QuadCommand& command) = 0;
     virtual void endFrame() = 0;
+    // The colour of the frame where nothing is drawn; renderers that draw nothing ignore it.
+    virtual void setClearColor(Color4F) {}
 
     // Counters of the last finished frame, for benchmarks and tests.
     virtual std::size_t drawCallsLastFrame() const = 0;

@@ -37,7 +37,7 @@ public:
     // False when the default sprite program did not link (nothing can be drawn).
     bool isReady() const { return ready_; }
     // The colour beginFrame clears to (opaque black by default).
-    void setClearColor(Color4F color) { clearColor_ = color; }
+    void setClearColor(Color4F color) override { clearColor_ = color; }
 
     void beginFrame(Size framePixels, Vec2 visibleOrigin, Size visibleSize) override;
     void drawQuads(const QuadCommand& command) override;
