@@ -7,21 +7,18 @@
 #include <sstream>
 
 #include "AutoPlayer.h"
-#include "DefaultPaths.h"
 #include "EngineDump.h"
 #include "GameApplication.h"
 #include "GameEngine.h"
 #include "Monkey.h"
-#include "NetLogTool.h"
+#include "RuntimeSetup.h"
 #include "SceneName.h"
 #include "audio/AudioEngine.h"
 #include "audio/RecordingAudioEngine.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "base/Log.h"
-#include "base/Random.h"
 #include "bridge/HostCallbacks.h"
 #include "event/EventDispatcher.h"
-#include "java/DesktopHost.h"
 #include "java/JavaCaller.h"
 #include "java/UrlLauncher.h"
 #include "net/HttpClient.h"
@@ -79,7 +76,6 @@ int HeadlessDriver::run() {
         for (const std::string& error : script.errors) log("script: %s", error.c_str());
     }
 
-    if (options_.seed) Random::seed(*options_.seed);
     if (!prepareFiles()) {
         Log::setSink({});
         return 2;
@@ -154,22 +150,7 @@ bool HeadlessDriver::afterFrame() {
 }
 
 bool HeadlessDriver::prepareFiles() {
-    FileUtils* files = FileUtils::getInstance();
-    std::string resources = options_.resources.empty() ? defaultResourceRoot() : options_.resources;
-    if (!std::filesystem::is_directory(resources)) {
-        log("vantrel: the content folder %s does not exist", resources.c_str());
-        return false;
-    }
-    files->setResourceRoot(resources);
-    std::string data = options_.resolvedDataDir();
-    std::error_code ec;
-    std::filesystem::create_directories(data, ec);
-    if (!files->setWritablePath(data)) {
-        log("vantrel: cannot use %s as the data folder", data.c_str());
-        return false;
-    }
-    NetLogTool::setBaseUrl(options_.telemetryUrl);
-    if (options_.firstLaunch) DesktopHost::getInstance().setFirstLaunchOverride(true);
+    if (!prepareRuntime(options_)) return false;
     // A scripted press of the rate button must not open a browser on the machine running it.
     UrlLauncher::setProgram("");
     return true;
