@@ -41,7 +41,8 @@ void writeEngineDump(Trace::Writer& w) {
     w.Key("cells");
     w.StartArray();
     for (BlockUnit* cell : e->boardUnits) {
-        if (!cell || !nodesAlive) continue;
+        if (!cell || !nodesAlive)
+            continue;
         w.StartObject();
         w.Key("row"), w.Int(cell->row);
         w.Key("column"), w.Int(cell->col);
@@ -54,7 +55,8 @@ void writeEngineDump(Trace::Writer& w) {
     w.StartArray();
     for (int slot = 0; slot < GameEngine::TRAY_SLOTS; ++slot) {
         Block* piece = e->trayBlocks[slot];
-        if (!piece || !nodesAlive) continue;
+        if (!piece || !nodesAlive)
+            continue;
         w.StartObject();
         w.Key("slot"), w.Int(slot);
         w.Key("shape"), w.Int(piece->shape);
@@ -70,7 +72,8 @@ void writeEngineDump(Trace::Writer& w) {
     w.Key("labels");
     w.StartObject();
     for (auto [name, label] : {std::pair{"best", e->labelBestScore}, {"current", e->labelCurrentScore}}) {
-        if (!label || !nodesAlive) continue;
+        if (!label || !nodesAlive)
+            continue;
         w.Key(name);
         w.StartObject();
         vt::Vec2 centre = label->convertToWorldSpace(

@@ -16,16 +16,20 @@ std::string InvariantChecker::check() {
         int occupied = e->boardIndexes[i];
         BlockUnit* cell = e->boardUnits[i];
         std::string at = " at index " + std::to_string(i);
-        if (occupied != 0 && occupied != 1) return "boardIndexes holds " + std::to_string(occupied) + at;
+        if (occupied != 0 && occupied != 1)
+            return "boardIndexes holds " + std::to_string(occupied) + at;
         if ((occupied == 1) != (cell != nullptr)) {
             return occupied ? "an occupied entry has no cell" + at : "a cell lies on an empty entry" + at;
         }
-        if (occupied && e->previewIndexes[i] != 1) return "previewIndexes misses an occupied entry" + at;
-        if (!nodesAlive) continue;
+        if (occupied && e->previewIndexes[i] != 1)
+            return "previewIndexes misses an occupied entry" + at;
+        if (!nodesAlive)
+            continue;
         if (cell && cell->getBoardIndex() != i) {
             return "the cell" + at + " thinks it is at index " + std::to_string(cell->getBoardIndex());
         }
-        if (cell && cell->getParent() != e->layer) return "the cell" + at + " is not on the board layer";
+        if (cell && cell->getParent() != e->layer)
+            return "the cell" + at + " is not on the board layer";
     }
     for (int slot = 0; slot < GameEngine::TRAY_SLOTS; ++slot) {
         Block* piece = e->trayBlocks[slot];
@@ -43,7 +47,8 @@ std::string InvariantChecker::check() {
         return "";
     }
     if (e->_scoreBest < bestSeen) {
-        return "the best score went down from " + std::to_string(bestSeen) + " to " + std::to_string(e->_scoreBest);
+        return "the best score went down from " + std::to_string(bestSeen) + " to " +
+               std::to_string(e->_scoreBest);
     }
     bestSeen = e->_scoreBest;
     return "";

@@ -11,7 +11,8 @@
 #include "resource/FileUtils.h"
 
 bool prepareRuntime(const CommandLine& options) {
-    if (options.seed) vt::Random::seed(*options.seed);
+    if (options.seed)
+        vt::Random::seed(*options.seed);
     vt::FileUtils* files = vt::FileUtils::getInstance();
     std::string resources = options.resources.empty() ? defaultResourceRoot() : options.resources;
     if (!std::filesystem::is_directory(resources)) {
@@ -27,6 +28,7 @@ bool prepareRuntime(const CommandLine& options) {
         return false;
     }
     NetLogTool::setBaseUrl(options.telemetryUrl);
-    if (options.firstLaunch) vt::DesktopHost::getInstance().setFirstLaunchOverride(true);
+    if (options.firstLaunch)
+        vt::DesktopHost::getInstance().setFirstLaunchOverride(true);
     return true;
 }

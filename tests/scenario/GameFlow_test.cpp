@@ -15,13 +15,16 @@ std::vector<Cell> boardWithIsolatedHoles() {
     std::vector<Cell> cells;
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
-            if (c != r && c != (r + 4) % 8) cells.push_back({r, c, 1 + (r + c) % 7});
+            if (c != r && c != (r + 4) % 8)
+                cells.push_back({r, c, 1 + (r + c) % 7});
         }
     }
     return cells;
 }
 
-int frameOf(const rapidjson::Document* line) { return line ? (*line)["frame"].GetInt() : -1; }
+int frameOf(const rapidjson::Document* line) {
+    return line ? (*line)["frame"].GetInt() : -1;
+}
 
 TEST(GameFlow, FirstLaunchLoadsForAHundredFramesThenStartsTheTutorial) {
     ScenarioOptions options;
@@ -101,6 +104,57 @@ TEST(GameFlow, ABoardWhereNothingFitsEndsOnTheGameOverScreen) {
     EXPECT_EQ(frameOf(jingle) - frameOf(over), 30) << "half a second after the screen appears";
     EXPECT_NE(run.find("host", "method", "startOverAd"), nullptr);
     EXPECT_NE(run.find("save", "file", "game.json"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+std::string fmt(double v) {
+    return std::to_string(v);
+}
+
+TEST(GameFlow, GoingToTheBackgroundDuringADragSendsThePieceHomeAndSaves) {
+    ScenarioOptions options;
+    options.gameJson = savedGame(900, 340, {{0, 0, 4}}, {{0, 0, 5}});
+    ScenarioRun first = playScenario("frames 240\ndump\n", options);
+    ASSERT_EQ(first.exitCode, 0) << first.logs();
+    const rapidjson::Value* before = first.lastDump();
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ((*before)["tray"].Size(), 1u);
+    double x = (*before)["tray"][0]["x"].GetDouble(), y = (*before)["tray"][0]["y"].GetDouble();
+
+    // Lift the piece, carry it over the board, and leave the game while the finger is down.
+    ScenarioRun run =
+        playScenario("frames 240\ndown " + fmt(x) + " " + fmt(y) + "\nframes 3\nmove " + fmt(x) + " " +
+                         fmt(y + 250) + "\nframes 3\nbackground\nframes 5\nforeground\nframes 40\ndump\n",
+                     options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    EXPECT_NE(run.find("sound", "file", "res/sounds/block_up.mp3"), nullptr) << "the piece was lifted";
+    const rapidjson::Document* back = run.find("sound", "file", "res/sounds/block_back.mp3");
+    ASSERT_NE(back, nullptr) << "the piece flies home";
+    bool savedOnTheWayOut = false;
+    for (const rapidjson::Document* save : run.of("save"))
+        savedOnTheWayOut |= (*save)["frame"].GetInt() >= 246;
+    EXPECT_TRUE(savedOnTheWayOut) << "going to the background saves the game";
+    const rapidjson::Value* after = run.lastDump();
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ((*after)["tray"].Size(), 1u);
+    EXPECT_DOUBLE_EQ((*after)["tray"][0]["x"].GetDouble(), x);
+    EXPECT_DOUBLE_EQ((*after)["tray"][0]["y"].GetDouble(), y);
+    EXPECT_EQ((*after)["cells"].Size(), 1u) << "nothing was placed";
+
+    // The board takes the next touch: the same piece can be lifted again.
+    ScenarioRun again =
+        playScenario("frames 240\ndown " + fmt(x) + " " + fmt(y) + "\nframes 3\nmove " + fmt(x) + " " +
+                         fmt(y + 250) + "\nframes 3\nbackground\nframes 5\nforeground\nframes 40\n" +
+                         "down " + fmt(x) + " " + fmt(y) + "\nframes 3\nup " + fmt(x) + " " + fmt(y) + "\n",
+                     options);
+    ASSERT_EQ(again.exitCode, 0) << again.logs();
+    int lifts = 0;
+    for (const rapidjson::Document* s : again.of("sound"))
+        lifts += std::string((*s)["file"].GetString()) == "res/sounds/block_up.mp3";
+    EXPECT_EQ(lifts, 2);
 }
 
 }  // namespace

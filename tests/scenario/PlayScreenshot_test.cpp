@@ -39,7 +39,9 @@ private:
     vt::Image image_;
 };
 
-vt::Vec2 cellCentre(int row, int column) { return {21 + (column + 0.5f) * 74.5f, 348 + (row + 0.5f) * 74.5f}; }
+vt::Vec2 cellCentre(int row, int column) {
+    return {21 + (column + 0.5f) * 74.5f, 348 + (row + 0.5f) * 74.5f};
+}
 
 TEST(PlayScreenshot, BoardTrayAndScoresAreDrawnWhereThePlayerExpectsThem) {
     ScenarioOptions options;
@@ -50,12 +52,14 @@ TEST(PlayScreenshot, BoardTrayAndScoresAreDrawnWhereThePlayerExpectsThem) {
     std::string picture = freshFolder("shot") + "/play.png";
     ScenarioRun run = playScenario("frames 240\nscreenshot " + picture + "\ndump\n", options);
     ASSERT_EQ(run.exitCode, 0) << run.logs();
-    if (!std::filesystem::exists(picture)) GTEST_SKIP() << "no GL ES context on this machine:\n" << run.logs();
+    if (!std::filesystem::exists(picture))
+        GTEST_SKIP() << "no GL ES context on this machine:\n" << run.logs();
     Screenshot shot;
     ASSERT_TRUE(shot.load(picture));
 
     // Red, blue and green cells by their strongest channel; an empty cell is dark.
-    vt::Vec2 red = cellCentre(0, 0), blue = cellCentre(7, 7), green = cellCentre(3, 5), empty = cellCentre(4, 2);
+    vt::Vec2 red = cellCentre(0, 0), blue = cellCentre(7, 7), green = cellCentre(3, 5),
+             empty = cellCentre(4, 2);
     Rgb r = shot.at(red.x, red.y), b = shot.at(blue.x, blue.y), g = shot.at(green.x, green.y);
     Rgb e = shot.at(empty.x, empty.y);
     EXPECT_GT(r.r, r.g + 60) << "red cell";

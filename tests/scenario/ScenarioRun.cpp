@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 std::string freshFolder(const std::string& name) {
     static std::atomic<int> counter{0};
-    fs::path dir = fs::temp_directory_path() /
-                   ("vantrel-scenario-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + name);
+    fs::path dir = fs::temp_directory_path() / ("vantrel-scenario-" + std::to_string(getpid()) + "-" +
+                                                std::to_string(counter++) + "-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string();
@@ -24,15 +24,28 @@ ScenarioRun playScenario(const std::string& script, const ScenarioOptions& optio
     std::string work = freshFolder("run");
     run.dataDir = options.dataDir.empty() ? work + "/data" : options.dataDir;
     fs::create_directories(run.dataDir);
-    if (!options.gameJson.empty()) std::ofstream(run.dataDir + "/game.json") << options.gameJson;
+    if (!options.gameJson.empty())
+        std::ofstream(run.dataDir + "/game.json") << options.gameJson;
     std::string scriptPath = work + "/script.txt", tracePath = work + "/trace.jsonl";
     std::ofstream(scriptPath) << script;
 
-    std::vector<std::string> args = {VANTREL_EXECUTABLE, "--headless", "--check-invariants",
-                                     "--frame-size", options.frameSize, "--seed", std::to_string(options.seed),
-                                     "--data-dir", run.dataDir, "--resources", VANTREL_CONTENT_DIR,
-                                     "--script", scriptPath, "--trace", tracePath};
-    if (options.firstLaunch) args.push_back("--first-launch");
+    std::vector<std::string> args = {VANTREL_EXECUTABLE,
+                                     "--headless",
+                                     "--check-invariants",
+                                     "--frame-size",
+                                     options.frameSize,
+                                     "--seed",
+                                     std::to_string(options.seed),
+                                     "--data-dir",
+                                     run.dataDir,
+                                     "--resources",
+                                     VANTREL_CONTENT_DIR,
+                                     "--script",
+                                     scriptPath,
+                                     "--trace",
+                                     tracePath};
+    if (options.firstLaunch)
+        args.push_back("--first-launch");
     args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -55,7 +68,8 @@ ScenarioRun playScenario(const std::string& script, const ScenarioOptions& optio
     while (std::getline(trace, line)) {
         auto doc = std::make_unique<rapidjson::Document>();
         doc->Parse(line.c_str());
-        if (!doc->HasParseError() && doc->IsObject()) run.lines.push_back(std::move(doc));
+        if (!doc->HasParseError() && doc->IsObject())
+            run.lines.push_back(std::move(doc));
     }
     return run;
 }
@@ -63,15 +77,18 @@ ScenarioRun playScenario(const std::string& script, const ScenarioOptions& optio
 std::vector<const rapidjson::Document*> ScenarioRun::of(const std::string& type) const {
     std::vector<const rapidjson::Document*> out;
     for (const auto& l : lines) {
-        if ((*l)["type"].GetString() == type) out.push_back(l.get());
+        if ((*l)["type"].GetString() == type)
+            out.push_back(l.get());
     }
     return out;
 }
 
-const rapidjson::Document* ScenarioRun::find(const std::string& type, const char* key, const std::string& value) const {
+const rapidjson::Document* ScenarioRun::find(const std::string& type, const char* key,
+                                             const std::string& value) const {
     for (const rapidjson::Document* l : of(type)) {
         auto it = l->FindMember(key);
-        if (it != l->MemberEnd() && it->value.IsString() && it->value.GetString() == value) return l;
+        if (it != l->MemberEnd() && it->value.IsString() && it->value.GetString() == value)
+            return l;
     }
     return nullptr;
 }
@@ -87,28 +104,30 @@ std::string ScenarioRun::logs() const {
     return out;
 }
 
-std::string savedGame(int best, int score, const std::vector<SavedCell>& cells, const std::vector<SavedPiece>& tray,
-                      bool isNew) {
+std::string savedGame(int best, int score, const std::vector<SavedCell>& cells,
+                      const std::vector<SavedPiece>& tray, bool isNew) {
     std::string json = "{\"game\":{\"isNew\":" + std::string(isNew ? "true" : "false") +
                        ",\"isSaveGame\":true,\"mute\":false,\"_scoreBest\":" + std::to_string(best) +
-                       ",\"_score\":" + std::to_string(score) + ",\"_scoreCurrent\":" + std::to_string(score) +
+                       ",\"_score\":" + std::to_string(score) +
+                       ",\"_scoreCurrent\":" + std::to_string(score) +
                        ",\"_level\":0,\"isOver\":false},\"blocks\":[";
     for (std::size_t i = 0; i < tray.size(); ++i) {
         json += (i ? "," : "") + std::string("{\"index\":") + std::to_string(tray[i].slot) +
-                ",\"indexBlock\":" + std::to_string(tray[i].shape) + ",\"color\":" + std::to_string(tray[i].colour) + "}";
+                ",\"indexBlock\":" + std::to_string(tray[i].shape) +
+                ",\"color\":" + std::to_string(tray[i].colour) + "}";
     }
     json += "],\"indexes\":[";
     int occupied[64] = {};
     for (const SavedCell& c : cells) occupied[c.row * 8 + c.column] = 1;
     for (int i = 0; i < 64; ++i) {
-        json += (i ? "," : "") + std::string("{\"index\":") + std::to_string(i) + ",\"value\":" +
-                std::to_string(occupied[i]) + "}";
+        json += (i ? "," : "") + std::string("{\"index\":") + std::to_string(i) +
+                ",\"value\":" + std::to_string(occupied[i]) + "}";
     }
     json += "],\"boards\":[";
     for (std::size_t i = 0; i < cells.size(); ++i) {
         json += (i ? "," : "") + std::string("{\"color\":") + std::to_string(cells[i].colour) +
-                ",\"row\":" + std::to_string(cells[i].row) + ",\"column\":" + std::to_string(cells[i].column) + "}";
+                ",\"row\":" + std::to_string(cells[i].row) +
+                ",\"column\":" + std::to_string(cells[i].column) + "}";
     }
     return json + "]}";
 }
-

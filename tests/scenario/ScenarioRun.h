@@ -44,8 +44,8 @@ struct SavedCell {
 struct SavedPiece {
     int slot, shape, colour;
 };
-std::string savedGame(int best, int score, const std::vector<SavedCell>& cells, const std::vector<SavedPiece>& tray,
-                      bool isNew = false);
+std::string savedGame(int best, int score, const std::vector<SavedCell>& cells,
+                      const std::vector<SavedPiece>& tray, bool isNew = false);
 
 // A fresh, empty folder under the system's temporary folder.
 std::string freshFolder(const std::string& name);
