@@ -4,6 +4,7 @@
 
 #include "GameEngine.h"
 #include "GameUtil.h"
+#include "Layers/LayoutPlacement.h"
 #include "Layers/PlayBaseLayer.h"
 #include "PlayScene.h"
 #include "audio/AudioEngine.h"
@@ -48,6 +49,7 @@ bool LoadingScene::init() {
     // The splash layout and its opening timeline.
     const char* layout = isTallFrame() ? "res/ccbi/loadingLayer_x.ccbi" : "res/ccbi/loadingLayer.ccbi";
     splashLayer = dynamic_cast<PlayBaseLayer*>(GameUtil::getInstance()->getNodeFromCCB(layout, nullptr));
+    centreOnVisibleWidth(splashLayer);
     if (splashLayer) {
         addChild(splashLayer, 0);
         splashLayer->startAnimation("in", nullptr);

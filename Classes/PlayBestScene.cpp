@@ -2,6 +2,7 @@
 
 #include "GameEngine.h"
 #include "GameUtil.h"
+#include "Layers/LayoutPlacement.h"
 #include "Layers/PlayBestLayer.h"
 #include "Layers/ResultScreen.h"
 #include "audio/AudioEngine.h"
@@ -25,6 +26,7 @@ bool PlayBestScene::init() {
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
     const char* file = ResultScreen::isTallFrame() ? "res/ccbi/bestLayer_x.ccbi" : "res/ccbi/bestLayer.ccbi";
     layer = dynamic_cast<PlayBestLayer*>(GameUtil::getInstance()->getNodeFromCCB(file, nullptr));
+    centreOnVisibleWidth(layer);
     if (!layer) {
         log("PlayBestScene: %s did not give a new-best layer", file);
         layer = PlayBestLayer::create();

@@ -7,6 +7,7 @@
 
 #include "GameEngine.h"
 #include "GameUtil.h"
+#include "Layers/LayoutPlacement.h"
 #include "Layers/PlayCoreLayer.h"
 #include "Layers/PlayMenuLayer.h"
 #include "Layers/PlayRateLayer.h"
@@ -291,6 +292,7 @@ void PlayScene::showRateLayer() {
     const char* layout =
         frameClass() == FrameClass::Tall ? "res/ccbi/rateLayer_x.ccbi" : "res/ccbi/rateLayer.ccbi";
     rateLayer = dynamic_cast<PlayRateLayer*>(GameUtil::getInstance()->getNodeFromCCB(layout, nullptr));
+    centreOnVisibleWidth(rateLayer);
     if (!rateLayer) {
         log("PlayScene: %s did not give a rate prompt", layout);
         return;
