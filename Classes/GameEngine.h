@@ -272,6 +272,7 @@ private:
     Block* makeHintPiece(int slot, int shape, int colour);
     BlockUnit* makeBoardCell(int row, int column, int colour);
     void placeBoardCell(int index, BlockUnit* cell);
+    void reconcileOccupancyWithCells();
 
     // Nodes built while no layer owns them (the loader's pieces and cells).
     std::vector<vt::RefPtr<vt::Node>> detachedNodes;

@@ -291,5 +291,24 @@ bool GameEngine::applyGameConfig(const std::string& text) {
             keepUntilAttached(boardUnits[index]);
         }
     }
+    reconcileOccupancyWithCells();
     return true;
+}
+
+void GameEngine::reconcileOccupancyWithCells() {
+    // Occupancy and cells are stored apart. Where a damaged file lets them disagree, the cells
+    // (what the player sees) win: no invisible cell blocks the board, no cell lies on a free entry.
+    int mended = 0;
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        const int occupied = boardUnits[i] ? 1 : 0;
+        if (boardIndexes[i] != occupied) {
+            boardIndexes[i] = occupied;
+            previewIndexes[i] = occupied;
+            ++mended;
+        }
+    }
+    if (mended) {
+        vt::log("GameEngine::loadGameConfig: occupancy and cells disagreed at %d places; the cells were kept",
+                mended);
+    }
 }

@@ -233,15 +233,34 @@ TEST_F(SaveTest, OutOfRangeEntriesAreSkipped) {
     EXPECT_EQ(engine->trayBlocks[2]->colour, 1);
     EXPECT_EQ(engine->boardIndexes[9], 0);
     EXPECT_EQ(engine->boardIndexes[10], 1);
-    EXPECT_EQ(engine->boardIndexes[0], 1);  // an entry without "index" means index 0
+    // An entry without "index" means index 0, but no cell lies there: occupancy follows the
+    // cells, so no invisible cell blocks the board.
+    EXPECT_EQ(engine->boardIndexes[0], 0);
     int cells = 0;
     for (BlockUnit* u : engine->boardUnits) cells += u != nullptr;
     EXPECT_EQ(cells, 1);
     EXPECT_NE(engine->boardUnits[10], nullptr);
-    // An "indexes" entry without "value" empties that cell.
+    // An "indexes" entry without "value" would empty an entry that still holds a cell: the cell
+    // is kept and so is its occupancy.
     engine->applyGameConfig(R"({"indexes":[{"index":10}]})");
-    EXPECT_EQ(engine->boardIndexes[10], 0);
-    EXPECT_EQ(engine->previewIndexes[10], 0);
+    EXPECT_EQ(engine->boardIndexes[10], 1);
+    EXPECT_EQ(engine->previewIndexes[10], 1);
+}
+
+TEST_F(SaveTest, OccupancyAndCellsThatDisagreeAreMendedInFavourOfTheCells) {
+    freshEngine();
+    // Index 5 says occupied with no cell; the cell at row 2, column 3 (index 19) says free.
+    std::string indexes;
+    for (int i = 0; i < 64; ++i) {
+        indexes += (i ? "," : "") + std::string("{\"index\":") + std::to_string(i) +
+                   ",\"value\":" + (i == 5 ? "1" : "0") + "}";
+    }
+    engine->applyGameConfig(R"({"indexes":[)" + indexes + R"(],"boards":[{"color":4,"row":2,"column":3}]})");
+    EXPECT_EQ(engine->boardIndexes[5], 0);
+    EXPECT_EQ(engine->previewIndexes[5], 0);
+    EXPECT_EQ(engine->boardIndexes[19], 1);
+    EXPECT_EQ(engine->previewIndexes[19], 1);
+    ASSERT_NE(engine->boardUnits[19], nullptr);
 }
 
 TEST_F(SaveTest, SecondEntryForACellReplacesTheFirstWithoutLeaking) {
