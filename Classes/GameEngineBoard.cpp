@@ -16,6 +16,24 @@
 #include "base/Log.h"
 #include "scene/Sprite.h"
 
+namespace {
+// The clearing state that follows a lesson's state; None outside the lessons.
+GameEngine::State lessonClearState(int state) {
+    switch (state) {
+        case GameEngine::Guide1:
+            return GameEngine::Guide1Elimination;
+        case GameEngine::Guide2:
+            return GameEngine::Guide2Elimination;
+        case GameEngine::Guide3:
+            return GameEngine::Guide3Elimination;
+        case GameEngine::Guide3_2:
+            return GameEngine::Guide3_2Elimination;
+        default:
+            return GameEngine::None;
+    }
+}
+}  // namespace
+
 int GameEngine::getBoardIndex(vt::Vec2 point) {
     for (int i = 0; i < BOARD_CELLS; ++i) {
         if (boardRects[i].containsPoint(point))
@@ -115,23 +133,8 @@ bool GameEngine::dropBlock(int index, Block* piece) {
     }
 
     if (checkElimination(index, piece)) {
-        switch (state) {
-            case Guide1:
-                changeToState(Guide1Elimination);
-                break;
-            case Guide2:
-                changeToState(Guide2Elimination);
-                break;
-            case Guide3:
-                changeToState(Guide3Elimination);
-                break;
-            case Guide3_2:
-                changeToState(Guide3_2Elimination);
-                break;
-            default:
-                changeToState(Elimination);
-                break;
-        }
+        const State lessonClear = lessonClearState(state);
+        changeToState(lessonClear != None ? lessonClear : Elimination);
     } else {
         if (!trayBlocks[0] && !trayBlocks[1] && !trayBlocks[2])
             changeToState(NewBlock);
@@ -261,6 +264,7 @@ void GameEngine::cancelCheckIfElimination() {
 }
 
 namespace {
+
 void showShadow(BlockUnit* shadow, bool visible) {
     if (shadow && shadow->mainSprite)
         shadow->mainSprite->setOpacity(visible ? 100 : 0);
@@ -319,22 +323,8 @@ bool GameEngine::dropBlockUnit(int index, BlockUnit* cell) {
         lastUnitColumn = index % 8;
         dlCheck();
         playEffect("res/sounds/block_down.mp3");
-        switch (state) {
-            case Guide1:
-                changeToState(Guide1Elimination);
-                break;
-            case Guide2:
-                changeToState(Guide2Elimination);
-                break;
-            case Guide3:
-                changeToState(Guide3Elimination);
-                break;
-            case Guide3_2:
-                changeToState(Guide3_2Elimination);
-                break;
-            default:
-                break;
-        }
+        if (const State lessonClear = lessonClearState(state); lessonClear != None)
+            changeToState(lessonClear);
         saveGameConfig();
     } else if (cell->pickIndex >= 0 && cell->pickIndex < BOARD_CELLS && !boardUnits[cell->pickIndex]) {
         // Back where it was lifted from, with that cell's row and column.
