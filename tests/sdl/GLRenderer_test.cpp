@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "OffscreenFixture.h"
-#include "backends/sdl/GLScreenshot.h"
+#include "backends/gles2/GLScreenshot.h"
 #include "particle/ParticleSystem.h"
 #include "render/GLProgram.h"
 #include "render/GLProgramState.h"

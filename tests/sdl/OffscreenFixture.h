@@ -14,7 +14,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "backends/sdl/GLRenderer.h"
+#include "backends/gles2/GLRenderer.h"
 #include "backends/sdl/OffscreenGL.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"

@@ -1,8 +1,8 @@
 #include "backends/sdl/OffscreenGL.h"
 
-#include "backends/sdl/GLFrameBuffer.h"
-#include "backends/sdl/GLRenderer.h"
-#include "backends/sdl/GLScreenshot.h"
+#include "backends/gles2/GLFrameBuffer.h"
+#include "backends/gles2/GLRenderer.h"
+#include "backends/gles2/GLScreenshot.h"
 #include "backends/sdl/SdlGLWindow.h"
 #include "base/Log.h"
 

@@ -7,9 +7,9 @@
 
 #include "app/Application.h"
 #include "audio/AudioEngine.h"
-#include "backends/sdl/GLFrameBuffer.h"
-#include "backends/sdl/GLRenderer.h"
-#include "backends/sdl/GLScreenshot.h"
+#include "backends/gles2/GLFrameBuffer.h"
+#include "backends/gles2/GLRenderer.h"
+#include "backends/gles2/GLScreenshot.h"
 #include "backends/sdl/SdlAudioEngine.h"
 #include "backends/sdl/SdlEventRouter.h"
 #include "backends/sdl/SdlGLWindow.h"

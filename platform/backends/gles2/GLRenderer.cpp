@@ -1,9 +1,9 @@
-#include "backends/sdl/GLRenderer.h"
+#include "backends/gles2/GLRenderer.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#include "backends/sdl/GLShaderBackend.h"
+#include "backends/gles2/GLShaderBackend.h"
 #include "base/Log.h"
 #include "render/GLProgram.h"
 #include "render/GLProgramState.h"

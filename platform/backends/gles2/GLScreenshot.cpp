@@ -1,4 +1,4 @@
-#include "backends/sdl/GLScreenshot.h"
+#include "backends/gles2/GLScreenshot.h"
 
 #include <GLES2/gl2.h>
 

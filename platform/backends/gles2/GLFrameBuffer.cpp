@@ -1,4 +1,4 @@
-#include "backends/sdl/GLFrameBuffer.h"
+#include "backends/gles2/GLFrameBuffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "backends/sdl/GLShaderBackend.h"
+#include "backends/gles2/GLShaderBackend.h"
 
 #include <vector>
 
