@@ -8,6 +8,7 @@
 #include "BlockConfig.h"
 #include "GameEngine.h"
 #include "Layers/PlayCoreLayer.h"
+#include "Timing.h"
 #include "action/ActionInterval.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -193,19 +194,19 @@ void BlockUnit::updateStateElimination(float dt) {
         return;
     eliminationElapsed += dt;
 
-    if (!(eliminationElapsed > crackDelay))
+    if (!Timing::isPast(eliminationElapsed, crackDelay))
         return;
     if (crackSprite)
         crackSprite->setVisible(true);
 
-    if (!(eliminationElapsed > eliminationDelay + eliminationStep))
+    if (!Timing::isPast(eliminationElapsed, eliminationDelay + eliminationStep))
         return;
     if (shrinkStarted == 0) {
         runAction(vt::ScaleTo::create(shrinkTime, kShrinkScale));
         shrinkStarted = 1.0f;
     }
 
-    if (!(eliminationElapsed > eliminationDelay + eliminationStep + shrinkTime))
+    if (!Timing::isPast(eliminationElapsed, eliminationDelay + eliminationStep + shrinkTime))
         return;
     announceElimination();
     setVisible(false);
@@ -245,7 +246,7 @@ void BlockUnit::enterStateWipe() {
 
 void BlockUnit::updateStateWipe(float dt) {
     wipeTimer += dt;
-    if (wipeTimer > kWipeDuration)
+    if (Timing::isPast(wipeTimer, kWipeDuration))
         changeToState(Normal);
 }
 
@@ -269,7 +270,7 @@ void BlockUnit::enterStateOver() {
 
 void BlockUnit::updateStateOver(float dt) {
     overTimer += dt;
-    if (overTimer > kOverDuration)
+    if (Timing::isPast(overTimer, kOverDuration))
         changeToState(None);
 }
 
@@ -315,7 +316,7 @@ void BlockUnit::newUpdate(float dt) {
     if (!removalArmed || removalDone)
         return;
     eliminationElapsed += dt;
-    if (!(eliminationElapsed > crackDelay))
+    if (!Timing::isPast(eliminationElapsed, crackDelay))
         return;
 
     vt::log("_eliminationCurrent > _eliminationCrackDelay ... ");

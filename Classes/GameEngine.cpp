@@ -7,6 +7,7 @@
 #include "BlockConfig.h"
 #include "BlockUnit.h"
 #include "Layers/PlayCoreLayer.h"
+#include "Timing.h"
 #include "action/FadeIn.h"
 #include "action/FadeOut.h"
 #include "action/MoveBy.h"
@@ -222,7 +223,7 @@ void GameEngine::changeToState(State s) {
 void GameEngine::doUpdate(float dt) {
     // Idle shine: compared before dt is added, so it fires the frame after 5 s have passed.
     if (idleWipeOn) {
-        if (idleWipeTime <= 5) {
+        if (!Timing::isPast(idleWipeTime, 5)) {
             idleWipeTime += dt;
         } else {
             idleWipeTime = 0;
@@ -308,7 +309,7 @@ void GameEngine::updateStateElimination(float dt) {
     stepCells(dt);
     updateScore(dt);
     stateTime.elimination += dt;
-    if (stateTime.elimination > _maxEliminationDelay) {
+    if (Timing::isPast(stateTime.elimination, _maxEliminationDelay)) {
         changeToState(Play);
         _maxEliminationDelay = 0;
     }
@@ -334,7 +335,7 @@ void GameEngine::enterStateNewBlock() {
 void GameEngine::updateStateNewBlock(float dt) {
     updateScore(dt);
     stateTime.newBlock += dt;
-    if (stateTime.newBlock > 0.3f)
+    if (Timing::isPast(stateTime.newBlock, 0.3f))
         changeToState(Play);
 }
 
@@ -359,7 +360,7 @@ void GameEngine::enterStateCannotDrop() {
 
 void GameEngine::updateStateCannotDrop(float dt) {
     stateTime.cannotDrop += dt;
-    if (stateTime.cannotDrop > 2)
+    if (Timing::isPast(stateTime.cannotDrop, 2))
         changeToState(Over);
 }
 

@@ -3,6 +3,7 @@
 
 #include "BlockUnit.h"
 #include "Layers/PlayCoreLayer.h"
+#include "Timing.h"
 #include "action/FadeIn.h"
 #include "action/FadeOut.h"
 #include "action/MoveBy.h"
@@ -59,9 +60,10 @@ void GameEngine::updateBuffer(float dt) {
     if (!bufferOn || state < Play || !layer)
         return;
     bufferTime -= dt;
-    power = static_cast<int>(bufferTime / 20 * 100);
+    // Whole percent, with the timer's drift allowed: 19.8 s left is 99 %, not 98 %.
+    power = static_cast<int>((bufferTime + Timing::TOLERANCE) / 20 * 100);
     setMeterPercentage(static_cast<float>(power));
-    if (bufferTime > 0)
+    if (!Timing::hasRunOut(bufferTime))
         return;
 
     if (!mute) {

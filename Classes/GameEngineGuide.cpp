@@ -4,6 +4,7 @@
 #include "Block.h"
 #include "BlockUnit.h"
 #include "Layers/PlayCoreLayer.h"
+#include "Timing.h"
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
 #include "scene/Label.h"
@@ -87,7 +88,7 @@ void GameEngine::updateStateGuide1Elimination(float dt) {
     stepCells(dt);
     updateScore(dt);
     stateTime.guide1Elimination += dt;
-    if (stateTime.guide1Elimination > 1)
+    if (Timing::isPast(stateTime.guide1Elimination, 1))
         changeToState(Guide2);
 }
 
@@ -95,7 +96,7 @@ void GameEngine::updateStateGuide2Elimination(float dt) {
     stepCells(dt);
     updateScore(dt);
     stateTime.guide2Elimination += dt;
-    if (stateTime.guide2Elimination > 1)
+    if (Timing::isPast(stateTime.guide2Elimination, 1))
         changeToState(Guide3);
 }
 
@@ -103,7 +104,7 @@ void GameEngine::updateStateGuide3Elimination(float dt) {
     stepCells(dt, 0, 48);
     updateScore(dt);
     stateTime.guide3Elimination += dt;
-    if (stateTime.guide3Elimination > 0.5f)
+    if (Timing::isPast(stateTime.guide3Elimination, 0.5f))
         changeToState(Guide3_2);
 }
 
@@ -111,7 +112,7 @@ void GameEngine::updateStateGuide3_2Elimination(float dt) {
     stepCells(dt);
     updateScore(dt);
     stateTime.guide3Elimination += dt;
-    if (stateTime.guide3Elimination > 0.5f)
+    if (Timing::isPast(stateTime.guide3Elimination, 0.5f))
         changeToState(Play);
 }
 

@@ -284,6 +284,23 @@ TEST_F(CellTest, ClearedRowBreaksUpInAWaveFromTheDropColumn) {
     EXPECT_EQ(eliminations.size(), 8u);  // once each
 }
 
+// At 60 Hz the shrink mark of the cell where the piece landed (0.05 s) is exactly three frames:
+// it shrinks in the fourth, and vanishes in the fifth (past 0.07 s).
+TEST_F(CellTest, AtSixtyHertzTheLandingCellShrinksInTheFourthFrame) {
+    BlockUnit* cell = boardCell(2, 3);
+    cell->eliminationArmed = true;
+    cell->calcEliminationDelay2(true, 19, nullptr);
+    cell->changeToState(BlockUnit::Elimination);
+    const float dt = 1.0f / 60.0f;
+    for (int n = 0; n < 3; ++n) cell->doUpdate(dt);
+    EXPECT_EQ(cell->shrinkStarted, 0.0f);
+    cell->doUpdate(dt);
+    EXPECT_EQ(cell->shrinkStarted, 1.0f);
+    EXPECT_TRUE(eliminations.empty());
+    cell->doUpdate(dt);
+    EXPECT_EQ(eliminations.size(), 1u);
+}
+
 TEST_F(CellTest, ShrinkScalesTheCellDown) {
     BlockUnit* cell = boardCell(4, 4);
     cell->eliminationArmed = true;

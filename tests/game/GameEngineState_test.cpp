@@ -124,5 +124,72 @@ TEST_F(StateTest, FirstStartOfASavedGameContinuesIt) {
     EXPECT_TRUE(tablesAgree());
 }
 
+// Each timed state ends in the first 60 Hz frame whose time is strictly past its mark; marks that
+// are whole frames (0.3 s, 0.5 s, 1 s, 2 s, 20 s) must not be passed a frame early or late.
+struct DurationCase {
+    const char* name;
+    int state;      // entered with changeToState
+    int next;       // the state it moves on to (Play with an empty tray goes on to NewBlock)
+    int lastFrame;  // the frame in which it does
+};
+
+class Durations : public StateTest, public testing::WithParamInterface<DurationCase> {};
+
+TEST_P(Durations, EndOnTheFrameAfterTheirMark) {
+    const DurationCase& c = GetParam();
+    putCell(0);
+    engine->state = c.state == GameEngine::CannotDrop ? GameEngine::Play : GameEngine::None;
+    engine->changeToState(static_cast<GameEngine::State>(c.state));
+    ASSERT_EQ(engine->getGameState(), c.state);
+    int n = 0;
+    while (engine->getGameState() == c.state && n < 400) {
+        frame();
+        ++n;
+    }
+    EXPECT_EQ(engine->getGameState(), c.next);
+    EXPECT_EQ(n, c.lastFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, Durations,
+    testing::Values(DurationCase{"NewBlock", GameEngine::NewBlock, GameEngine::Play, 19},
+                    DurationCase{"Lesson1Clear", GameEngine::Guide1Elimination, GameEngine::Guide2, 61},
+                    DurationCase{"Lesson2Clear", GameEngine::Guide2Elimination, GameEngine::Guide3, 61},
+                    DurationCase{"Lesson3Clear", GameEngine::Guide3Elimination, GameEngine::Guide3_2, 31},
+                    DurationCase{"Lesson4Clear", GameEngine::Guide3_2Elimination, GameEngine::NewBlock, 31},
+                    DurationCase{"CannotDrop", GameEngine::CannotDrop, GameEngine::Over, 121}),
+    [](const testing::TestParamInfo<DurationCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StateTest, TheBufferRunsOutInTheTwelveHundredthFrameAndDrainsByWholePercent) {
+    enterPlay();
+    engine->addPower(100);
+    std::vector<int> shown;
+    int n = 0;
+    while (engine->bufferOn && n < 1300) {
+        frame();
+        ++n;
+        shown.push_back(engine->power);
+    }
+    EXPECT_EQ(n, 1200);
+    // 20 s less twelve frames is exactly 99 % left.
+    ASSERT_GT(shown.size(), 13u);
+    EXPECT_EQ(shown[10], 99);
+    EXPECT_EQ(shown[11], 99);
+    EXPECT_EQ(shown[12], 98);
+}
+
+TEST_F(StateTest, IdleShineAtSixtyHertzFiresInFrameThreeHundredAndTwo) {
+    enterPlay();
+    trayPiece(0, 0);
+    putCell(0);
+    engine->idleWipeOn = true;
+    engine->idleWipeTime = 0;
+    // 300 frames bring the timer to 5 s, the 301st passes it, the 302nd fires.
+    frames(301);
+    EXPECT_EQ(engine->boardUnits[0]->getState(), BlockUnit::Normal);
+    frame();
+    EXPECT_EQ(engine->boardUnits[0]->getState(), BlockUnit::Wipe);
+}
+
 }  // namespace
 }  // namespace enginetest
