@@ -101,6 +101,9 @@ public:
 
     // --- power buffer -----------------------------------------------------------------------
     void addPower(int amount);
+    // Sound effects off or on. Turning them off stops every effect playing (the buffer's loop
+    // among them); turning them on while the buffer runs starts its loop again.
+    void setMute(bool muted);
     void updateBuffer(float dt);
     vt::Action* getActionFloat();
 

@@ -55,6 +55,17 @@ void GameEngine::addPower(int amount) {
     }
 }
 
+void GameEngine::setMute(bool muted) {
+    if (muted == mute)
+        return;
+    mute = muted;
+    if (mute) {
+        vt::AudioEngine::getInstance()->stopAllEffects();
+    } else if (bufferOn) {
+        playBufferSound("res/sounds/buffer_middle.mp3", true);
+    }
+}
+
 void GameEngine::updateBuffer(float dt) {
     // The tutorial's buffer does not count down.
     if (!bufferOn || state < Play || !layer)

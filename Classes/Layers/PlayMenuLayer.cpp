@@ -139,9 +139,11 @@ void PlayMenuLayer::onReplay() {
 void PlayMenuLayer::onSound() {
     GameEngine* engine = GameEngine::getInstance();
     AudioEngine* audio = AudioEngine::getInstance();
-    if (!engine->mute)
+    const bool muting = !engine->mute;
+    // Muting silences every effect at once (a looping one too); its click is heard after that.
+    engine->setMute(muting);
+    if (muting)
         playEffect("res/sounds/button.mp3");
-    engine->mute = !engine->mute;
     showSoundState();
     if (engine->mute) {
         audio->pauseBackgroundMusic();

@@ -97,8 +97,8 @@ TEST_F(BufferTest, EndsAfterTwentySecondsOfPlayFrames) {
 
 TEST_F(BufferTest, CountsDownFromPlayToOverOnly) {
     const std::pair<int, bool> cases[] = {
-        {GameEngine::Guide1, false},     {GameEngine::Guide3_2, false}, {GameEngine::Guide3Elimination, false},
-        {GameEngine::NewBlock, true},    {GameEngine::Over, true},
+        {GameEngine::Guide1, false},  {GameEngine::Guide3_2, false}, {GameEngine::Guide3Elimination, false},
+        {GameEngine::NewBlock, true}, {GameEngine::Over, true},
     };
     for (auto [state, counts] : cases) {
         SCOPED_TRACE(state);
@@ -132,6 +132,35 @@ TEST_F(BufferTest, MutedBufferIsSilentButStillWobbles) {
     EXPECT_FALSE(engine->bufferOn);
     EXPECT_TRUE(audio().requests().empty());
     EXPECT_EQ(engine->boardUnits[3]->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(BufferTest, MutingStopsEveryEffectAndUnmutingDuringTheBufferResumesItsLoop) {
+    enterPlay();
+    trayPiece(0, 0);
+    putCell(3);
+    engine->addPower(100);
+    audio().clear();
+    engine->setMute(true);
+    ASSERT_EQ(audio().requests().size(), 1u);
+    EXPECT_EQ(audio().requests()[0].kind, vt::RecordingAudioEngine::Request::Kind::STOP_ALL_EFFECTS);
+    frames(60);
+    EXPECT_TRUE(effects().empty()) << "nothing plays while muted";
+    engine->setMute(false);
+    ASSERT_EQ(effects(), std::vector<std::string>{"res/sounds/buffer_middle.mp3"});
+    const auto* loop = lastEffect("res/sounds/buffer_middle.mp3");
+    EXPECT_TRUE(loop->loop);
+    EXPECT_EQ(loop->pan, 0.0f);
+    // Asking for what already holds does nothing.
+    audio().clear();
+    engine->setMute(false);
+    EXPECT_TRUE(audio().requests().empty());
+    // With the buffer over, sound on brings back no loop.
+    frames(1200);
+    ASSERT_FALSE(engine->bufferOn);
+    engine->setMute(true);
+    audio().clear();
+    engine->setMute(false);
+    EXPECT_TRUE(audio().requests().empty());
 }
 
 TEST_F(BufferTest, SingleCellMoveWithPreviewAndReturn) {

@@ -114,6 +114,45 @@ TEST_F(MenuTest, SoundOnStartsTheMusicWhenNoneWasPlaying) {
     EXPECT_TRUE(runtime->getAudio().isBackgroundMusicPlaying());
 }
 
+TEST_F(MenuTest, SoundOffDuringTheBufferStopsItsLoopSoundOnStartsItAgain) {
+    start({640, 1136}, freshGame());
+    scene = reachPlay();
+    ASSERT_NE(scene, nullptr);
+    GameEngine* engine = GameEngine::getInstance();
+    engine->addPower(100);
+    ASSERT_TRUE(engine->bufferOn);
+    // Whether the looping buffer sound is playing: asked after the last stop of all effects.
+    auto loopPlaying = [this] {
+        bool playing = false;
+        for (const auto& r : runtime->getAudio().requests()) {
+            if (r.kind == Kind::STOP_ALL_EFFECTS)
+                playing = false;
+            if (r.kind == Kind::PLAY_EFFECT && r.file == "res/sounds/buffer_middle.mp3" && r.loop)
+                playing = true;
+        }
+        return playing;
+    };
+    ASSERT_TRUE(loopPlaying());
+
+    open();
+    sounds.clear();
+    tap(soundPoint);
+    ASSERT_TRUE(engine->mute);
+    EXPECT_FALSE(loopPlaying()) << "muting silences the buffer's loop at once";
+    EXPECT_EQ(played("res/sounds/button.mp3"), 1) << "the click is still heard";
+    frames(60);
+    EXPECT_FALSE(loopPlaying());
+
+    open();
+    tap(soundPoint);
+    ASSERT_FALSE(engine->mute);
+    ASSERT_TRUE(engine->bufferOn);
+    EXPECT_TRUE(loopPlaying()) << "the buffer still runs: its loop is heard again";
+    // The buffer's end stops the loop as usual.
+    ASSERT_TRUE(stepUntil([engine] { return !engine->bufferOn; }, 1300));
+    EXPECT_FALSE(loopPlaying());
+}
+
 TEST_F(MenuTest, ReplayRestartsInTheSameSceneWithoutResultScreens) {
     start({640, 1136}, freshGame());
     scene = reachPlay();
