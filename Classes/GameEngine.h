@@ -261,6 +261,8 @@ private:
     void playEffect(const char* file);
     void dispatchEvent(const char* name, void* userData);
     bool pieceFitsAt(int index, const Block* piece) const;
+    // Every board cell shows its own colour again (ends a single-cell move's preview).
+    void showOwnColours();
     void armLine(bool alongRow, int line, int dropIndex, Block* piece);
     void setMeterPercentage(float percent);
     void writeScoreLabel(vt::Label* label, int value, vt::Vec2 storedPosition);

@@ -271,14 +271,19 @@ void showShadow(BlockUnit* shadow, bool visible) {
 }
 }  // namespace
 
-bool GameEngine::canDropBlockUnit(int index, BlockUnit* cell) {
-    if (index < 0 || index >= BOARD_CELLS || !cell || boardIndexes[index] != 0) {
-        showShadow(shadowUnit, false);
-        return false;
-    }
+void GameEngine::showOwnColours() {
     for (BlockUnit* unit : boardUnits) {
         if (unit)
             unit->changeColor(unit->originalColour);
+    }
+}
+
+bool GameEngine::canDropBlockUnit(int index, BlockUnit* cell) {
+    // The preview of another target must not stay on the board (nor go into the saved game).
+    showOwnColours();
+    if (index < 0 || index >= BOARD_CELLS || !cell || boardIndexes[index] != 0) {
+        showShadow(shadowUnit, false);
+        return false;
     }
     const int row = index / 8;
     const int col = index % 8;
@@ -327,15 +332,17 @@ bool GameEngine::dropBlockUnit(int index, BlockUnit* cell) {
             changeToState(lessonClear);
         saveGameConfig();
     } else if (cell->pickIndex >= 0 && cell->pickIndex < BOARD_CELLS && !boardUnits[cell->pickIndex]) {
-        // Back where it was lifted from, with that cell's row and column.
+        // Back where it was lifted from, with that cell's row and column, on the cell's centre (a
+        // cell lifted during a shake was picked up off it), showing the board's own colours.
         const int home = cell->pickIndex;
         boardIndexes[home] = 1;
         previewIndexes[home] = 1;
         boardUnits[home] = cell;
         cell->row = home / 8;
         cell->col = home % 8;
-        cell->setPosition(cell->pickPosition);
+        cell->setPosition(cellCentre(cell->row, cell->col));
         cell->setLocalZOrder(10);
+        showOwnColours();
         playEffect("res/sounds/block_back.mp3");
     } else {
         vt::log("GameEngine::dropBlockUnit: cell has no free place to return to (pick index %d)",

@@ -36,22 +36,32 @@ ShakeAction* ShakeAction::reverse() const {
 
 void ShakeAction::startWithTarget(vt::Node* target) {
     vt::ActionInterval::startWithTarget(target);
-    if (target)
+    released = false;
+    if (target) {
         initialPosition = target->getPosition();
+        shakenPosition = initialPosition;
+    }
+}
+
+bool ShakeAction::stillHolds(vt::Node* target) {
+    if (!released && target->getPosition() != shakenPosition)
+        released = true;
+    return !released;
 }
 
 void ShakeAction::update(float t) {
     vt::Node* target = getTarget();
-    if (!target)
+    if (!target || !stillHolds(target))
         return;
     float dx = randomRange(-strengthX, strengthX) * t;
     float dy = randomRange(-strengthY, strengthY) * t;
-    target->setPosition(initialPosition + vt::Vec2(dx, dy));
+    shakenPosition = initialPosition + vt::Vec2(dx, dy);
+    target->setPosition(shakenPosition);
 }
 
 void ShakeAction::stop() {
-    // Put the node back before the base forgets it.
-    if (vt::Node* target = getTarget())
+    // Put the node back before the base forgets it, unless it was moved away meanwhile.
+    if (vt::Node* target = getTarget(); target && stillHolds(target))
         target->setPosition(initialPosition);
     vt::ActionInterval::stop();
 }

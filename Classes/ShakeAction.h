@@ -2,6 +2,8 @@
 // ShakeAction: a one-shot jitter of a node around where it stood when the action started. The
 // offset is random in [-strength, strength] on each axis, scaled by the progress, so the shake
 // grows from nothing to full strength; stopping (or finishing) puts the node back exactly.
+// A node that something else moves during the shake (a cell picked up or dropped elsewhere)
+// leaves the shake where it was put: the shake no longer moves it, nor puts it back.
 // Random offsets come from vt::Random, so a seeded run shakes the same way.
 #include "action/ActionInterval.h"
 #include "base/Types.h"
@@ -25,10 +27,17 @@ public:
     static float randomRange(float lo, float hi);
 
     vt::Vec2 initialPosition;
+    // Where the shake last put the node; a node found elsewhere was moved by someone else.
+    vt::Vec2 shakenPosition;
+    bool released = false;
     float strengthX = 0;
     float strengthY = 0;
     float shakeDuration = 0;
 
 protected:
     ShakeAction() = default;
+
+private:
+    // False once the node was found away from where the shake put it.
+    bool stillHolds(vt::Node* target);
 };

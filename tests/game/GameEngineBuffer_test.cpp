@@ -1,5 +1,6 @@
 // The power buffer: filling the meter, the 20-second countdown, wobble, single-cell moves.
 #include "GameEngineTestSupport.h"
+#include "resource/SpriteFrameCache.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
 
@@ -161,6 +162,77 @@ TEST_F(BufferTest, MutingStopsEveryEffectAndUnmutingDuringTheBufferResumesItsLoo
     audio().clear();
     engine->setMute(false);
     EXPECT_TRUE(audio().requests().empty());
+}
+
+// A cell picked up while the board shakes is drawn where it is put, not where the shake began.
+TEST_F(BufferTest, CellsMovedDuringAShakeEndOnTheCellsTheyWereMovedTo) {
+    enterPlay();
+    trayPiece(0, 0);
+    putCell(10);
+    putCell(20, 5);
+    BlockUnit* resting = putCell(45, 6);
+    engine->addPower(100);
+    engine->makeShakingEffect(4);
+    frames(5);
+    BlockUnit* moved = lift(10);
+    moved->setPosition(300, 900);  // the finger carries it
+    frames(3);
+    EXPECT_EQ(moved->getPosition(), vt::Vec2(300, 900)) << "the shake lets go of a lifted cell";
+    engine->dropBlockUnit(30, moved);
+    BlockUnit* refused = lift(20);
+    refused->setPosition(310, 910);
+    frames(2);
+    engine->dropBlockUnit(-1, refused);
+    layer->dragUnit = nullptr;
+    EXPECT_EQ(refused->getPosition(), engine->cellCentre(2, 4)) << "back on its own cell's centre";
+    frames(60);  // the shake (0.6 s) is over
+    EXPECT_EQ(moved->getPosition(), engine->cellCentre(3, 6));
+    EXPECT_EQ(refused->getPosition(), engine->cellCentre(2, 4));
+    EXPECT_EQ(resting->getPosition(), engine->cellCentre(5, 5)) << "a cell left alone is put back";
+    EXPECT_TRUE(tablesAgree());
+}
+
+// An abandoned single-cell move leaves the board in its own colours, on screen and on disk.
+TEST_F(BufferTest, AnAbandonedMoveLeavesNoPreviewColours) {
+    enterPlay();
+    trayPiece(0, 0);
+    std::vector<int> row = rowIndexes(1);
+    row.erase(row.begin() + 4);
+    fill(row, 2);
+    putCell(50, 6);
+    engine->addPower(100);
+    vt::SpriteFrame* ownFrame = vt::SpriteFrameCache::getInstance()->getSpriteFrameByName("block_2.png");
+    ASSERT_NE(ownFrame, nullptr);
+    auto ownColours = [&] {
+        for (int i : row) {
+            BlockUnit* cell = engine->boardUnits[i];
+            if (cell->colour != 2 || cell->mainSprite->getSpriteFrame() != ownFrame)
+                return ::testing::AssertionFailure() << "index " << i << " shows colour " << cell->colour;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    struct Case {
+        const char* how;
+        int target;  // where the finger lets go; -1 off the board or a cancelled touch
+    } cases[] = {{"over an occupied cell", 8}, {"off the board", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        BlockUnit* cell = lift(50);
+        ASSERT_TRUE(engine->canDropBlockUnit(12, cell));
+        ASSERT_EQ(engine->boardUnits[8]->colour, 6) << "the row previews the lifted colour";
+        if (c.target >= 0) {
+            EXPECT_FALSE(engine->canDropBlockUnit(c.target, cell));
+            EXPECT_TRUE(ownColours()) << "hovering over an occupied cell ends the preview";
+            ASSERT_TRUE(engine->canDropBlockUnit(12, cell));
+        }
+        engine->dropBlockUnit(c.target, cell);
+        layer->dragUnit = nullptr;
+        EXPECT_TRUE(ownColours());
+        ASSERT_TRUE(engine->saveGameConfig());
+        const std::string saved = engine->serializeGameConfig();
+        EXPECT_EQ(saved.find(R"("color":6,"row":1)"), std::string::npos) << saved;
+        EXPECT_TRUE(tablesAgree());
+    }
 }
 
 TEST_F(BufferTest, SingleCellMoveWithPreviewAndReturn) {

@@ -1,4 +1,5 @@
-// The shake: a jitter that grows with the progress and always puts the node back.
+// The shake: a jitter that grows with the progress and puts the node back, unless something
+// else moved it meanwhile.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,6 +65,26 @@ TEST_F(ShakeTest, StoppingEarlyRestoresThePosition) {
     EXPECT_NE(node->getPosition(), start);
     node->stopAllActions();
     EXPECT_EQ(node->getPosition(), start);
+}
+
+TEST_F(ShakeTest, ANodeMovedDuringTheShakeStaysWhereItWasPut) {
+    for (bool stoppedEarly : {false, true}) {
+        SCOPED_TRACE(stoppedEarly);
+        node->setPosition(start);
+        node->runAction(ShakeAction::create(0.5f, 10));
+        for (int i = 0; i < 6; ++i) director->mainLoop(1 / 60.0f);
+        node->setPosition(250, 640);
+        for (int i = 0; i < 4; ++i) director->mainLoop(1 / 60.0f);
+        EXPECT_EQ(node->getPosition(), vt::Vec2(250, 640)) << "no more jitter";
+        node->setPosition(260, 650);
+        if (stoppedEarly) {
+            node->stopAllActions();
+        } else {
+            for (int i = 0; i < 40; ++i) director->mainLoop(1 / 60.0f);
+        }
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(node->getPosition(), vt::Vec2(260, 650)) << "not put back where the shake began";
+    }
 }
 
 TEST_F(ShakeTest, CloneCopiesTheStrengthsAndThereIsNoReverse) {
