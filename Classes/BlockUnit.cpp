@@ -296,9 +296,13 @@ void BlockUnit::calcEliminationDelay2(bool alongRow, int dropIndex, Block*) {
 }
 
 std::string BlockUnit::eliminationText(int colourIndex, vt::Vec2 position) {
-    long long code = truncatedCoordinate(position.x) + truncatedCoordinate(position.y) * 1000LL +
-                     static_cast<long long>(colourIndex) * 10000000LL;
-    return std::to_string(colourIndex) + "_" + std::to_string(code);
+    const long long x = truncatedCoordinate(position.x);
+    const long long y = truncatedCoordinate(position.y);
+    const long long code = x + y * 1000LL + static_cast<long long>(colourIndex) * 10000000LL;
+    // The code packs x into three digits; wide frames put cells beyond x = 1000, so the position
+    // follows on its own for the listeners that need it exactly.
+    return std::to_string(colourIndex) + "_" + std::to_string(code) + "_" + std::to_string(x) + "_" +
+           std::to_string(y);
 }
 
 void BlockUnit::announceElimination() {

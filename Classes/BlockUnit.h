@@ -6,9 +6,10 @@
 // out). It has no per-frame hook of its own: the rules engine steps board cells with doUpdate.
 //
 // A vanishing cell dispatches "event_play_elimination" through the attached board layer's
-// dispatcher. Its user data is a zero-terminated char text "<colour>_<code>", with
-// code = X + Y * 1000 + colour * 10000000 (X, Y its position truncated toward zero); the text is
-// owned by the cell and valid only during the dispatch.
+// dispatcher. Its user data is a zero-terminated char text "<colour>_<code>_<X>_<Y>", with X, Y
+// its position truncated toward zero and code = X + Y * 1000 + colour * 10000000 (which holds the
+// position only while 0 <= X < 1000); the text is owned by the cell and valid only during the
+// dispatch.
 //
 // Ownership: the sprites are children of the cell. A cell is owned by its parent (a piece or the
 // board layer); the engine's board table points at board cells without owning them.

@@ -370,6 +370,17 @@ PlayScene::Burst PlayScene::parseEliminationData(const char* userData) {
         code = 0;
     burst.colour = colour >= 1 && colour <= 7 ? static_cast<int>(colour) : 1;
     burst.position = Vec2(static_cast<float>(code % 1000), static_cast<float>((code / 1000) % 10000));
+    // The position after the code, where the cell sends it, holds on frames of any width.
+    char* end = nullptr;
+    const char* x = sep ? std::strchr(sep + 1, '_') : nullptr;
+    const char* y = x ? std::strchr(x + 1, '_') : nullptr;
+    if (y) {
+        const long px = std::strtol(x + 1, &end, 10);
+        const bool xRead = end == y;
+        const long py = std::strtol(y + 1, &end, 10);
+        if (xRead && end != y + 1 && *end == '\0')
+            burst.position = Vec2(static_cast<float>(px), static_cast<float>(py));
+    }
     return burst;
 }
 

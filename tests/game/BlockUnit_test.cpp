@@ -353,9 +353,11 @@ TEST_F(CellTest, EliminationTextCarriesColourAndTruncatedPosition) {
     cell->changeToState(BlockUnit::Elimination);
     cell->doUpdate(0.1f);
     ASSERT_EQ(eliminations.size(), 1u);
-    EXPECT_EQ(eliminations[0], "3_" + std::to_string(95 + 460 * 1000 + 3 * 10000000));
-    EXPECT_EQ(BlockUnit::eliminationText(3, {95.5f, 460.75f}), "3_30460095");
-    EXPECT_EQ(BlockUnit::eliminationText(1, {-0.9f, 2.9f}), "1_10002000");  // toward zero
+    EXPECT_EQ(eliminations[0], "3_" + std::to_string(95 + 460 * 1000 + 3 * 10000000) + "_95_460");
+    EXPECT_EQ(BlockUnit::eliminationText(3, {95.5f, 460.75f}), "3_30460095_95_460");
+    EXPECT_EQ(BlockUnit::eliminationText(1, {-0.9f, 2.9f}), "1_10002000_0_2");  // toward zero
+    // Beyond x = 1000 the code runs into y; the position after it does not.
+    EXPECT_EQ(BlockUnit::eliminationText(5, {1975.25f, 626.75f}), "5_50627975_1975_626");
 }
 
 TEST_F(CellTest, NoLayerMeansNoEventAndNoCrash) {

@@ -3,6 +3,8 @@
 // finds a pool all busy simply goes without that pool's part.
 #include "ScreensTestSupport.h"
 
+#include <set>
+
 #include "event/EventDispatcher.h"
 #include "particle/ParticleSystem.h"
 #include "resource/TextureCache.h"
@@ -24,14 +26,19 @@ TEST_P(BurstParse, ReadsColourAndPlace) {
     EXPECT_EQ(burst.position, GetParam().position);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, BurstParse,
-                         testing::Values(ParseCase{"4_1234567", 4, {567, 1234}},
-                                         ParseCase{"9_5005", 1, {5, 5}},
-                                         // The cell's code carries the colour × 10000000 too.
-                                         ParseCase{"3_30412345", 3, {345, 412}},
-                                         ParseCase{"0_1001", 1, {1, 1}}, ParseCase{"7_", 7, {0, 0}},
-                                         ParseCase{"garbage", 1, {0, 0}}, ParseCase{"", 1, {0, 0}},
-                                         ParseCase{nullptr, 1, {0, 0}}, ParseCase{"5_-20003", 5, {0, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BurstParse,
+    testing::Values(ParseCase{"4_1234567", 4, {567, 1234}}, ParseCase{"9_5005", 1, {5, 5}},
+                    // The cell's code carries the colour × 10000000 too.
+                    ParseCase{"3_30412345", 3, {345, 412}}, ParseCase{"0_1001", 1, {1, 1}},
+                    ParseCase{"7_", 7, {0, 0}}, ParseCase{"garbage", 1, {0, 0}}, ParseCase{"", 1, {0, 0}},
+                    ParseCase{nullptr, 1, {0, 0}}, ParseCase{"5_-20003", 5, {0, 0}},
+                    // The position after the code holds beyond x = 1000.
+                    ParseCase{"3_30460095_95_460", 3, {95, 460}},
+                    ParseCase{"5_50627975_1975_626", 5, {1975, 626}},
+                    // A position cut short leaves the code's.
+                    ParseCase{"4_1234567_12", 4, {567, 1234}}, ParseCase{"4_1234567_12_", 4, {567, 1234}},
+                    ParseCase{"4_1234567_12_x", 4, {567, 1234}}));
 
 TEST(BurstTint, ColourTableWithColourOneForTheRest) {
     const vt::Color3B red = PlayScene::burstTint(4);
@@ -149,6 +156,39 @@ TEST_F(BurstPools, PoolsAreEmptiedWhenTheSceneLeaves) {
     vt::Director::getInstance()->replaceScene(vt::Scene::create());
     runtime->stepFrame();
     for (int k = 0; k < 4; ++k) EXPECT_TRUE(keep->particlePools[k].empty());
+}
+
+// On a wide frame the board's right half lies beyond x = 1000: a cleared row bursts on every one
+// of its cells all the same.
+class BurstOnWideFrames : public ScreensTest {};
+
+TEST_F(BurstOnWideFrames, EveryCellOfAClearedRowBurstsWhereItLay) {
+    std::string game = freshGame();
+    std::string cells;
+    for (int c = 0; c < 7; ++c)
+        cells += std::string(c ? "," : "") + "{\"color\":4,\"row\":0,\"column\":" + std::to_string(c) + "}";
+    game.replace(game.find("\"boards\":[]"), 11, "\"boards\":[" + cells + "]");
+    start({2436, 1125}, game);
+    PlayScene* scene = reachPlay();
+    ASSERT_NE(scene, nullptr);
+    GameEngine* engine = GameEngine::getInstance();
+    ASSERT_GT(engine->offsetX, 500);
+    std::multiset<std::pair<int, int>> expected;
+    for (int c = 0; c < 8; ++c) {
+        const vt::Vec2 at = engine->cellCentre(0, c);
+        expected.insert({static_cast<int>(at.x), static_cast<int>(at.y)});
+    }
+    ASSERT_GE(expected.rbegin()->first, 1000);
+    // The vertical domino of slot 1 fills column 7 of rows 0 and 1.
+    ASSERT_TRUE(engine->dropBlock(7, engine->trayBlocks[1]));
+    ASSERT_EQ(engine->getGameState(), GameEngine::Elimination);
+    ASSERT_TRUE(stepUntil([engine] { return engine->getGameState() == GameEngine::Play; }, 120));
+    std::multiset<std::pair<int, int>> bursts;
+    for (vt::ParticleSystem* s : scene->particlePools[0]) {
+        if (!s->isIdle())
+            bursts.insert({static_cast<int>(s->getPosition().x), static_cast<int>(s->getPosition().y)});
+    }
+    EXPECT_EQ(bursts, expected);
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(ClearTest, SingleCellClearAnnouncesColourAndPosition) {
     EXPECT_EQ(engine->_score, 10);
     frames(30);
     EXPECT_EQ(vanished.size(), 8u);
-    EXPECT_NE(std::find(vanished.begin(), vanished.end(), "3_30460095"), vanished.end());
+    EXPECT_NE(std::find(vanished.begin(), vanished.end(), "3_30460095_95_460"), vanished.end());
     for (int i : rowIndexes(0)) EXPECT_EQ(engine->boardUnits[i], nullptr);
     EXPECT_TRUE(tablesAgree());
 }
