@@ -29,6 +29,7 @@ GameApplication::~GameApplication() { HostCallbacks::setLaunchedQuery(nullptr); 
 
 bool GameApplication::applicationDidFinishLaunching() {
     launched = true;
+    HostCallbacks::gameLaunched();
     Director* director = Director::getInstance();
     if (!director->getOpenGLView()) {
         // A runtime normally brings its view; this one only keeps start-up from failing.

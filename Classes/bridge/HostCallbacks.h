@@ -2,9 +2,13 @@
 // What the Java host's native callbacks do, as plain functions: the JNI entry points call them,
 // and so does the headless driver's "host NAME" command.
 //
-// The host calls from threads of its own; the work that touches the settings store or the
-// telemetry client is handed to the main thread and runs on the next frame, so those are never
-// used from two threads at once. The parameter getters answer at once from atomics.
+// The host calls from threads of its own, and a phone may end the app at any moment while the
+// frame loop is stopped in the background. So a reward is written to the settings store (which
+// has a lock of its own) before the callback returns; rewards arriving together share one write.
+// Only before a runtime has placed the store are rewards held for the next frame.
+// The ad and foreground reports go to the telemetry client, which is main-thread only: they
+// wait in a bounded queue (HostEventQueue) and are delivered in order, a few a frame, once
+// frames run. The parameter getters answer at once from atomics.
 #include <functional>
 #include <string>
 
@@ -20,7 +24,7 @@ public:
     // The host activity's foreground notification: a new play-time period, once start-up has
     // run.
     static void foreground();
-    // The host activity's rewardUser: "flushNum" + 1, kept at once.
+    // The host activity's rewardUser: "flushNum" + 1, on disk before this returns.
     static void rewardUser();
 
     // Runs the callback of that name (adShowedToJni, adClickedToJni, getLMB, getGBM, getBBM,
@@ -30,6 +34,9 @@ public:
     // Tells the callbacks whether start-up has run (the application's `launched` flag). Until
     // it is set they treat the game as not launched.
     static void setLaunchedQuery(std::function<bool()> query);
+    // Main thread, from start-up: foreground notifications that arrived before it are dropped,
+    // so only a return to the foreground after start-up starts a play-time period.
+    static void gameLaunched();
 
     static constexpr const char* kRewardKey = "flushNum";
 };

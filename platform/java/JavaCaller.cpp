@@ -44,6 +44,13 @@ JavaResult JavaCaller::call(JavaCall c, JavaReturn result) {
             c.signature.c_str());
         return {};
     }
+    // A C string made from it later would be cut there without a word: a bad answer like any
+    // other.
+    if (const auto nul = r.text.find('\0'); nul != std::string::npos) {
+        log("Java call %s.%s%s answered text with a NUL byte at offset %zu; using the empty result",
+            c.className.c_str(), c.method.c_str(), c.signature.c_str(), nul);
+        return {};
+    }
     return r;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The Java call facility: static methods of the Java host looked up by class, method name and
 // JNI signature. The calls go to the Java VM when one has loaded us (JniHost), to the desktop
-// host otherwise. A missing class or method, a mismatched signature or a Java exception logs
-// one line and yields "", false or nothing; no failure reaches the caller.
+// host otherwise. A missing class or method, a mismatched signature, a Java exception or a
+// text answer holding a NUL byte logs one line and yields "", false or nothing; no failure
+// reaches the caller.
 //
 // Main thread; the JNI host attaches any other calling thread.
 #include <functional>

@@ -209,14 +209,18 @@ void FileUtils::setResourceRoot(const std::string& dir) {
 }
 
 bool FileUtils::setWritablePath(const std::string& dir) {
-    writablePath_ = absolute(withSlash(dir));
-    if (writablePath_.empty())
+    const std::string path = absolute(withSlash(dir));
+    {
+        std::lock_guard lock(writeMutex_);
+        writablePath_ = path;
+    }
+    if (path.empty())
         return true;
-    if (!createDirectory(writablePath_)) {
-        log("FileUtils: cannot create the writable folder %s", writablePath_.c_str());
+    if (!createDirectory(path)) {
+        log("FileUtils: cannot create the writable folder %s", path.c_str());
         return false;
     }
-    removeStaleTempFiles(writablePath_);
+    removeStaleTempFiles(path);
     return true;
 }
 
@@ -238,13 +242,21 @@ void FileUtils::removeStaleTempFiles(const std::string& dir) const {
 }
 
 std::string FileUtils::getWritablePath() const {
-    if (!writablePath_.empty())
-        return writablePath_;
+    {
+        std::lock_guard lock(writeMutex_);
+        if (!writablePath_.empty())
+            return writablePath_;
+    }
     std::error_code ec;
     fs::path tmp = fs::temp_directory_path(ec);
     std::string dir = withSlash((ec ? fs::path("/tmp") : tmp).string()) + "vantrel/";
     createDirectory(dir);
     return dir;
+}
+
+bool FileUtils::hasWritablePath() const {
+    std::lock_guard lock(writeMutex_);
+    return !writablePath_.empty();
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
@@ -366,7 +378,7 @@ bool FileUtils::writeBytes(const char* data, std::size_t size, const std::string
     int fd = ::mkstemp(tmpName.data());
     if (fd < 0) {
         // A full or read-only disk refuses every save: one line until a write works again.
-        if (failingWrites_.insert(fullPath).second) {
+        if (noteWriteFailed(fullPath, true)) {
             log("FileUtils: cannot write %s: %s", fullPath.c_str(), std::strerror(errno));
         }
         return false;
@@ -390,14 +402,15 @@ bool FileUtils::writeBytes(const char* data, std::size_t size, const std::string
     }
     if (failedStep) {
         ::unlink(tmpName.data());
-        if (failingWrites_.insert(fullPath).second) {
+        if (noteWriteFailed(fullPath, true)) {
             log("FileUtils: cannot %s %s: %s (the previous file is kept)", failedStep, fullPath.c_str(),
                 std::strerror(savedErrno));
         }
         return false;
     }
     syncDirectory(dir.empty() ? "." : dir);
-    if (failingWrites_.erase(fullPath)) log("FileUtils: %s written again", fullPath.c_str());
+    if (noteWriteFailed(fullPath, false))
+        log("FileUtils: %s written again", fullPath.c_str());
     return true;
 }
 
@@ -413,10 +426,16 @@ bool FileUtils::createDirectory(const std::string& dir) const {
     return fs::is_directory(dir, ec);
 }
 
+bool FileUtils::noteWriteFailed(const std::string& fullPath, bool failed) const {
+    std::lock_guard lock(writeMutex_);
+    return failed ? failingWrites_.insert(fullPath).second : failingWrites_.erase(fullPath) > 0;
+}
+
 void FileUtils::reset() {
     root_.clear();
-    writablePath_.clear();
     searchPaths_.clear();
+    std::lock_guard lock(writeMutex_);
+    writablePath_.clear();
 }
 
 }  // namespace vt

@@ -8,8 +8,11 @@
 // A search path is taken relative to the root unless absolute. Absolute names are used as they
 // are. Failures (missing file, unreadable file, malformed list) log one line and give an empty
 // result; nothing here throws or aborts.
-// Main thread, except the read functions, which are safe from any thread once the paths are set.
+// Main thread, except the read functions, which are safe from any thread once the paths are set,
+// and the writable path and the writes, which any thread may use (the settings store is written
+// from the host's threads too).
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +37,8 @@ public:
     // Ends in '/'. Until a runtime sets one: "<system temp>/vantrel/", so a stray test never
     // writes into the player's real data directory.
     std::string getWritablePath() const;
+    // True once a runtime has set a writable path (the default is only a stand-in).
+    bool hasWritablePath() const;
 
     // Appended after the existing ones; a duplicate is ignored. Stored with a trailing '/'.
     void addSearchPath(const std::string& path);
@@ -80,10 +85,15 @@ private:
     bool writeBytes(const char* data, std::size_t size, const std::string& fullPath) const;
     std::string candidate(const std::string& dir, const std::string& name) const;
 
+    // Says whether the last write to `fullPath` failed; true when that changed.
+    bool noteWriteFailed(const std::string& fullPath, bool failed) const;
+
     std::string root_;
-    std::string writablePath_;
     std::vector<std::string> searchPaths_;
-    // Targets whose last write failed; their failure was logged once (main thread only).
+    // Guards the two members below, which writes from any thread read and change.
+    mutable std::mutex writeMutex_;
+    std::string writablePath_;
+    // Targets whose last write failed; their failure was logged once.
     mutable std::set<std::string> failingWrites_;
 };
 

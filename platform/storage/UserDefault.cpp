@@ -20,22 +20,26 @@ std::string UserDefault::getFilePath() {
 }
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
+    const auto held = lock();
     ensureLoaded();
     auto found = values_.find(key);
     return found == values_.end() ? defaultValue : found->second;
 }
 
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    const auto held = lock();
     ensureLoaded();
     values_[key] = value;
 }
 
 bool UserDefault::isFirstRun() {
+    const auto held = lock();
     ensureLoaded();
     return firstRun_;
 }
 
 void UserDefault::reload() {
+    const auto held = lock();
     loaded_ = false;
     ensureLoaded();
 }
@@ -116,6 +120,7 @@ bool UserDefault::backUpUnreadableFile() {
 }
 
 bool UserDefault::flush() {
+    const auto held = lock();
     ensureLoaded();
     if (backupPending_ && !backUpUnreadableFile()) {
         log("UserDefault: settings not saved, so the unreadable file %s is not lost", getFilePath().c_str());
@@ -135,7 +140,8 @@ bool UserDefault::flush() {
     const std::string path = getFilePath();
     if (!files->writeStringToFile(std::string(buffer.GetString(), buffer.GetSize()) + "\n", path)) {
         // Said once while the disk keeps refusing; the values stay in memory meanwhile.
-        if (!flushFailing_) log("UserDefault: could not save settings to %s", path.c_str());
+        if (!flushFailing_)
+            log("UserDefault: could not save settings to %s", path.c_str());
         flushFailing_ = true;
         return false;
     }

@@ -7,8 +7,11 @@
 // are kept. Changes live in memory until flush(), which replaces the file crash-safely.
 // When the writable path changes, the next use reads the file there: values loaded from one
 // folder are never written over another folder's settings.
-// Main thread only.
+//
+// Threading: any thread. Every call takes the store's lock; a caller that reads a value and
+// writes it back holds lock() across both, so no change made in between is lost.
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace vt {
@@ -18,6 +21,10 @@ public:
     static constexpr const char* FILE_NAME = "UserDefault.json";
 
     static UserDefault* getInstance();
+
+    // Held across a read-modify-write (and its flush) that must not interleave with other
+    // threads' changes. Re-entrant: the calls below may be made while holding it.
+    [[nodiscard]] std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(mutex_); }
 
     int getIntegerForKey(const std::string& key, int defaultValue = 0);
     void setIntegerForKey(const std::string& key, int value);
@@ -41,6 +48,7 @@ private:
     bool parse(const std::string& text);
     bool backUpUnreadableFile();
 
+    std::recursive_mutex mutex_;
     std::map<std::string, int> values_;
     bool loaded_ = false;
     std::string loadedPath_;

@@ -5,13 +5,18 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include <unistd.h>
 
+#include <rapidjson/document.h>
+
 #include "BridgeTestHost.h"
+#include "base/Log.h"
 #include "bridge/HostCallbacks.h"
 #include "render/NullRenderer.h"
 #include "resource/FileUtils.h"
@@ -144,6 +149,19 @@ TEST(Bridge, AHostWithoutTheMethodsGivesTheEmptyDefaults) {
     EXPECT_EQ(host.calls.size(), 8u);  // each tried once; none threw or crashed
 }
 
+TEST(Bridge, TextAnswersWithANulByteAreBadAnswersNotCutOnes) {
+    BridgeTestHost host;
+    const std::string withNul("abc\0def", 7);
+    for (const char* m : {"getAppVersionName", "getText", "getDeviceID", "getIdfa"})
+        host.answerText(m, withNul);
+    EXPECT_STREQ(getAppVersionId(), "");
+    EXPECT_STREQ(getRateContent(), "");
+    std::unique_ptr<char[]> device(getDeviceId());
+    std::unique_ptr<char[]> idfa(getIdfa());
+    EXPECT_STREQ(device.get(), "");
+    EXPECT_STREQ(idfa.get(), "");
+}
+
 TEST(Bridge, TheStorePageIsASetting) {
     BridgeTestHost host;
     host.knows("openURL");
@@ -158,32 +176,104 @@ TEST(Bridge, TheStorePageIsASetting) {
 
 namespace {
 
-TEST(HostCallbacks, RewardsAreCountedOnTheMainThreadAndKept) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("vantrel-reward-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    vt::FileUtils::getInstance()->setWritablePath(dir.string());
-    vt::UserDefault::getInstance()->reload();
-    vt::NullRenderer renderer;
-    vt::Director::getInstance()->setRenderer(&renderer);
+namespace fs = std::filesystem;
 
+// "flushNum" as the settings file on disk holds it, read apart from the store.
+int rewardsOnDisk(const fs::path& dir) {
+    std::ifstream in(dir / vt::UserDefault::FILE_NAME);
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse(text.str().c_str());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember(HostCallbacks::kRewardKey))
+        return 0;
+    return doc[HostCallbacks::kRewardKey].GetInt();
+}
+
+class HostRewards : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(dir_);
+        vt::FileUtils::getInstance()->reset();
+        vt::UserDefault::getInstance()->reload();
+        vt::Director::getInstance()->setRenderer(&renderer_);
+        vt::Log::setSink([this](const std::string& line) {
+            if (line.rfind("rewardUser:", 0) == 0)
+                writes_.push_back(line);
+        });
+    }
+    void TearDown() override {
+        vt::Log::setSink({});
+        vt::Director::getInstance()->reset();
+        vt::FileUtils::getInstance()->reset();
+        vt::UserDefault::getInstance()->reload();
+        fs::remove_all(dir_);
+    }
+    void placeStore() {
+        vt::FileUtils::getInstance()->setWritablePath(dir_.string());
+        vt::UserDefault::getInstance()->reload();
+    }
+    static void frame() { vt::Director::getInstance()->mainLoop(1.0f / 60); }
+
+    const fs::path dir_ = fs::temp_directory_path() / ("vantrel-reward-" + std::to_string(::getpid()));
+    vt::NullRenderer renderer_;
+    std::vector<std::string> writes_;
+};
+
+// A phone may end an app in the background at any moment, with no frame to come.
+TEST_F(HostRewards, ARewardIsOnDiskWhenTheCallbackReturnsWithNoFrameRun) {
+    placeStore();
     std::thread host([] {
         HostCallbacks::rewardUser();
         HostCallbacks::rewardUser();
     });
     host.join();
+    EXPECT_EQ(rewardsOnDisk(dir_), 2);
     EXPECT_TRUE(HostCallbacks::run("rewardUser"));
-    EXPECT_EQ(vt::UserDefault::getInstance()->getIntegerForKey(HostCallbacks::kRewardKey, 0), 0)
-        << "the host's thread never touches the settings";
-    vt::Director::getInstance()->mainLoop(1.0f / 60);
-    EXPECT_EQ(vt::UserDefault::getInstance()->getIntegerForKey(HostCallbacks::kRewardKey, 0), 3);
+    EXPECT_EQ(rewardsOnDisk(dir_), 3);
+    frame();
+    EXPECT_EQ(rewardsOnDisk(dir_), 3) << "no reward is counted twice";
     vt::UserDefault::getInstance()->reload();  // as after the app was killed
     EXPECT_EQ(vt::UserDefault::getInstance()->getIntegerForKey(HostCallbacks::kRewardKey, 0), 3);
+}
 
-    vt::Director::getInstance()->reset();
-    vt::FileUtils::getInstance()->reset();
-    vt::UserDefault::getInstance()->reload();
-    fs::remove_all(dir);
+// Host threads and the main thread change the store at once; the store's lock keeps every change.
+TEST_F(HostRewards, RewardsFromManyThreadsWhileTheMainThreadWritesLoseNothing) {
+    placeStore();
+    vt::UserDefault* settings = vt::UserDefault::getInstance();
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < 6; ++t) {
+        hosts.emplace_back([] {
+            for (int i = 0; i < 20; ++i) HostCallbacks::rewardUser();
+        });
+    }
+    for (int i = 1; i <= 50; ++i) {
+        const auto held = settings->lock();
+        settings->setIntegerForKey("gameOverCount", settings->getIntegerForKey("gameOverCount", 0) + 1);
+        settings->flush();
+    }
+    for (std::thread& h : hosts) h.join();
+    EXPECT_EQ(rewardsOnDisk(dir_), 120);
+    settings->reload();
+    EXPECT_EQ(settings->getIntegerForKey("gameOverCount", 0), 50);
+    EXPECT_EQ(settings->getIntegerForKey(HostCallbacks::kRewardKey, 0), 120);
+}
+
+// Before a runtime has set the writable folder the store has no place yet: the rewards wait,
+// counted, and the next frame writes them all at once.
+TEST_F(HostRewards, RewardsBeforeTheStoreIsPlacedWaitForOneWriteOnTheNextFrame) {
+    std::thread host([] {
+        for (int i = 0; i < 10000; ++i) HostCallbacks::rewardUser();
+    });
+    host.join();
+    EXPECT_TRUE(writes_.empty());
+    placeStore();
+    frame();
+    EXPECT_EQ(rewardsOnDisk(dir_), 10000);
+    ASSERT_EQ(writes_.size(), 1u);
+    EXPECT_EQ(writes_[0], "rewardUser: flushNum = 10000 (10000 rewards)");
+    frame();
+    EXPECT_EQ(writes_.size(), 1u);
 }
 
 }  // namespace

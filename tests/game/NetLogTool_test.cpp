@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "../net/TestHttpServer.h"
 #include "BridgeTestHost.h"
+#include "base/Log.h"
 #include "base/Ref.h"
 #include "bridge/HostCallbacks.h"
+#include "bridge/HostEventQueue.h"
 #include "net/HttpClient.h"
 #include "render/NullRenderer.h"
 #include "scene/Director.h"
@@ -261,6 +264,53 @@ TEST_F(NetLogToolTest, TheForegroundCallbackReportsOnlyAfterStartUp) {
               "&update_time=1700000050&version=1.4.2");
     EXPECT_TRUE(HostCallbacks::run("foreground"));
     EXPECT_FALSE(HostCallbacks::run("noSuchCallback"));
+}
+
+// The notification waited in the hand-over queue while start-up ran; the first frame after
+// start-up must not take it for a return to the foreground.
+TEST_F(NetLogToolTest, AForegroundNotificationFromBeforeStartUpIsNotReportedAfterIt) {
+    bool launched = false;
+    HostCallbacks::setLaunchedQuery([&] { return launched; });
+    std::thread hostThread([] { HostCallbacks::foreground(); });
+    hostThread.join();
+    launched = true;
+    HostCallbacks::gameLaunched();
+    stepFrames(3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stepFrames(3);
+    EXPECT_TRUE(server_.paths().empty());
+    now_ += 7;
+    EXPECT_EQ(sendOne([] { HostCallbacks::foreground(); }),
+              "/GameTimeLog.php?virtual_device_id=dev%201%26x%23&app_type=4&open_time=1700000007"
+              "&update_time=1700000007&version=1.4.2");
+}
+
+// 100,000 callbacks once made one frame hand over every one of them.
+TEST_F(NetLogToolTest, AFloodOfAdCallbacksCostsNoFrameMoreThanABatchAndTheExcessIsLogged) {
+    NetLogTool::setBaseUrl("http://127.0.0.1:" + std::to_string(TestHttpServer::refusingPort()));
+    std::size_t handed = 0;
+    vt::HttpClient::getInstance()->setRequestObserver([&](const vt::HttpRequest&) { ++handed; });
+    std::vector<std::string> logs;
+    vt::Log::setSink([&](const std::string& line) { logs.push_back(line); });
+    std::thread hostThread([] {
+        for (int i = 0; i < 100000; ++i) HostCallbacks::adShowed();
+    });
+    hostThread.join();
+    std::size_t busiest = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        const std::size_t before = handed;
+        stepFrames(1);
+        busiest = std::max(busiest, handed - before);
+    }
+    vt::Log::setSink({});
+    EXPECT_EQ(handed, HostEventQueue::CAPACITY) << "every event the queue kept is delivered";
+    EXPECT_EQ(busiest, HostEventQueue::BATCH);
+    const std::string dropped = std::to_string(100000 - HostEventQueue::CAPACITY) + " dropped";
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [&](const std::string& l) { return l.find(dropped) != std::string::npos; }),
+              1);
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (vt::HttpClient::getInstance()->getRequestsInFlight() > 0 && Clock::now() < end) stepFrames(1);
 }
 
 TEST(NetLogToolParse, LeadingIntegerLikeAtoi) {

@@ -61,6 +61,35 @@ TEST_F(JavaCallerTest, MissingMethodsLogAndYieldTheEmptyDefaults) {
     EXPECT_NE(logLines_[0].find("getAppVersionName"), std::string::npos);
 }
 
+// A NUL inside a host's text would silently cut every C string made from it (the version in
+// the telemetry URLs, the identifier buffers): such an answer is refused like a missing method.
+TEST_F(JavaCallerTest, ATextAnswerWithANulByteIsLoggedAndGivesTheEmptyResult) {
+    struct Case {
+        std::string answer;
+        std::string expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        {std::string("1.4\0-beta", 9), "", true},
+        {std::string("\0", 1), "", true},
+        {std::string("device\0", 7), "", true},
+        {"1.4-beta", "1.4-beta", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        logLines_.clear();
+        host_.answers["getAppVersionName"] = {true, false, c.answer};
+        EXPECT_EQ(vt::JavaCaller::callStaticStringMethod(kHost, "getAppVersionName", "()Ljava/lang/String;"),
+                  c.expected)
+            << c.answer.size() << " bytes";
+        ASSERT_EQ(logLines_.size(), c.logged ? 1u : 0u) << c.answer.size() << " bytes";
+        if (c.logged) {
+            EXPECT_NE(logLines_[0].find("getAppVersionName"), std::string::npos) << logLines_[0];
+            EXPECT_NE(logLines_[0].find("NUL"), std::string::npos) << logLines_[0];
+        }
+    }
+}
+
 TEST_F(JavaCallerTest, AMismatchedSignatureIsRefusedBeforeReachingTheHost) {
     host_.answers["share"] = {true, false, ""};
     vt::JavaCaller::callStaticVoidMethod(kHost, "share", "(I)V", {std::string("99")});

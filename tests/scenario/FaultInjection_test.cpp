@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -224,6 +225,36 @@ TEST_P(KilledDuringAutoplay, EveryRestartRestoresTheLastSaveAndTheBestNeverGoesD
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KilledDuringAutoplay, testing::Values(1, 2, 3, 4));
+
+// A rewarded video watched, the game in the background, and the phone ends it two seconds later:
+// no frame runs in between (the frame loop is stopped), yet the reward must be on disk.
+TEST(KilledInTheBackground, ARewardReportedTwoSecondsBeforeTheKillIsKept) {
+    const std::string data = gameprocess::freshFolder("fault-reward-data", false);
+    const std::string work = gameprocess::freshFolder("fault-reward-work", false);
+    std::ofstream(data + "/UserDefault.json") << "{\"flushNum\": 4, \"gameOverCount\": 2}\n";
+    // getLMB answers at once: its log line says the reward has been reported. The frames after it
+    // keep the stopped game alive far longer than the test waits (they run nothing).
+    {
+        std::ofstream script(work + "/script.txt");
+        script << "frames 120\nbackground\nhost rewardUser\nhost getLMB\n";
+        for (int i = 0; i < 100; ++i) script << "frames 100000000\n";
+    }
+    const std::string err = work + "/err.txt";
+    const pid_t game = gameprocess::spawn(
+        gameprocess::headless({"--script", work + "/script.txt", "--data-dir", data}), "", err);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (gameprocess::readFile(err).find("getLMB = ") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    kill(game, SIGKILL);
+    ASSERT_EQ(gameprocess::wait(game), 128 + SIGKILL) << "the game ended on its own\n"
+                                                      << gameprocess::readFile(err).substr(0, 3000);
+    EXPECT_EQ(settingsCounter(data, "flushNum"), 5);
+    EXPECT_EQ(settingsCounter(data, "gameOverCount"), 2) << "the other settings are kept";
+    fs::remove_all(data);
+    fs::remove_all(work);
+}
 
 // A full disk, made honestly without root's power to write anywhere: the parent lowers the
 // running game's file-size limit to 0 (prlimit), so every write to a regular file fails from

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ScenarioRun.h"
 
@@ -155,6 +157,31 @@ TEST(GameFlow, GoingToTheBackgroundDuringADragSendsThePieceHomeAndSaves) {
     for (const rapidjson::Document* s : again.of("sound"))
         lifts += std::string((*s)["file"].GetString()) == "res/sounds/block_up.mp3";
     EXPECT_EQ(lifts, 2);
+}
+
+// The host reports ads while the game is in the background and its frame loop is stopped; the
+// reports go out in their order once the game runs again, before the new play-time period that
+// the host's foreground callback starts. A reward meanwhile is kept at once.
+TEST(GameFlow, AdReportsAndARewardFromTheBackground) {
+    ScenarioOptions options;
+    options.extraArgs = {"--telemetry-url", "http://127.0.0.1:9"};
+    ScenarioRun run = playScenario(
+        "frames 120\nbackground\nhost adShowedToJni\nhost rewardUser\n"
+        "host adClickedToJni\nframes 30\nforeground\nframes 2\n",
+        options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    std::vector<std::pair<int, std::string>> reports;
+    for (const rapidjson::Document* h : run.of("http")) {
+        const std::string url = (*h)["url"].GetString();
+        const std::string path =
+            url.substr(0, url.find('?')).substr(std::string("http://127.0.0.1:9").size());
+        if ((*h)["frame"].GetInt() > 120)
+            reports.emplace_back((*h)["frame"].GetInt(), path);
+    }
+    EXPECT_EQ(reports, (std::vector<std::pair<int, std::string>>{
+                           {151, "/app/AdShow.php"}, {151, "/app/AdClick.php"}, {151, "/GameTimeLog.php"}}));
+    const rapidjson::Document* reward = run.find("log", "text", "rewardUser: flushNum = 1");
+    EXPECT_EQ(frameOf(reward), 120) << "kept while the game is in the background";
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 package com.vantrel.game.test;
 
 import java.io.File;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
 import java.util.Objects;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 
 /** The few assertions the JNI tests need; a failure is printed and counted. */
 public final class Check {
@@ -41,6 +46,19 @@ public final class Check {
             for (File c : children) deleteTree(c);
         }
         f.delete();
+    }
+
+    /** An integer of the settings file in `dir` as it is on disk; 0 when absent, -1 when unreadable. */
+    public static int settingOnDisk(String dir, String key) {
+        File file = new File(dir, "UserDefault.json");
+        if (!file.exists()) return 0;
+        try {
+            String text = new String(Files.readAllBytes(file.toPath()), StandardCharsets.UTF_8);
+            Matcher m = Pattern.compile("\"" + Pattern.quote(key) + "\"\\s*:\\s*(-?\\d+)").matcher(text);
+            return m.find() ? Integer.parseInt(m.group(1)) : 0;
+        } catch (IOException e) {
+            return -1;
+        }
     }
 
     public static void onOtherThread(Runnable r) {

@@ -14,6 +14,7 @@ import java.util.List;
  */
 public final class JniBridgeTest {
     private static final TestHost host = new TestHost();
+    private static String data;
 
     private JniBridgeTest() {}
 
@@ -26,7 +27,7 @@ public final class JniBridgeTest {
     private static List<String> list(String... s) { return Arrays.asList(s); }
 
     public static void main(String[] args) {
-        String data = Check.freshDirectory(args[0]);
+        data = Check.freshDirectory(args[0]);
         VantrelActivity.setServices(host);
         VantrelActivity.nativeInit(1080, 2340, data, "");
         // Reports go nowhere (nothing listens on port 9 here); only the URLs handed over count.
@@ -99,6 +100,8 @@ public final class JniBridgeTest {
         Check.equal("next call after an exception", list("share(6)"), calls(() -> NativeProbe.appShare(6)));
         host.version = null;
         Check.equal("null string answer", "", NativeProbe.appVersionId());
+        host.version = "1.4\u0000-beta";
+        Check.equal("a version holding a NUL is a bad answer, not a cut one", "", NativeProbe.appVersionId());
         host.version = "1.4.2";
     }
 
@@ -146,9 +149,10 @@ public final class JniBridgeTest {
         Check.onOtherThread(() -> {
             for (int i = 0; i < 3; ++i) VantrelActivity.rewardUser();
         });
-        Check.equal("rewards wait for the main thread", 0, NativeProbe.setting("flushNum"));
+        Check.equal("rewards on disk before the callbacks return", 3, Check.settingOnDisk(data, "flushNum"));
         VantrelActivity.nativeStepFrames(1);
         Check.equal("three rewards", 3, NativeProbe.setting("flushNum"));
+        Check.equal("counted once", 3, Check.settingOnDisk(data, "flushNum"));
     }
 
     private static void foreground() {

@@ -1,5 +1,6 @@
 package com.vantrel.game.test;
 
+import com.vantrel.game.AdSDK;
 import com.vantrel.game.VantrelActivity;
 
 import java.util.List;
@@ -25,8 +26,11 @@ public final class JniStartupTest {
         TestHost host = new TestHost();
         host.firstLaunch = true;
         VantrelActivity.setServices(host);
-        VantrelActivity.nativeInit(1080, 2340, Check.freshDirectory(args[0]), args[1]);
+        String data = Check.freshDirectory(args[0]);
+        VantrelActivity.nativeInit(1080, 2340, data, args[1]);
         NativeProbe.setTelemetry("http://127.0.0.1:9");
+        // Before start-up: it must not count as a return to the foreground once the game runs.
+        Check.onOtherThread(VantrelActivity::foregroundToJni);
 
         Check.isTrue("start-up succeeds", VantrelActivity.nativeStart());
         List<String> calls = host.calls();
@@ -45,6 +49,9 @@ public final class JniStartupTest {
         VantrelActivity.nativeStepFrames(130);
         Check.isTrue("loading ad at the end of the loading scene: " + host.calls(),
                 host.calls().contains("startLoadingAd()"));
+        String early = NativeProbe.requests();
+        Check.isTrue("a foreground notification from before start-up reports nothing: " + early,
+                !anyStartsWith(early, base + "/GameTimeLog.php?"));
 
         VantrelActivity.nativeTouch(VantrelActivity.TOUCH_BEGAN, 0, 540, 2000);
         VantrelActivity.nativeTouch(VantrelActivity.TOUCH_BEGAN, 1, 100, 100);
@@ -61,12 +68,22 @@ public final class JniStartupTest {
         VantrelActivity.nativeOnPause();
         String paused = NativeProbe.requests();
         Check.isTrue("background reports play time: " + paused, anyStartsWith(paused, base + "/GameTimeLog.php?"));
+        // In the background the host stops drawing: no frame runs until the resume.
+        Check.onOtherThread(() -> {
+            AdSDK.adShowedToJni();
+            VantrelActivity.rewardUser();
+            AdSDK.adClickedToJni();
+        });
+        Check.equal("a reward in the background is on disk at once", 1, Check.settingOnDisk(data, "flushNum"));
+        Check.equal("ad reports wait for the game to run", "", NativeProbe.requests());
         VantrelActivity.nativeOnResume();
         VantrelActivity.foregroundToJni();
         VantrelActivity.nativeStepFrames(2);
         String resumed = NativeProbe.requests();
-        Check.isTrue("foreground callback starts a new period: " + resumed,
-                anyStartsWith(resumed, base + "/GameTimeLog.php?"));
+        String show = base + "/app/AdShow.php?", click = base + "/app/AdClick.php?", time = base + "/GameTimeLog.php?";
+        Check.isTrue("ad reports from the background, then the new period, in order: " + resumed,
+                resumed.startsWith(show) && resumed.indexOf(click) > 0 && resumed.indexOf(time) > resumed.indexOf(click));
+        Check.equal("the reward counted once", 1, Check.settingOnDisk(data, "flushNum"));
         Check.finish("JniStartupTest");
     }
 }
