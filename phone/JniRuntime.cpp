@@ -45,8 +45,8 @@ JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeInit(JNIEnv* 
         return;
     }
     vt::FileUtils* files = vt::FileUtils::getInstance();
-    files->setWritablePath(vt::JniHost::toUtf8(env, dataDir));
-    files->setResourceRoot(vt::JniHost::toUtf8(env, resourceDir));
+    files->setWritablePath(vt::JniHost::toUtf8Checked(env, dataDir, "nativeInit: the data folder"));
+    files->setResourceRoot(vt::JniHost::toUtf8Checked(env, resourceDir, "nativeInit: the content folder"));
     vt::UserDefault::getInstance()->reload();
     gRuntime = std::make_unique<vt::HeadlessRuntime>(*application(), vt::Size(width, height));
 }

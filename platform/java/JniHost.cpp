@@ -174,6 +174,15 @@ std::string JniHost::toUtf8(JNIEnv* env, jstring s) {
     return TextConversion::utf16ToUtf8(u16.data(), u16.size());
 }
 
+std::string JniHost::toUtf8Checked(JNIEnv* env, jstring s, const char* what) {
+    std::string text = toUtf8(env, s);
+    if (const auto nul = text.find('\0'); nul != std::string::npos) {
+        log("JNI: %s from the host holds a NUL byte at offset %zu; ignored", what, nul);
+        return {};
+    }
+    return text;
+}
+
 jstring JniHost::newString(JNIEnv* env, std::string_view utf8) {
     const std::u16string u16 = TextConversion::utf8ToUtf16(utf8);
     const std::vector<jchar> units(u16.begin(), u16.end());

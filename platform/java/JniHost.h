@@ -33,6 +33,10 @@ public:
 
     // Java string → UTF-8 (standard, not JNI's modified form); "" for null.
     static std::string toUtf8(JNIEnv* env, jstring s);
+    // A text the host hands to a native (a folder, an address), as toUtf8. One holding a NUL
+    // byte would be cut by the first C string made from it: it is logged, naming `what`, and
+    // gives "", as a missing value does.
+    static std::string toUtf8Checked(JNIEnv* env, jstring s, const char* what);
     // UTF-8 → new local Java string; nullptr (and a cleared exception) when out of memory.
     static jstring newString(JNIEnv* env, std::string_view utf8);
 

@@ -107,6 +107,10 @@ PROBE(jint, setting)(JNIEnv* env, jclass, jstring key) {
     return vt::UserDefault::getInstance()->getIntegerForKey(vt::JniHost::toUtf8(env, key).c_str(), 0);
 }
 
+PROBE(jstring, checkedText)(JNIEnv* env, jclass, jstring s) {
+    return text(env, vt::JniHost::toUtf8Checked(env, s, "probe text"));
+}
+
 PROBE(void, setTelemetry)(JNIEnv* env, jclass, jstring baseUrl) {
     NetLogTool::setBaseUrl(vt::JniHost::toUtf8(env, baseUrl));
     vt::HttpClient::getInstance()->setRequestObserver(

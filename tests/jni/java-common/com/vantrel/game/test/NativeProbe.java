@@ -30,6 +30,7 @@ public final class NativeProbe {
     public static native void adEvent();
     public static native String fromNativeThread();
     public static native int setting(String key);
+    public static native String checkedText(String s);
     public static native void setTelemetry(String baseUrl);
     public static native String requests();
     public static native void applyParameters(String body);

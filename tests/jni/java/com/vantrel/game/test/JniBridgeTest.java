@@ -91,6 +91,9 @@ public final class JniBridgeTest {
         Check.isTrue("not first launch", !NativeProbe.firstLaunch());
         host.version = "1.4.2";
         host.deviceId = "device-1";
+        // Texts the host hands in (nativeInit's folders) are refused the same way.
+        Check.equal("a handed-in folder holding a NUL", "", NativeProbe.checkedText("/data/a\u0000/b"));
+        Check.equal("a handed-in folder", "/data/a\u00e9/b", NativeProbe.checkedText("/data/a\u00e9/b"));
     }
 
     private static void failuresOnTheHostSide() {
