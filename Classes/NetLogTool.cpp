@@ -136,6 +136,12 @@ void NetLogTool::getParameters() {
                           response->getErrorBuffer().c_str());
                   return;
               }
+              if (!response->isSucceed()) {
+                  // A redirect, an error page or a proxy's answer is not the service speaking.
+                  vt::log("NetLogTool: online parameters not received: HTTP status %ld",
+                          response->getResponseCode());
+                  return;
+              }
               const std::vector<char>* data = response->getResponseData();
               std::string body;
               if (data)

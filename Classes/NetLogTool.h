@@ -34,6 +34,7 @@ public:
     void doGet(const std::string& url, vt::HttpRequest::Callback handler);
 
     void channelInstall();
+    // Only a 2xx answer is read; any other status leaves the values and does not tell the host.
     void getParameters();
     int getLBM() const { return bonusL_.load(); }
     int getGBM() const { return bonusG_.load(); }
