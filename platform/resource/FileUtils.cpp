@@ -186,15 +186,17 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// Makes the rename itself durable. Some file systems refuse fsync on folders (EINVAL); the
-// content is in place then, so that is not a failure of the write.
-void syncDirectory(const std::string& dir) {
+// Makes the rename itself durable; false (errno set) when the folder could not be flushed. Some
+// file systems do not support fsync on folders (EINVAL): they order the rename themselves.
+bool syncDirectory(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        log("FileUtils: could not flush folder %s: %s", dir.c_str(), std::strerror(errno));
+        return false;
+    bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    const int savedErrno = errno;
     ::close(fd);
+    errno = savedErrno;
+    return synced;
 }
 
 }  // namespace
@@ -311,6 +313,38 @@ bool FileUtils::isDirectoryExist(const std::string& dir) const {
     return !path.empty() && fs::is_directory(path, ec);
 }
 
+std::string FileUtils::describeNonRegularFile(const std::string& fullPath) const {
+    std::error_code ec;
+    const fs::file_status entry = fs::symlink_status(fullPath, ec);
+    if (ec || entry.type() == fs::file_type::not_found)
+        return "";
+    const fs::file_status target = fs::status(fullPath, ec);
+    const char* what = "not a regular file";
+    switch (target.type()) {
+        case fs::file_type::regular:
+            return "";
+        case fs::file_type::not_found:
+            what = "nothing";
+            break;
+        case fs::file_type::directory:
+            what = "a folder";
+            break;
+        case fs::file_type::block:
+        case fs::file_type::character:
+            what = "a device";
+            break;
+        case fs::file_type::fifo:
+            what = "a pipe";
+            break;
+        case fs::file_type::socket:
+            what = "a socket";
+            break;
+        default:
+            break;
+    }
+    return fs::is_symlink(entry) ? std::string("a link to ") + what : std::string(what);
+}
+
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
     std::string out;
@@ -408,7 +442,17 @@ bool FileUtils::writeBytes(const char* data, std::size_t size, const std::string
         }
         return false;
     }
-    syncDirectory(dir.empty() ? "." : dir);
+    const std::string folder = dir.empty() ? "." : dir;
+    if (!syncDirectory(folder)) {
+        const int flushErrno = errno;
+        // The new content is in place, but a power cut could still bring the old file back.
+        if (noteWriteFailed(fullPath, true)) {
+            log("FileUtils: wrote %s but could not flush its folder %s: %s (the write may not survive a "
+                "power cut)",
+                fullPath.c_str(), folder.c_str(), std::strerror(flushErrno));
+        }
+        return false;
+    }
     if (noteWriteFailed(fullPath, false))
         log("FileUtils: %s written again", fullPath.c_str());
     return true;

@@ -50,6 +50,10 @@ public:
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
     bool isDirectoryExist(const std::string& dir) const;
+    // What lies at `fullPath` when it is there but is no regular file: "a folder", "a device",
+    // "a pipe", "a socket", or "a link to " one of those or to "nothing". "" when nothing is
+    // there, or a regular file (or a link to one). No log; never opens the entry.
+    std::string describeNonRegularFile(const std::string& fullPath) const;
     bool isAbsolutePath(const std::string& path) const;
     // Folder part of a path including the trailing '/', "" for a bare name.
     static std::string directoryOf(const std::string& path);
@@ -67,7 +71,8 @@ public:
     // Replaces `fullPath` atomically: writes a temp file in the same folder, flushes it to disk,
     // renames it over the target and flushes the folder. After a crash at any moment the file
     // holds either the old or the new content in full. On failure the old file is kept, the
-    // temp file removed, a line logged and false returned.
+    // temp file removed, a line logged and false returned. When only the final flush of the
+    // folder fails, the new content is in place but not yet durable: false and a line too.
     bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
     bool writeDataToFile(const std::vector<std::uint8_t>& data, const std::string& fullPath) const;
 

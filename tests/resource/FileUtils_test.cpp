@@ -235,6 +235,22 @@ TEST_F(FileUtilsTest, FullDiskKeepsTheOldFile) {
     EXPECT_TRUE(leftoverTempFiles(scratch.path()).empty());
 }
 
+TEST_F(FileUtilsTest, AFolderThatCannotBeFlushedFailsTheWrite) {
+    ::chmod(scratch.path().c_str(), 0711);
+    const std::string folder = scratch / "unflushable";
+    const std::string target = folder + "/save.json";
+    const int result = test::inChildThatCannotReadFolder(folder, [&] {
+        logs.lines.clear();
+        if (FileUtils::getInstance()->writeStringToFile("new", target))
+            return 1;  // success reported though the rename is not durable
+        return logs.contains("could not flush its folder") ? 0 : 2;
+    });
+    EXPECT_EQ(result, 0);
+    // The rename happened: the new content is there, only its durability is in doubt.
+    EXPECT_EQ(readFile(target), "new");
+    EXPECT_TRUE(leftoverTempFiles(folder).empty());
+}
+
 // A writer killed at random moments must leave either the old or the new content, whole.
 TEST_F(FileUtilsTest, KilledWriterLeavesOldOrNewContentWhole) {
     const std::string target = scratch / "save.json";

@@ -3,9 +3,14 @@
 // FileUtils / cache state around each test.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +50,30 @@ inline void writeFile(const std::string& path, const std::string& content) {
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs `body` in a forked child and gives its result (-1 when the child did not exit normally).
+// A folder made here with mode 0300 takes new entries and renames but cannot be opened for
+// reading, so the flush of the folder after a write fails, as on a failing disk. Root opens
+// every folder, so under root the child runs as user nobody, owning `folder`; the folders
+// above it must let others pass (0711).
+inline int inChildThatCannotReadFolder(const std::string& folder, const std::function<int()>& body) {
+    std::filesystem::create_directories(folder);
+    const bool root = ::geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (root && ::chown(folder.c_str(), nobody, nobody) != 0)
+        return -1;
+    ::chmod(folder.c_str(), 0300);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (root && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(folder.c_str(), 0700);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class LogCapture {
