@@ -47,6 +47,8 @@ public:
     static constexpr int BOARD_CELLS = 64;
     static constexpr int TRAY_SLOTS = 3;
     static constexpr int SHAPE_COUNT = 31;
+    // Scores never go beyond this, so no sum of points can overflow an int.
+    static constexpr int SCORE_LIMIT = 999999999;
 
     static GameEngine* getInstance();
 
@@ -109,11 +111,15 @@ public:
 
     // --- saved game -------------------------------------------------------------------------
     // Writes "game.json" into the writable directory crash-safely; false (logged) when the
-    // write failed, in which case the previous file is still there. A document identical to the
-    // one this engine last wrote to a file that is still in place is not written again.
+    // write failed or is not yet durable. A document identical to the one this engine last
+    // wrote, still on disk byte for byte, is not written again. While a damaged "game.json"
+    // could not be copied aside, it is not replaced (false).
     bool saveGameConfig();
     // Reads a saved game (or a lesson board): from the resource root when fromResources,
-    // else from the writable directory. Any content is accepted; what does not fit is skipped.
+    // else from the writable directory. Any content is accepted; what does not fit is skipped,
+    // whole scores are brought into 0 to SCORE_LIMIT. A saved game that cannot be read, or
+    // holds a score that is no whole number, is copied to "game.json.bad" before any save
+    // replaces it; the best score of an unreadable one is kept when the damage left it whole.
     bool loadGameConfig(const std::string& name, bool fromResources);
     // The document saveGameConfig writes, without writing it.
     std::string serializeGameConfig() const;
@@ -288,4 +294,11 @@ private:
     std::string lastSavedText;
     // The last save failed and was logged; later failures stay quiet until one succeeds.
     bool saveFailing = false;
+    // A damaged saved game (unreadable, or with a score that could not be taken) whose copy
+    // could not be made yet, and where it lies: saves to that path first try the copy again.
+    std::string damagedSave;
+    std::string damagedSavePath;
+    bool keepDamagedSaveAside();
+    // The last document applied held a score that could not be taken.
+    bool refusedScore = false;
 };

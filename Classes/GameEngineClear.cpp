@@ -1,6 +1,7 @@
 // Line clearing and scoring: finding full lines, arming the clear wave, points, voices, shakes.
 #include "GameEngine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Block.h"
@@ -154,7 +155,8 @@ void GameEngine::dlCheck() {
 }
 
 void GameEngine::addScore(int points) {
-    _score += points;
+    // Stops at the limit rather than overflow, whatever score a saved game brought.
+    _score = static_cast<int>(std::min<long long>(static_cast<long long>(_score) + points, SCORE_LIMIT));
 }
 
 void GameEngine::writeScoreLabel(vt::Label* label, int value, vt::Vec2 storedPosition) {

@@ -1,16 +1,19 @@
 // The saved game: "game.json" (and the lesson boards) in one compact JSON format.
 //
-// Loading takes any bytes: invalid JSON or a root that is not an object changes nothing; a member
-// of the wrong JSON type counts as absent; entries out of range are skipped; a second entry for a
-// tray slot or a board cell replaces the first. Saving goes through FileUtils' crash-safe write,
-// so a kill at any moment leaves either the old or the new file whole.
+// Loading takes any bytes: invalid JSON or a root that is not an object changes nothing (such a
+// saved game is copied aside first, and its best score kept where it survived); a member of the
+// wrong JSON type counts as absent; scores are brought into range; entries out of range are
+// skipped; a second entry for a tray slot or a board cell replaces the first. Saving goes through
+// FileUtils' crash-safe write, so a kill at any moment leaves either the old or the new file whole.
 #include "GameEngine.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "Block.h"
 #include "BlockUnit.h"
@@ -62,6 +65,70 @@ const rapidjson::Value* readArray(const rapidjson::Value& object, const char* ke
 
 bool inRange(int v, int lo, int hi) {
     return v >= lo && v <= hi;
+}
+
+// A whole number as a score the engine can hold and grow: 0 to SCORE_LIMIT.
+int toScore(double number) {
+    return static_cast<int>(std::clamp(number, 0.0, double(GameEngine::SCORE_LIMIT)));
+}
+
+// A score member: a whole number is brought into 0 to SCORE_LIMIT (with a log line when it had
+// to be); anything else (a fraction, a text, another type) keeps the engine's value, says so,
+// and gives false.
+bool readScore(const rapidjson::Value& game, const char* key, int& out) {
+    const rapidjson::Value* v = member(game, key);
+    if (!v)
+        return true;
+    if (v->IsInt() && inRange(v->GetInt(), 0, GameEngine::SCORE_LIMIT)) {
+        out = v->GetInt();
+        return true;
+    }
+    const double number = v->IsNumber() ? v->GetDouble() : 0.0;
+    if (!v->IsNumber() || !std::isfinite(number) || std::trunc(number) != number) {
+        vt::log("GameEngine::loadGameConfig: %s is not a whole number; kept %d", key, out);
+        return false;
+    }
+    out = toScore(number);
+    vt::log("GameEngine::loadGameConfig: %s %.17g lies outside 0 to %d; read as %d", key, number,
+            GameEngine::SCORE_LIMIT, out);
+    return true;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The best score out of a saved game that does not parse: the value of a "_scoreBest" member
+// that the damage left whole (something after its last digit). False when there is none.
+bool recoverBestScore(const std::string& text, int& best) {
+    static const std::string key = "\"_scoreBest\"";
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        std::size_t i = at + key.size();
+        auto skipBlanks = [&] {
+            while (i < text.size() && isBlank(text[i])) ++i;
+        };
+        skipBlanks();
+        if (i >= text.size() || text[i] != ':')
+            continue;
+        ++i;
+        skipBlanks();
+        const char* begin = text.data() + i;
+        const char* end = text.data() + text.size();
+        long long value = 0;
+        const auto parsed = std::from_chars(begin, end, value);
+        const bool whole = parsed.ptr != begin && parsed.ptr < end &&
+                           (*parsed.ptr == ',' || *parsed.ptr == '}' || isBlank(*parsed.ptr));
+        if (!whole)
+            continue;
+        if (parsed.ec == std::errc::result_out_of_range)
+            best = *begin == '-' ? 0 : GameEngine::SCORE_LIMIT;
+        else if (parsed.ec == std::errc())
+            best = toScore(static_cast<double>(value));
+        else
+            continue;
+        return true;
+    }
+    return false;
 }
 }  // namespace
 
@@ -136,20 +203,25 @@ std::string GameEngine::serializeGameConfig() const {
 }
 
 bool GameEngine::saveGameConfig() {
-    const std::string path = vt::FileUtils::getInstance()->getWritablePath() + "game.json";
+    vt::FileUtils* files = vt::FileUtils::getInstance();
+    const std::string path = files->getWritablePath() + "game.json";
+    if (path == damagedSavePath && !keepDamagedSaveAside()) {
+        if (!saveFailing)
+            vt::log("GameEngine::saveGameConfig: %s is not replaced until a copy of it is kept",
+                    path.c_str());
+        saveFailing = true;
+        return false;
+    }
     std::string text = serializeGameConfig();
     // Save points often come in pairs with nothing changed between them (the end of a clear,
-    // then Play's enter); the file already holds that document, so skip the flush to disk.
-    std::error_code ec;
-    const bool unchanged = path == lastSavedPath && text == lastSavedText &&
-                           std::filesystem::is_regular_file(path, ec) &&
-                           std::filesystem::file_size(path, ec) == text.size() && !ec;
+    // then Play's enter); when the file still holds that document, skip the flush to disk.
+    const bool unchanged = path == lastSavedPath && text == lastSavedText && files->isFileExist(path) &&
+                           files->getStringFromFile(path) == text;
     if (!unchanged) {
-        if (!vt::FileUtils::getInstance()->writeStringToFile(text, path)) {
+        if (!files->writeStringToFile(text, path)) {
             // A full or read-only disk fails every save point: say it once, play goes on.
             if (!saveFailing)
-                vt::log("GameEngine::saveGameConfig: could not write %s; the previous save is kept",
-                        path.c_str());
+                vt::log("GameEngine::saveGameConfig: %s was not saved safely; play goes on", path.c_str());
             saveFailing = true;
             lastSavedPath.clear();
             return false;
@@ -167,13 +239,54 @@ bool GameEngine::loadGameConfig(const std::string& name, bool fromResources) {
     vt::FileUtils* files = vt::FileUtils::getInstance();
     const std::string path = (fromResources ? files->getResourceRoot() : files->getWritablePath()) + name;
     if (!files->isFileExist(path)) {
+        // A folder, a device or a dangling link is never opened; the first save replaces it.
+        if (const std::string what = files->describeNonRegularFile(path); !what.empty())
+            vt::log("GameEngine::loadGameConfig: %s is %s, not a saved game; starting as on a first run",
+                    path.c_str(), what.c_str());
         // First run.
         isNew = true;
         isOver = false;
         _scoreBest = 0;
         return false;
     }
-    return applyGameConfig(files->getStringFromFile(path));
+    std::string text = files->getStringFromFile(path);
+    const bool applied = applyGameConfig(text);
+    if (fromResources)
+        return applied;
+    if (path == damagedSavePath)
+        damagedSavePath.clear();
+    if (applied && !refusedScore)
+        return true;
+    if (!applied) {
+        if (text.empty()) {
+            vt::log("GameEngine::loadGameConfig: %s is empty; there is nothing to keep", path.c_str());
+            return false;
+        }
+        if (recoverBestScore(text, _scoreBest))
+            vt::log("GameEngine::loadGameConfig: the best score %d was kept from the damaged file",
+                    _scoreBest);
+    }
+    // The file may hold a game the player cares about: keep its bytes before a save replaces them.
+    damagedSave = std::move(text);
+    damagedSavePath = path;
+    keepDamagedSaveAside();
+    return applied;
+}
+
+bool GameEngine::keepDamagedSaveAside() {
+    if (damagedSavePath.empty())
+        return true;
+    const std::string copy = damagedSavePath + ".bad";
+    if (!vt::FileUtils::getInstance()->writeStringToFile(damagedSave, copy)) {
+        if (!saveFailing)
+            vt::log("GameEngine: could not keep a copy of the damaged saved game at %s", copy.c_str());
+        return false;
+    }
+    vt::log("GameEngine: kept a copy of the damaged saved game at %s", copy.c_str());
+    damagedSave.clear();
+    damagedSave.shrink_to_fit();
+    damagedSavePath.clear();
+    return true;
 }
 
 Block* GameEngine::makeTrayPiece(int slot, int shape, int colour, Block* piece) {
@@ -208,6 +321,7 @@ Block* GameEngine::makeHintPiece(int slot, int shape, int colour) {
 }
 
 bool GameEngine::applyGameConfig(const std::string& text) {
+    refusedScore = false;
     rapidjson::Document doc;
     // Iterative parsing: no nesting depth can exhaust the stack.
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
@@ -226,11 +340,18 @@ bool GameEngine::applyGameConfig(const std::string& text) {
         readBool(*game, "isNew", isNew);
         readBool(*game, "isSaveGame", isSaveGame);
         readBool(*game, "mute", mute);
-        readInt(*game, "_scoreBest", _scoreBest);
-        readInt(*game, "_score", _score);
-        readInt(*game, "_scoreCurrent", _scoreCurrent);
+        // A score that cannot be taken leaves the file to be copied aside, so it is not lost.
+        refusedScore |= !readScore(*game, "_scoreBest", _scoreBest);
+        refusedScore |= !readScore(*game, "_score", _score);
+        refusedScore |= !readScore(*game, "_scoreCurrent", _scoreCurrent);
         readInt(*game, "_level", _level);
         readBool(*game, "isOver", isOver);
+        // The shown score counts up to the score and lifts the best on its way: never beyond it.
+        if (_scoreCurrent > _score) {
+            vt::log("GameEngine::loadGameConfig: _scoreCurrent %d is above _score %d; read as %d",
+                    _scoreCurrent, _score, _score);
+            _scoreCurrent = _score;
+        }
     }
 
     if (const rapidjson::Value* indexes = readArray(doc, "indexes")) {

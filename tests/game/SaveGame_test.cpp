@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../resource/ResourceTestSupport.h"
 #include "GameEngineTestSupport.h"
 
 namespace enginetest {
@@ -25,6 +26,18 @@ protected:
     void freshEngine() {
         resetEngine(engine);
         runtime->stepFrame();
+    }
+    // A save as the engine writes it, with one cell and one tray piece.
+    std::string savedGameText(int best, int score) {
+        freshEngine();
+        engine->setLayer(layer);
+        engine->_scoreBest = best;
+        engine->_score = engine->_scoreCurrent = score;
+        trayPiece(1, 9, 3);
+        putCell(2, 5);
+        std::string text = engine->serializeGameConfig();
+        freshEngine();
+        return text;
     }
     static std::string indexes(const std::set<int>& occupied) {
         std::string s = "[";
@@ -167,6 +180,35 @@ TEST_F(SaveTest, AnUnchangedGameIsNotFlushedAgain) {
     ASSERT_TRUE(engine->saveGameConfig());
     EXPECT_NE(inode(), 0u);
     EXPECT_NE(readSave().find(R"("_score":5)"), std::string::npos);
+    // Bytes changed on disk behind the engine's back, the size unchanged: written again.
+    std::string changed = readSave();
+    changed.replace(changed.find(R"("_score":5)"), 10, R"("_score":6)");
+    writeSave(changed);
+    const auto edited = inode();
+    ASSERT_TRUE(engine->saveGameConfig());
+    EXPECT_NE(inode(), edited);
+    EXPECT_NE(readSave().find(R"("_score":5)"), std::string::npos);
+}
+
+TEST_F(SaveTest, ASaveWhoseFolderCannotBeFlushedFailsAndIsWrittenAgain) {
+    ::chmod(dataDir.c_str(), 0711);
+    const std::string folder = (dataDir / "unflushable").string();
+    vt::FileUtils::getInstance()->setWritablePath(folder);
+    putCell(3);
+    std::vector<std::string> lines;
+    vt::Log::setSink([&lines](const std::string& l) { lines.push_back(l); });
+    const int result = vt::test::inChildThatCannotReadFolder(folder, [&] {
+        if (engine->saveGameConfig())
+            return 1;  // success reported, though the rename may not survive a power cut
+        // Nothing changed, but the last write was not durable: it is written again.
+        int writes = 0;
+        for (const std::string& l : lines)
+            writes += l.find("could not flush its folder") != std::string::npos;
+        return !engine->saveGameConfig() && writes == 1 ? 0 : 2;
+    });
+    vt::Log::setSink(nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(readSave(), engine->serializeGameConfig());
 }
 
 TEST_F(SaveTest, MissingFileMeansFirstRun) {
@@ -216,6 +258,132 @@ TEST_F(SaveTest, LoaderSurvivesAnyContent) {
         for (int n = 0; n < 3; ++n) EXPECT_EQ(engine->trayBlocks[n], nullptr);
         for (int i = 0; i < 64; ++i) EXPECT_EQ(engine->boardUnits[i], nullptr);
     }
+}
+
+struct DamagedSave {
+    const char* what;
+    std::string text;
+    int best;   // after loading it
+    bool kept;  // copied to game.json.bad
+};
+
+TEST_F(SaveTest, ADamagedSaveIsKeptAsideWithTheBestScoreThatSurvived) {
+    const std::string whole = savedGameText(4321, 40);
+    const std::string beforeBoards = whole.substr(0, whole.find(R"("boards")"));
+    const DamagedSave cases[] = {
+        {"cut off in the board", beforeBoards, 4321, true},
+        {"cut off in the best score",
+         R"({"game":{"isNew":false,"isSaveGame":true,"mute":false,"_scoreBest":43)", 0, true},
+        {"garbled before the best score", "\x01\x7f\xff garbage " + whole.substr(20), 4321, true},
+        {"garbled best score", R"({"game":{"_scoreBest":4x21,"_score":1}})", 0, true},
+        {"best score beyond any int", R"({"game":{"_scoreBest":123456789012345678901234,"_score":)",
+         999999999, true},
+        {"negative best score", R"({"game":{"_scoreBest":-12,)", 0, true},
+        {"zero bytes", std::string(600, '\0'), 0, true},
+        {"not JSON", "saved game", 0, true},
+        {"root is an array", R"([{"game":{"_scoreBest":77}}])", 77, true},
+        {"best score as text", R"({"game":{"_scoreBest":"4321","_score":40}})", 0, true},
+        {"best score with a fraction", R"({"game":{"_scoreBest":4321.5,"_score":40}})", 0, true},
+        {"empty", "", 0, false},
+        {"whole", whole, 4321, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshEngine();
+        std::filesystem::remove(savePath() + ".bad");
+        writeSave(c.text);
+        engine->loadGameConfig("game.json", false);
+        EXPECT_EQ(engine->_scoreBest, c.best);
+        EXPECT_EQ(std::filesystem::exists(savePath() + ".bad"), c.kept);
+        engine->setLayer(layer);
+        ASSERT_TRUE(engine->saveGameConfig());
+        if (c.kept)
+            EXPECT_EQ(vt::test::readFile(savePath() + ".bad"), c.text);
+        EXPECT_EQ(readSave(), engine->serializeGameConfig());
+    }
+}
+
+TEST_F(SaveTest, ADamagedSaveIsNotReplacedUntilItsCopyIsMade) {
+    const std::string damaged = savedGameText(900, 30).substr(0, 150);
+    writeSave(damaged);
+    // Something in the way of the copy: a folder with content where it should go.
+    std::filesystem::create_directories(savePath() + ".bad/inside");
+    freshEngine();
+    engine->loadGameConfig("game.json", false);
+    EXPECT_EQ(engine->_scoreBest, 900);
+    engine->setLayer(layer);
+    EXPECT_FALSE(engine->saveGameConfig());
+    EXPECT_FALSE(engine->saveGameConfig());
+    EXPECT_EQ(readSave(), damaged);
+    std::filesystem::remove_all(savePath() + ".bad");
+    EXPECT_TRUE(engine->saveGameConfig());
+    EXPECT_EQ(vt::test::readFile(savePath() + ".bad"), damaged);
+    EXPECT_NE(readSave().find(R"("_scoreBest":900)"), std::string::npos);
+}
+
+struct LoadedScores {
+    const char* what;
+    std::string game;
+    int best, score, current;
+    bool logged;
+};
+
+TEST_F(SaveTest, LoadedScoresAreBroughtIntoRangeWithALogLine) {
+    const LoadedScores cases[] = {
+        {"in range", R"("_scoreBest":900,"_score":40,"_scoreCurrent":38)", 900, 40, 38, false},
+        {"negative", R"("_scoreBest":-5,"_score":-7,"_scoreCurrent":-7)", 0, 0, 0, true},
+        {"near the int limit", R"("_scoreBest":2147483647,"_score":2147483600,"_scoreCurrent":2147483600)",
+         999999999, 999999999, 999999999, true},
+        {"beyond any int", R"("_scoreBest":99999999999,"_score":-99999999999,"_scoreCurrent":0)", 999999999,
+         0, 0, true},
+        {"whole number written as a real", R"("_scoreBest":1.2e3,"_score":40.0,"_scoreCurrent":40)", 1200, 40,
+         40, true},
+        {"shown score above the score", R"("_scoreBest":900,"_score":40,"_scoreCurrent":800)", 900, 40, 40,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshEngine();
+        std::vector<std::string> lines;
+        vt::Log::setSink([&lines](const std::string& l) { lines.push_back(l); });
+        ASSERT_TRUE(engine->applyGameConfig(R"({"game":{)" + c.game + "}}"));
+        vt::Log::setSink(nullptr);
+        EXPECT_EQ(engine->_scoreBest, c.best);
+        EXPECT_EQ(engine->_score, c.score);
+        EXPECT_EQ(engine->_scoreCurrent, c.current);
+        EXPECT_EQ(!lines.empty(), c.logged);
+        // Points added to the largest score stop at the limit instead of overflowing.
+        engine->addScore(1000);
+        EXPECT_LE(engine->_score, GameEngine::SCORE_LIMIT);
+        EXPECT_GE(engine->_score, c.score);
+    }
+}
+
+TEST_F(SaveTest, ASaveThatIsNoFileIsNamedInTheLogAndReplacedBySaving) {
+    std::filesystem::create_directories(dataDir / "elsewhere");
+    const std::pair<const char*, std::string> cases[] = {
+        {"a link to a device", "/dev/null"},
+        {"a link to a folder", (dataDir / "elsewhere").string()},
+        {"a link to nothing", (dataDir / "missing").string()},
+    };
+    for (const auto& [what, target] : cases) {
+        SCOPED_TRACE(what);
+        freshEngine();
+        std::filesystem::remove(savePath());
+        std::filesystem::create_symlink(target, savePath());
+        std::vector<std::string> lines;
+        vt::Log::setSink([&lines](const std::string& l) { lines.push_back(l); });
+        engine->loadGameConfig("game.json", false);
+        vt::Log::setSink(nullptr);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(std::string("game.json is ") + what), std::string::npos) << lines[0];
+        EXPECT_TRUE(engine->isNew) << "nothing was loaded: a first run";
+        engine->setLayer(layer);
+        ASSERT_TRUE(engine->saveGameConfig());
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(savePath())));
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_TRUE(std::filesystem::is_empty(dataDir / "elsewhere"));
 }
 
 TEST_F(SaveTest, OutOfRangeEntriesAreSkipped) {
