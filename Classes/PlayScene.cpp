@@ -1,5 +1,6 @@
 #include "PlayScene.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -33,6 +34,12 @@
 using namespace vt;
 
 namespace {
+
+// The next value of a counter from the settings store, which a damaged file may have left at the
+// int limit: it stays there rather than wrap.
+int nextCount(int count) {
+    return count < INT_MAX ? count + 1 : count;
+}
 
 enum class FrameClass { Tall, Wide, Other };
 
@@ -255,7 +262,7 @@ void PlayScene::onEventPlayFinish(EventCustom*) {
             enterPlayBestScence();
             startOverAd(1.7f);
         });
-        engine->recordCount = getRecordCount() + 1;
+        engine->recordCount = nextCount(getRecordCount());
         saveRecordCount();
     } else {
         ResultScreen::playTimelineThen(coreLayer, "gamePop", [this] {
@@ -264,7 +271,7 @@ void PlayScene::onEventPlayFinish(EventCustom*) {
         });
     }
     engine->roundEndTime = static_cast<int>(std::time(nullptr));
-    engine->gameOverCount = getGameOverCount() + 1;
+    engine->gameOverCount = nextCount(getGameOverCount());
     saveGameOverCount();
     showBMView(engine->gameOverCount);
     int best = std::max(engine->_scoreBest, engine->_score);

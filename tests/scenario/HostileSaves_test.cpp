@@ -133,6 +133,33 @@ TEST_P(HostileSaves, StartPlayAndKeepWhatCouldNotBeRead) {
     fs::remove_all(folder);
 }
 
+// Counters in the settings store at the int limit: the game that ends counts without wrapping.
+TEST(HostileSettings, CountersAtTheIntLimitStayThereWhenAGameEnds) {
+    // A board where only single cells fit, and a square in the tray: the game ends at once,
+    // its score above the best, so both counters count.
+    std::vector<SavedCell> cells;
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            if (c != r && c != (r + 4) % 8)
+                cells.push_back({r, c, 1 + (r + c) % 7});
+        }
+    }
+    ScenarioOptions options;
+    options.dataDir = freshFolder("hostile-settings");
+    options.gameJson = savedGame(100, 120, cells, {{1, 9, 4}});
+    std::ofstream(fs::path(options.dataDir) / "UserDefault.json")
+        << R"({"gameOverCount":2147483647,"recordCount":2147483647})";
+    ScenarioRun run = playScenario("frames 400\n", options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    ASSERT_NE(run.find("scene", "name", "PlayBestScene"), nullptr) << run.logs();
+    rapidjson::Document settings;
+    settings.Parse(readAll(fs::path(options.dataDir) / "UserDefault.json").c_str());
+    ASSERT_TRUE(!settings.HasParseError() && settings.IsObject());
+    EXPECT_EQ(settings["gameOverCount"].GetInt(), 2147483647);
+    EXPECT_EQ(settings["recordCount"].GetInt(), 2147483647);
+    fs::remove_all(options.dataDir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, HostileSaves, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<HostileSave>& info) { return info.param.name; });
 
