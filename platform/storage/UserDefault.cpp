@@ -63,8 +63,12 @@ void UserDefault::load() {
     const std::string path = getFilePath();
     loadedPath_ = path;
     firstRun_ = !files->isFileExist(path);
-    if (firstRun_)
+    if (firstRun_) {
+        // A folder, a device or a dangling link is never opened; the first flush replaces it.
+        if (const std::string what = files->describeNonRegularFile(path); !what.empty())
+            log("UserDefault: %s is %s, not settings; starting with no settings", path.c_str(), what.c_str());
         return;
+    }
 
     std::string text = files->getStringFromFile(path);
     if (text.empty()) {

@@ -4,7 +4,9 @@
 //
 // The file is read on first use. A file that cannot be read as settings (bad JSON, wrong types)
 // is logged and copied to "UserDefault.json.bad" before anything overwrites it; readable keys
-// are kept. Changes live in memory until flush(), which replaces the file crash-safely.
+// are kept. A folder, device or dangling link in its place is logged and never opened: no
+// settings, replaced by the next flush. Changes live in memory until flush(), which replaces
+// the file crash-safely.
 // When the writable path changes, the next use reads the file there: values loaded from one
 // folder are never written over another folder's settings.
 //

@@ -160,6 +160,31 @@ TEST_F(UserDefaultTest, EmptyFileStartsEmptyWithoutFirstRun) {
     EXPECT_TRUE(logged("empty or unreadable"));
 }
 
+TEST_F(UserDefaultTest, ASettingsFileThatIsNoFileIsNamedInTheLogAndReplacedByAFlush) {
+    fs::create_directories(dir / "elsewhere");
+    const std::pair<const char*, fs::path> cases[] = {
+        {"a link to a device", "/dev/zero"},
+        {"a link to a folder", dir / "elsewhere"},
+        {"a link to nothing", dir / "missing"},
+    };
+    for (const auto& [what, target] : cases) {
+        SCOPED_TRACE(what);
+        fs::remove(file());
+        fs::create_symlink(target, file());
+        logLines.clear();
+        settings->reload();
+        EXPECT_TRUE(logged(std::string("UserDefault.json is ") + what));
+        EXPECT_EQ(settings->getIntegerForKey("best", 3), 3);
+        settings->setIntegerForKey("best", 4);
+        ASSERT_TRUE(settings->flush());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
+        settings->reload();
+        EXPECT_EQ(settings->getIntegerForKey("best", 3), 4);
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+}
+
 TEST_F(UserDefaultTest, FlushFailureIsReportedAndKeepsWhatIsThere) {
     // A folder in the way of the settings file: the replace fails, even for root.
     fs::create_directories(file() / "keep-me");
