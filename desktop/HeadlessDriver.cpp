@@ -34,11 +34,16 @@ constexpr int kTouchId = 1;
 const char* musicOp(RecordingAudioEngine::Request::Kind kind) {
     using Kind = RecordingAudioEngine::Request::Kind;
     switch (kind) {
-        case Kind::PLAY_MUSIC: return "play";
-        case Kind::STOP_MUSIC: return "stop";
-        case Kind::PAUSE_MUSIC: return "pause";
-        case Kind::RESUME_MUSIC: return "resume";
-        default: return nullptr;
+        case Kind::PLAY_MUSIC:
+            return "play";
+        case Kind::STOP_MUSIC:
+            return "stop";
+        case Kind::PAUSE_MUSIC:
+            return "pause";
+        case Kind::RESUME_MUSIC:
+            return "resume";
+        default:
+            return nullptr;
     }
 }
 }  // namespace
@@ -85,27 +90,35 @@ int HeadlessDriver::run() {
     app_ = std::make_unique<GameApplication>();
     Size frame(options_.frameWidth, options_.frameHeight);
     bool wantsScreenshots = false;
-    for (const ScriptCommand& c : script.commands) wantsScreenshots |= c.kind == ScriptCommand::Kind::Screenshot;
-    if (wantsScreenshots && screenshotFactory_) screenshots_ = screenshotFactory_(frame.width, frame.height);
-    runtime_ = std::make_unique<HeadlessRuntime>(*app_, frame, screenshots_ ? &screenshots_->renderer() : nullptr);
+    for (const ScriptCommand& c : script.commands)
+        wantsScreenshots |= c.kind == ScriptCommand::Kind::Screenshot;
+    if (wantsScreenshots && screenshotFactory_)
+        screenshots_ = screenshotFactory_(frame.width, frame.height);
+    runtime_ =
+        std::make_unique<HeadlessRuntime>(*app_, frame, screenshots_ ? &screenshots_->renderer() : nullptr);
     installObservers();
     runtime_->launch();
     afterFrame();
 
     for (const ScriptCommand& command : script.commands) {
-        if (quit_ || frameLimitReached() || !brokenInvariant_.empty()) break;
-        if (!execute(command)) break;
+        if (quit_ || frameLimitReached() || !brokenInvariant_.empty())
+            break;
+        if (!execute(command))
+            break;
     }
     bool unattended = options_.monkey || options_.autoplay;
     bool stuck = false;
-    if (unattended && !quit_ && brokenInvariant_.empty()) stuck = !playUnattended();
+    if (unattended && !quit_ && brokenInvariant_.empty())
+        stuck = !playUnattended();
     // Without a script the run lasts --frames frames.
-    if (!unattended && !quit_ && brokenInvariant_.empty() && options_.frames) stepFrames(*options_.frames - static_cast<long>(runtime_->getFrameNumber()));
+    if (!unattended && !quit_ && brokenInvariant_.empty() && options_.frames)
+        stepFrames(*options_.frames - static_cast<long>(runtime_->getFrameNumber()));
 
     trace_.flush();
     removeObservers();
     Log::setSink({});
-    if (!brokenInvariant_.empty()) return 3;
+    if (!brokenInvariant_.empty())
+        return 3;
     return stuck ? 4 : 0;
 }
 
@@ -119,11 +132,12 @@ bool HeadlessDriver::playUnattended() {
     if (options_.monkey) {
         Monkey monkey(*runtime_, seed, step);
         monkey.run(*options_.monkey);
-        std::printf("monkey: events %ld, frames %ld, seconds %.2f\n", monkey.eventsSent(), monkey.framesStepped(),
-                    seconds());
+        std::printf("monkey: events %ld, frames %ld, seconds %.2f\n", monkey.eventsSent(),
+                    monkey.framesStepped(), seconds());
         std::fflush(stdout);
     }
-    if (!options_.autoplay || quit_ || !brokenInvariant_.empty()) return true;
+    if (!options_.autoplay || quit_ || !brokenInvariant_.empty())
+        return true;
     AutoPlayer player(*runtime_, seed, step);
     player.setGameObserver([this](long game, int score, int best) {
         trace_.write("game", [&](Trace::Writer& w) {
@@ -136,21 +150,27 @@ bool HeadlessDriver::playUnattended() {
                 games ? static_cast<double>(player.totalScore()) / static_cast<double>(games) : 0.0,
                 player.bestScore(), player.framesStepped(), seconds());
     std::fflush(stdout);
-    if (player.misses()) log("autoplay: %ld gestures did not go as planned", player.misses());
+    if (player.misses())
+        log("autoplay: %ld gestures did not go as planned", player.misses());
     return outcome != AutoPlayer::Outcome::Stuck;
 }
 
 bool HeadlessDriver::afterFrame() {
-    if (frameObserver_) frameObserver_(currentFrame_);
-    if (!options_.checkInvariants || !brokenInvariant_.empty()) return brokenInvariant_.empty();
-    brokenInvariant_ = invariants_.check();
-    if (brokenInvariant_.empty()) return true;
-    log("invariant broken in frame %u: %s", currentFrame_, brokenInvariant_.c_str());
-    return false;
+    if (frameObserver_)
+        frameObserver_(currentFrame_);
+    if (options_.checkInvariants && brokenInvariant_.empty()) {
+        brokenInvariant_ = invariants_.check();
+        if (!brokenInvariant_.empty())
+            log("invariant broken in frame %u: %s", currentFrame_, brokenInvariant_.c_str());
+    }
+    // Kill tests read the trace of a run that never reaches its end.
+    trace_.flush();
+    return brokenInvariant_.empty();
 }
 
 bool HeadlessDriver::prepareFiles() {
-    if (!prepareRuntime(options_)) return false;
+    if (!prepareRuntime(options_))
+        return false;
     // A scripted press of the rate button must not open a browser on the machine running it.
     UrlLauncher::setProgram("");
     return true;
@@ -189,7 +209,8 @@ void HeadlessDriver::installObservers() {
         } else if (const char* op = musicOp(r.kind)) {
             trace_.write("music", [&](Trace::Writer& w) {
                 w.Key("op"), w.String(op);
-                if (!r.file.empty()) w.Key("file"), w.String(r.file.c_str());
+                if (!r.file.empty())
+                    w.Key("file"), w.String(r.file.c_str());
             });
         }
     });
@@ -207,12 +228,14 @@ void HeadlessDriver::installObservers() {
 
 void HeadlessDriver::removeObservers() {
     Director::getInstance()->setSceneChangeObserver({});
-    if (EventDispatcher* d = Director::getInstance()->getEventDispatcher()) d->setCustomEventObserver({});
+    if (EventDispatcher* d = Director::getInstance()->getEventDispatcher())
+        d->setCustomEventObserver({});
     GameEngine::getInstance()->setStateObserver({});
     GameEngine::getInstance()->setSaveObserver({});
     JavaCaller::setObserver({});
     HttpClient::getInstance()->setRequestObserver({});
-    if (runtime_) runtime_->getAudio().setObserver({});
+    if (runtime_)
+        runtime_->getAudio().setObserver({});
 }
 
 bool HeadlessDriver::frameLimitReached() const {
@@ -221,10 +244,12 @@ bool HeadlessDriver::frameLimitReached() const {
 
 bool HeadlessDriver::stepFrames(long count) {
     for (long i = 0; i < count; ++i) {
-        if (frameLimitReached()) return false;
+        if (frameLimitReached())
+            return false;
         currentFrame_ = runtime_->getFrameNumber() + 1;
         bool running = runtime_->stepFrame();
-        if (!afterFrame()) return false;
+        if (!afterFrame())
+            return false;
         if (!running) {
             quit_ = true;
             return false;
@@ -236,23 +261,37 @@ bool HeadlessDriver::stepFrames(long count) {
 bool HeadlessDriver::execute(const ScriptCommand& c) {
     using Kind = ScriptCommand::Kind;
     switch (c.kind) {
-        case Kind::Frames: return stepFrames(c.count);
+        case Kind::Frames:
+            return stepFrames(c.count);
         case Kind::Down:
         case Kind::Move:
         case Kind::Up:
-        case Kind::Cancel: touch(c); return true;
-        case Kind::Drag: drag(c); return !quit_;
-        case Kind::Background: runtime_->enterBackground(); return true;
+        case Kind::Cancel:
+            touch(c);
+            return true;
+        case Kind::Drag:
+            drag(c);
+            return !quit_;
+        case Kind::Background:
+            runtime_->enterBackground();
+            return true;
         case Kind::Foreground:
             runtime_->enterForeground();
             HostCallbacks::foreground();
             return true;
         case Kind::Host:
-            if (!HostCallbacks::run(c.text)) log("script: line %d: no host callback named %s", c.line, c.text.c_str());
+            if (!HostCallbacks::run(c.text))
+                log("script: line %d: no host callback named %s", c.line, c.text.c_str());
             return true;
-        case Kind::Dump: trace_.write("dump", writeEngineDump); return true;
-        case Kind::Screenshot: screenshot(c.text); return true;
-        case Kind::Quit: quit_ = true; return false;
+        case Kind::Dump:
+            trace_.write("dump", writeEngineDump);
+            return true;
+        case Kind::Screenshot:
+            screenshot(c.text);
+            return true;
+        case Kind::Quit:
+            quit_ = true;
+            return false;
     }
     return true;
 }
@@ -263,11 +302,20 @@ void HeadlessDriver::touch(const ScriptCommand& c) {
     // elsewhere on wide or tall frames.
     Vec2 p = Vec2(c.x1, c.y1) + Director::getInstance()->getVisibleOrigin();
     switch (c.kind) {
-        case Kind::Down: runtime_->touchDown(kTouchId, p); break;
-        case Kind::Move: runtime_->touchMove(kTouchId, p); break;
-        case Kind::Up: runtime_->touchUp(kTouchId, p); break;
-        case Kind::Cancel: runtime_->touchCancel(kTouchId, p); break;
-        default: break;
+        case Kind::Down:
+            runtime_->touchDown(kTouchId, p);
+            break;
+        case Kind::Move:
+            runtime_->touchMove(kTouchId, p);
+            break;
+        case Kind::Up:
+            runtime_->touchUp(kTouchId, p);
+            break;
+        case Kind::Cancel:
+            runtime_->touchCancel(kTouchId, p);
+            break;
+        default:
+            break;
     }
 }
 
@@ -277,7 +325,8 @@ void HeadlessDriver::drag(const ScriptCommand& c) {
     runtime_->touchDown(kTouchId, from);
     long steps = std::max(1L, c.count);
     for (long i = 1; i <= steps; ++i) {
-        if (!stepFrames(1)) return;
+        if (!stepFrames(1))
+            return;
         float t = static_cast<float>(i) / static_cast<float>(steps);
         runtime_->touchMove(kTouchId, from + (to - from) * t);
     }
@@ -290,5 +339,6 @@ void HeadlessDriver::screenshot(const std::string& path) {
         return;
     }
     // The picture is the frame drawn last, the state after the last stepped frame.
-    if (!screenshots_->save(path)) log("screenshot: could not write %s", path.c_str());
+    if (!screenshots_->save(path))
+        log("screenshot: could not write %s", path.c_str());
 }

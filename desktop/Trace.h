@@ -2,6 +2,9 @@
 // The headless driver's trace: JSON Lines, one object per line, each with "frame" and "type".
 // Writers hand the other members as a small builder so every line is valid JSON whatever text
 // (log lines, file names) goes into it.
+//
+// Lines are kept in memory until flush(), which the driver calls once a frame: a run that is
+// killed still leaves every frame but the one it was in, each line whole.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -25,12 +28,18 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     void setFrameSource(std::function<unsigned()> frame) { frame_ = std::move(frame); }
 
-    // Writes {"frame": F, "type": type, ...fields}.
+    // Queues {"frame": F, "type": type, ...fields}.
     void write(const char* type, const Fields& fields = {});
+    // Hands the queued lines to the file in one write.
     void flush();
 
 private:
+    // A frame that writes more than this (a dump, a burst of log lines) goes out early.
+    static constexpr std::size_t FLUSH_BYTES = 1 << 16;
+
     std::FILE* file_ = nullptr;
     std::function<unsigned()> frame_;
+    rapidjson::StringBuffer line_;  // reused: writing a line allocates nothing once warm
+    std::string pending_;
     bool writing_ = false;
 };

@@ -256,6 +256,45 @@ TEST(KilledInTheBackground, ARewardReportedTwoSecondsBeforeTheKillIsKept) {
     fs::remove_all(work);
 }
 
+// A run killed mid-game leaves its trace up to the frame it was in, each line whole: the
+// trace goes out once a frame, not when a buffer happens to fill.
+TEST(KilledRun, TheTraceHoldsWholeLinesUpToTheKill) {
+    const std::string data = gameprocess::freshFolder("fault-trace-data", false);
+    const std::string work = gameprocess::freshFolder("fault-trace-work", false);
+    const std::string trace = work + "/trace.jsonl";
+    const pid_t game = gameprocess::spawn(
+        gameprocess::headless({"--autoplay", "--seed", "3", "--data-dir", data, "--trace", trace}), "", "");
+    // The saved game on disk shows how far the run got, whatever the trace holds.
+    bool scored = false;
+    for (int i = 0; i < 6000 && !scored; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const SavedGame saved = readSavedGame(data);
+        scored = saved.valid && saved.score > 0;
+    }
+    kill(game, SIGKILL);
+    ASSERT_EQ(gameprocess::wait(game), 128 + SIGKILL) << "the game ended on its own";
+    ASSERT_TRUE(scored) << "the autoplayed game never saved a score";
+
+    const std::string text = gameprocess::readFile(trace);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "the trace ends in a cut line: ..." << text.substr(text.size() - 200);
+    const auto lines = gameprocess::readTrace(trace);
+    EXPECT_EQ(lines.size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    // Everything up to the saves that put the score on disk is there.
+    bool playScene = false, saved = false, drop = false;
+    for (const auto& l : lines) {
+        playScene |= gameprocess::isType(l, "scene") && std::string(l["name"].GetString()) == "PlayScene";
+        saved |= gameprocess::isType(l, "save");
+        drop |= gameprocess::isType(l, "sound") &&
+                std::string(l["file"].GetString()) == "res/sounds/block_down.mp3";
+    }
+    EXPECT_TRUE(playScene);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(drop);
+    fs::remove_all(data);
+    fs::remove_all(work);
+}
+
 // A full disk, made honestly without root's power to write anywhere: the parent lowers the
 // running game's file-size limit to 0 (prlimit), so every write to a regular file fails from
 // then on, as on a full disk. The game ignores SIGXFSZ (set before exec), so a refused write is
