@@ -2,6 +2,7 @@
 #include "GameEngine.h"
 
 #include <ctime>
+#include <utility>
 
 #include "Block.h"
 #include "BlockConfig.h"
@@ -164,6 +165,8 @@ void GameEngine::initData() {
     lastEliminationTime = 0;
     comboCount = 1;
     previewIndex = -1;
+    heldPiece = nullptr;
+    heldIndex = -1;
     if (state >= Play) {
         // A buffer cut short would otherwise leave its looping sound running into the next game.
         if (bufferOn && !mute)
@@ -277,6 +280,15 @@ void GameEngine::setMeterPercentage(float percent) {
 // --- play states -----------------------------------------------------------------------------
 
 void GameEngine::enterStatePlay() {
+    // A piece dropped during the wave that just ended may have completed lines of its own.
+    if (heldPiece) {
+        const vt::RefPtr<Block> piece = std::move(heldPiece);
+        const int index = std::exchange(heldIndex, -1);
+        if (checkElimination(index, piece.get())) {
+            changeToState(Elimination);
+            return;
+        }
+    }
     const bool trayEmpty = !trayBlocks[0] && !trayBlocks[1] && !trayBlocks[2];
     if (trayEmpty)
         changeToState(NewBlock);
@@ -310,8 +322,9 @@ void GameEngine::updateStateElimination(float dt) {
     updateScore(dt);
     stateTime.elimination += dt;
     if (Timing::isPast(stateTime.elimination, _maxEliminationDelay)) {
-        changeToState(Play);
+        // Reset first: Play's enter may arm the next wave, with a delay of its own.
         _maxEliminationDelay = 0;
+        changeToState(Play);
     }
 }
 

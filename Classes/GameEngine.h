@@ -285,6 +285,9 @@ private:
     void placeBoardCell(int index, BlockUnit* cell);
     void reconcileOccupancyWithCells();
 
+    // A piece dropped while a clear wave runs: its lines are looked for once the wave is over.
+    vt::RefPtr<Block> heldPiece;
+    int heldIndex = -1;
     // Nodes built while no layer owns them (the loader's pieces and cells).
     std::vector<vt::RefPtr<vt::Node>> detachedNodes;
     SaveObserver saveObserver;

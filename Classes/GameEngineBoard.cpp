@@ -101,8 +101,6 @@ void GameEngine::placeBoardCell(int index, BlockUnit* cell) {
 }
 
 bool GameEngine::dropBlock(int index, Block* piece) {
-    // The file receives the board as it was before this placement.
-    saveGameConfig();
     hideOnlyHintBlock();
     // Refused when it does not fit: a misplaced piece would write outside the board.
     if (!canDropBlock(index, piece))
@@ -132,14 +130,23 @@ bool GameEngine::dropBlock(int index, Block* piece) {
         }
     }
 
+    if (state == Elimination) {
+        // A wave is clearing other lines: this piece's lines are looked for once it is over
+        // (Play's enter), and the board is saved when it has settled.
+        heldPiece = piece;
+        heldIndex = index;
+        return true;
+    }
     if (checkElimination(index, piece)) {
         const State lessonClear = lessonClearState(state);
         changeToState(lessonClear != None ? lessonClear : Elimination);
-    } else {
-        if (!trayBlocks[0] && !trayBlocks[1] && !trayBlocks[2])
-            changeToState(NewBlock);
-        checkBlocks();
+        return true;  // saved when the clear is over
     }
+    if (!trayBlocks[0] && !trayBlocks[1] && !trayBlocks[2])
+        changeToState(NewBlock);
+    checkBlocks();
+    // The board has settled: a kill from now on restores it as it is after this placement.
+    saveGameConfig();
     return true;
 }
 

@@ -132,6 +132,14 @@ bool recoverBestScore(const std::string& text, int& best) {
 }
 }  // namespace
 
+namespace {
+// A cell of a line being cleared: its points are in the score already, so the saved board is the
+// one left once the clear is over (a kill during the wave must not score the line again).
+bool isClearing(const BlockUnit* cell) {
+    return cell && (cell->eliminationArmed || cell->removalArmed);
+}
+}  // namespace
+
 std::string GameEngine::serializeGameConfig() const {
     // A single cell lifted during the power buffer is off the board tables; save it where it was
     // picked up so a kill during the drag does not lose it.
@@ -175,7 +183,10 @@ std::string GameEngine::serializeGameConfig() const {
     for (int i = 0; i < BOARD_CELLS; ++i) {
         w.StartObject();
         writeInt(w, "index", i);
-        writeInt(w, "value", lifted && lifted->pickIndex == i ? 1 : boardIndexes[i]);
+        int value = lifted && lifted->pickIndex == i ? 1 : boardIndexes[i];
+        if (isClearing(boardUnits[i]))
+            value = 0;
+        writeInt(w, "value", value);
         w.EndObject();
     }
     w.EndArray();
@@ -188,7 +199,7 @@ std::string GameEngine::serializeGameConfig() const {
         int column = cell ? cell->col : i % 8;
         if (!cell && lifted && lifted->pickIndex == i)
             cell = lifted;
-        if (!cell)
+        if (!cell || isClearing(boardUnits[i]))
             continue;
         w.StartObject();
         writeInt(w, "color", cell->colour);

@@ -209,5 +209,44 @@ TEST_F(ClearTest, ShakingMovesAndRestores) {
     }
 }
 
+// A piece dropped while another placement's lines are still vanishing completes lines too: they
+// clear, with their points, their voice and their power, once the running wave is over.
+TEST_F(ClearTest, LinesCompletedDuringAClearWaveClearWhenItIsOver) {
+    enterPlay();
+    prepareLines(0, 7, {0}, {});
+    prepareLines(2, 14, {1, 2}, {});
+    Block* first = trayPiece(0, 0);
+    Block* second = trayPiece(1, 2);  // a vertical domino: rows 1 and 2 at once
+    trayPiece(2, 0);
+    auto& shakes = listen("event_play_shake");
+    auto& vanished = listen("event_play_elimination");
+    std::vector<int> states;
+    engine->setStateObserver([&states](int, int to) { states.push_back(to); });
+    ASSERT_TRUE(drop(7, first));
+    ASSERT_EQ(engine->getGameState(), GameEngine::Elimination);
+    EXPECT_EQ(engine->_score, 1 + 10);
+    frame();
+    audio().clear();
+    ASSERT_TRUE(drop(14, second));
+    EXPECT_EQ(engine->getGameState(), GameEngine::Elimination) << "the running wave goes on";
+    EXPECT_EQ(engine->_score, 1 + 10 + 2) << "the piece's cells count at once";
+
+    for (int i = 0; i < 100 && states.size() < 3; ++i) frame();
+    EXPECT_EQ(engine->getGameState(), GameEngine::Elimination) << "a second wave for rows 1 and 2";
+    EXPECT_GT(engine->_maxEliminationDelay, 0) << "with a length of its own";
+    EXPECT_EQ(engine->_score, 1 + 10 + 2 + 30);
+    EXPECT_EQ(engine->power, 10);
+    EXPECT_EQ(shakes, std::vector<std::string>{"2"});
+    EXPECT_EQ(countEffect("res/sounds/good.mp3"), 1);
+    EXPECT_EQ(countEffect("res/sounds/remove2.mp3"), 1) << "a quick second clear";
+    runUntilPlay();
+    EXPECT_EQ(states, (std::vector<int>{GameEngine::Elimination, GameEngine::Play, GameEngine::Elimination,
+                                        GameEngine::Play}));
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(engine->boardIndexes[i], 0) << i;
+    EXPECT_EQ(vanished.size(), 24u) << "every cell of both waves vanished with its burst";
+    EXPECT_TRUE(tablesAgree());
+    EXPECT_EQ(engine->serializeGameConfig().find(R"("value":1)"), std::string::npos) << "saved empty";
+}
+
 }  // namespace
 }  // namespace enginetest

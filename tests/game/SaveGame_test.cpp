@@ -125,16 +125,68 @@ TEST_F(SaveTest, RoundTrips) {
     }
 }
 
-TEST_F(SaveTest, PlacementSavesTheBoardBeforeIt) {
+// A kill right after a placement that cleared nothing restores the game as it is after it.
+TEST_F(SaveTest, PlacementThatClearsNothingSavesTheBoardAfterIt) {
     enterPlay();
     trayPiece(1, 0);
+    int saves = 0;
+    engine->setSaveObserver([&saves](const std::string&) { ++saves; });
     ASSERT_TRUE(drop(20, trayPiece(0, 9)));
+    EXPECT_EQ(saves, 1) << "one save a placement";
+    const int score = engine->_score;
     freshEngine();
     engine->loadGameConfig("game.json", false);
-    // The file was written at the start of the drop: the square is not in it, its piece is.
-    for (int i : {20, 21, 28, 29}) EXPECT_EQ(engine->boardIndexes[i], 0);
-    ASSERT_NE(engine->trayBlocks[0], nullptr);
-    EXPECT_EQ(engine->trayBlocks[0]->shape, 9);
+    for (int i : {20, 21, 28, 29}) EXPECT_EQ(engine->boardIndexes[i], 1) << i;
+    EXPECT_NE(engine->boardUnits[20], nullptr);
+    EXPECT_EQ(engine->trayBlocks[0], nullptr) << "the placed piece left the tray";
+    ASSERT_NE(engine->trayBlocks[1], nullptr);
+    EXPECT_EQ(engine->_score, score);
+    EXPECT_EQ(engine->_score, 4);
+}
+
+// Points of a line are added when it is found, the cells go a moment later: whenever the game is
+// saved meanwhile, the file holds the board without the line, so a kill cannot score it twice.
+TEST_F(SaveTest, ASaveDuringAClearHoldsTheBoardWithoutItsLines) {
+    struct Case {
+        const char* how;
+        bool singleCell;
+    } cases[] = {{"a piece completes the row", false}, {"a single cell completes the row", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        freshEngine();
+        engine->setLayer(layer);
+        enterPlay();
+        trayPiece(1, 0);
+        std::vector<int> row = rowIndexes(0);
+        row.pop_back();
+        fill(row);
+        putCell(40, 5);
+        if (c.singleCell) {
+            engine->addPower(100);
+            BlockUnit* cell = engine->boardUnits[40];
+            cell->pickIndex = 40;
+            cell->pickPosition = cell->getPosition();
+            engine->boardIndexes[40] = engine->previewIndexes[40] = 0;
+            engine->boardUnits[40] = nullptr;
+            ASSERT_TRUE(engine->dropBlockUnit(7, cell));  // saves at once
+        } else {
+            ASSERT_TRUE(drop(7, trayPiece(0, 0)));
+            frame();
+            ASSERT_EQ(engine->getGameState(), GameEngine::Elimination);
+            ASSERT_TRUE(engine->saveGameConfig());  // as going to the background does
+        }
+        const int score = engine->_score;
+        EXPECT_EQ(score, c.singleCell ? 10 : 11);
+        freshEngine();
+        engine->loadGameConfig("game.json", false);
+        EXPECT_EQ(engine->_score, score);
+        for (int i : rowIndexes(0)) {
+            EXPECT_EQ(engine->boardIndexes[i], 0) << i;
+            EXPECT_EQ(engine->boardUnits[i], nullptr) << i;
+        }
+        EXPECT_EQ(engine->boardIndexes[40], c.singleCell ? 0 : 1);
+        engine->setLayer(layer);
+    }
 }
 
 TEST_F(SaveTest, ACellHeldDuringTheBufferIsSavedWhereItWasLifted) {

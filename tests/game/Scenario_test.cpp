@@ -98,7 +98,7 @@ protected:
         const bool bufferBefore = engine->bufferOn;
         EXPECT_TRUE(drop(m.index, piece));
         ++stats.placements;
-        // A drop while a clear animates is not checked for lines (the next one will be).
+        // A drop while a clear animates has its lines looked for once that clear is over.
         if (m.lines > 0 && !clearing && engine->getGameState() == GameEngine::Elimination) {
             ++stats.lineClears;
             if (m.lines >= 2) {
@@ -108,8 +108,6 @@ protected:
                 }
             }
         }
-        if (!bufferBefore && engine->bufferOn)
-            ++stats.buffersStarted;
         return true;
     }
 
@@ -181,6 +179,7 @@ TEST_F(ScenarioTest, HundredSeededGamesPlayedToTheEnd) {
             const bool acts =
                 state == GameEngine::Play ||
                 ((state == GameEngine::Elimination || state == GameEngine::NewBlock) && rng() % 8 == 0);
+            const bool bufferBefore = engine->bufferOn;
             if (acts && engine->bufferOn && rng() % 3 == 0) {
                 moveCell(rng, stats);
             } else if (acts && rng() % 2 == 0) {
@@ -190,6 +189,9 @@ TEST_F(ScenarioTest, HundredSeededGamesPlayedToTheEnd) {
             frame();
             ++stats.frames;
             ASSERT_TRUE(tablesAgree()) << "frame " << f;
+            // Started by a placement, or by the lines of one dropped during a clear.
+            if (!bufferBefore && engine->bufferOn)
+                ++stats.buffersStarted;
             if (engine->getGameState() == GameEngine::CannotDrop && !sawCannotDrop) {
                 sawCannotDrop = true;
                 // The game ends only when truly nothing fits.
@@ -217,7 +219,9 @@ TEST_F(ScenarioTest, HundredSeededGamesPlayedToTheEnd) {
     }
     EXPECT_GT(stats.placements, 1000);
     EXPECT_GT(stats.multiLineClears, 50);
-    EXPECT_GT(stats.buffersStarted, 5);
+    // Lines completed during a clear no longer linger to be cleared with later ones, so fewer
+    // placements clear several lines at once.
+    EXPECT_GT(stats.buffersStarted, 1);
     EXPECT_GT(stats.cellMoves, 50);
     EXPECT_GT(stats.cellClears, 0);
     RecordProperty("placements", stats.placements);
