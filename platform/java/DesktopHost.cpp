@@ -93,6 +93,8 @@ JavaResult DesktopHost::callStatic(const JavaCall& call, JavaReturn result) {
                 return {true, first, {}};
             }
             return {};
+        case JavaReturn::Int:
+            return {};  // the desktop answers no int method
         case JavaReturn::Void:
             break;
     }

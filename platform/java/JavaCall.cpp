@@ -97,6 +97,9 @@ bool JavaCall::matchesSignature(JavaReturn result) const {
         case JavaReturn::Boolean:
             expected += 'Z';
             break;
+        case JavaReturn::Int:
+            expected += 'I';
+            break;
         case JavaReturn::String:
             expected += "Ljava/lang/String;";
             break;

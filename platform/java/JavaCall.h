@@ -11,7 +11,7 @@ namespace vt {
 // A Java argument: int (I), float (F), boolean (Z) or string (Ljava/lang/String;).
 using JavaArg = std::variant<int, float, bool, std::string>;
 
-enum class JavaReturn { Void, Boolean, String };
+enum class JavaReturn { Void, Boolean, Int, String };
 
 struct JavaCall {
     std::string className;  // slashed form: "com/vantrel/game/VantrelActivity"
@@ -33,6 +33,7 @@ struct JavaResult {
     bool found = false;
     bool boolean = false;
     std::string text;
+    int integer = 0;
 };
 
 }  // namespace vt

@@ -64,6 +64,11 @@ bool JavaCaller::callStaticBooleanMethod(const std::string& className, const std
     return call({className, method, signature, std::move(args)}, JavaReturn::Boolean).boolean;
 }
 
+int JavaCaller::callStaticIntMethod(const std::string& className, const std::string& method,
+                                    const std::string& signature, std::vector<JavaArg> args) {
+    return call({className, method, signature, std::move(args)}, JavaReturn::Int).integer;
+}
+
 std::string JavaCaller::callStaticStringMethod(const std::string& className, const std::string& method,
                                                const std::string& signature, std::vector<JavaArg> args) {
     return call({className, method, signature, std::move(args)}, JavaReturn::String).text;

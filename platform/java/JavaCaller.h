@@ -21,6 +21,8 @@ public:
                                      const std::string& signature, std::vector<JavaArg> args = {});
     static bool callStaticBooleanMethod(const std::string& className, const std::string& method,
                                         const std::string& signature, std::vector<JavaArg> args = {});
+    static int callStaticIntMethod(const std::string& className, const std::string& method,
+                                   const std::string& signature, std::vector<JavaArg> args = {});
     static std::string callStaticStringMethod(const std::string& className, const std::string& method,
                                               const std::string& signature, std::vector<JavaArg> args = {});
 

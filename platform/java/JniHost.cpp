@@ -275,6 +275,9 @@ JavaResult JniHost::callStatic(const JavaCall& call, JavaReturn result) {
         case JavaReturn::Boolean:
             r.boolean = env->CallStaticBooleanMethodA(cls, method, args.data()) == JNI_TRUE;
             break;
+        case JavaReturn::Int:
+            r.integer = env->CallStaticIntMethodA(cls, method, args.data());
+            break;
         case JavaReturn::String: {
             auto s = static_cast<jstring>(env->CallStaticObjectMethodA(cls, method, args.data()));
             if (!env->ExceptionCheck())

@@ -53,6 +53,15 @@ TEST_F(JavaCallerTest, PassesArgumentsAndReturnsTheHostsAnswers) {
     EXPECT_TRUE(logLines_.empty());
 }
 
+TEST_F(JavaCallerTest, IntAnswersPassThroughAndAMissingOneIsZero) {
+    host_.answers["playEffect"] = {true, false, "", 42};
+    EXPECT_EQ(vt::JavaCaller::callStaticIntMethod("com/vantrel/game/HostAudio", "playEffect",
+                                                  "(Ljava/lang/String;)I", {std::string("a.mp3")}),
+              42);
+    EXPECT_EQ(vt::JavaCaller::callStaticIntMethod(kHost, "nextId", "()I"), 0);
+    EXPECT_EQ(logLines_.size(), 1u);
+}
+
 TEST_F(JavaCallerTest, MissingMethodsLogAndYieldTheEmptyDefaults) {
     EXPECT_EQ(vt::JavaCaller::callStaticStringMethod(kHost, "getAppVersionName", "()Ljava/lang/String;"), "");
     EXPECT_FALSE(vt::JavaCaller::callStaticBooleanMethod(kHost, "isFirstLaunch", "()Z"));
@@ -127,6 +136,9 @@ TEST(JavaCall, SignatureMatching) {
         {{}, "()Ljava/lang/String;", vt::JavaReturn::String, true},
         {{std::string("k")}, "(Ljava/lang/String;)Ljava/lang/String;", vt::JavaReturn::String, true},
         {{1, 2.0f, false}, "(IFZ)V", vt::JavaReturn::Void, true},
+        {{std::string("f"), true, 1.0f}, "(Ljava/lang/String;ZF)I", vt::JavaReturn::Int, true},
+        {{}, "()I", vt::JavaReturn::Boolean, false},
+        {{}, "()Z", vt::JavaReturn::Int, false},
         {{1}, "(F)V", vt::JavaReturn::Void, false},
         {{1}, "()V", vt::JavaReturn::Void, false},
         {{}, "()V", vt::JavaReturn::String, false},

@@ -11,6 +11,13 @@ public interface HostServices {
     String getDeviceID();
     String getIdfa();
     String getText(String key);
+    /**
+     * The telemetry service's base URL ("https://t.example.com"), asked once before start-up;
+     * "" sends no reports.
+     */
+    default String getTelemetryUrl() { return ""; }
+    /** The store page that the rate prompt opens, asked once before start-up; "" keeps the game's own. */
+    default String getStorePageUrl() { return ""; }
     void openURL(String url);
     void share(int score);
     void showLeaderboards();

@@ -10,6 +10,7 @@ public class VantrelActivity {
     private static boolean loaded;
 
     static {
+        HostAudio.setPlayer(new DesktopAudio(true));
         loadGame();
     }
 
@@ -30,6 +31,8 @@ public class VantrelActivity {
     public static String getDeviceID() { return services.getDeviceID(); }
     public static String getIdfa() { return services.getIdfa(); }
     public static String getText(String key) { return services.getText(key); }
+    public static String getTelemetryUrl() { return services.getTelemetryUrl(); }
+    public static String getStorePageUrl() { return services.getStorePageUrl(); }
     public static void openURL(String url) { services.openURL(url); }
     public static void share(int score) { services.share(score); }
     public static void showLeaderboards() { services.showLeaderboards(); }

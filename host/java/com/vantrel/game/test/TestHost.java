@@ -12,6 +12,8 @@ public class TestHost implements HostServices {
     public volatile String deviceId = "device-1";
     public volatile String idfa = "idfa-1";
     public volatile String rateText = "Rate us";
+    public volatile String telemetryUrl = "";
+    public volatile String storePageUrl = "";
     /** When set, share() throws, as a broken host service would. */
     public volatile boolean shareThrows;
 
@@ -26,6 +28,8 @@ public class TestHost implements HostServices {
     @Override public String getDeviceID() { record("getDeviceID()"); return deviceId; }
     @Override public String getIdfa() { record("getIdfa()"); return idfa; }
     @Override public String getText(String key) { record("getText(" + key + ")"); return rateText; }
+    @Override public String getTelemetryUrl() { record("getTelemetryUrl()"); return telemetryUrl; }
+    @Override public String getStorePageUrl() { record("getStorePageUrl()"); return storePageUrl; }
     @Override public void openURL(String url) { record("openURL(" + url + ")"); }
     @Override public void share(int score) {
         record("share(" + score + ")");
