@@ -6,9 +6,14 @@
 #include <memory>
 
 #include "GameApplication.h"
+#include "NetLogTool.h"
 #include "app/Application.h"
+#include "audio/AudioEngine.h"
 #include "backends/headless/HeadlessRuntime.h"
+#include "backends/phone/HostAudioEngine.h"
 #include "base/Log.h"
+#include "bridge/JniBridge.h"
+#include "java/JavaCaller.h"
 #include "java/JniHost.h"
 #include "resource/FileUtils.h"
 #include "scene/GLView.h"
@@ -24,6 +29,20 @@ vt::Application* application() {
     static GameApplication* app = vt::Application::getInstance() ? nullptr : new GameApplication();
     (void)app;
     return vt::Application::getInstance();
+}
+
+// What the host decides before the game starts: its audio class plays the sound, and the
+// telemetry and store-page addresses are its own ("" keeps telemetry off, as on the desktop,
+// and keeps the game's store page).
+void takeTheHostsAudioAndAddresses() {
+    static vt::HostAudioEngine audio("com/vantrel/game/HostAudio");
+    vt::AudioEngine::setInstance(&audio);
+    const char* const kText = "()Ljava/lang/String;";
+    NetLogTool::setBaseUrl(vt::JavaCaller::callStaticStringMethod(kHostClassName, "getTelemetryUrl", kText));
+    const std::string store =
+        vt::JavaCaller::callStaticStringMethod(kHostClassName, "getStorePageUrl", kText);
+    if (!store.empty())
+        setStorePageUrl(store);
 }
 
 }  // namespace
@@ -49,6 +68,7 @@ JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeInit(JNIEnv* 
     files->setResourceRoot(vt::JniHost::toUtf8Checked(env, resourceDir, "nativeInit: the content folder"));
     vt::UserDefault::getInstance()->reload();
     gRuntime = std::make_unique<vt::HeadlessRuntime>(*application(), vt::Size(width, height));
+    takeTheHostsAudioAndAddresses();
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vantrel_game_VantrelActivity_nativeStart(JNIEnv*, jclass) {

@@ -45,7 +45,9 @@ public:
 class HostAudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() / "vantrel-host-audio-test";
+        // One folder per test: CTest runs the tests of this file side by side.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = std::filesystem::temp_directory_path() / (std::string("vantrel-host-audio-") + info->name());
         std::filesystem::create_directories(root_ / "res/sounds");
         for (const char* name : {"res/sounds/a.mp3", "res/sounds/music.mp3"})
             std::ofstream(root_ / name) << "x";

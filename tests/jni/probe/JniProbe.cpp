@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "GameEngine.h"
 #include "NetLogTool.h"
+#include "base/Random.h"
 #include "bridge/HostCallbacks.h"
 #include "bridge/JniBridge.h"
 #include "java/JniHost.h"
@@ -136,4 +138,32 @@ PROBE(void, setLaunched)(JNIEnv*, jclass, jboolean launched) {
 PROBE(jint, liveTouches)(JNIEnv*, jclass) {
     vt::GLView* view = vt::Director::getInstance()->getOpenGLView();
     return view ? static_cast<jint>(view->getLiveTouchCount()) : -1;
+}
+
+PROBE(jstring, telemetryBaseUrl)(JNIEnv* env, jclass) {
+    return text(env, NetLogTool::getBaseUrl());
+}
+
+PROBE(void, seed)(JNIEnv*, jclass, jlong seed) {
+    vt::Random::seed(static_cast<std::uint64_t>(seed));
+}
+
+// A point of the visible area in design units (as the driver's scripts give them) in frame
+// pixels from the top-left, as the host's surface reports touches.
+PROBE(jfloatArray, designToFrame)(JNIEnv* env, jclass, jfloat x, jfloat y) {
+    vt::Director* director = vt::Director::getInstance();
+    vt::Vec2 pixels;
+    if (vt::GLView* view = director->getOpenGLView())
+        pixels = view->convertDesignPointToFrame(vt::Vec2(x, y) + director->getVisibleOrigin());
+    jfloatArray out = env->NewFloatArray(2);
+    const jfloat values[2] = {pixels.x, pixels.y};
+    if (out)
+        env->SetFloatArrayRegion(out, 0, 2, values);
+    return out;
+}
+
+PROBE(jint, occupiedCells)(JNIEnv*, jclass) {
+    int n = 0;
+    for (int v : GameEngine::getInstance()->boardIndexes) n += v != 0;
+    return n;
 }

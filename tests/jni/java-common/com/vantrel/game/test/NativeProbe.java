@@ -36,4 +36,9 @@ public final class NativeProbe {
     public static native void applyParameters(String body);
     public static native void setLaunched(boolean launched);
     public static native int liveTouches();
+    public static native String telemetryBaseUrl();
+    public static native void seed(long seed);
+    /** A visible-area point in design units as frame pixels from the top-left: {x, y}. */
+    public static native float[] designToFrame(float x, float y);
+    public static native int occupiedCells();
 }

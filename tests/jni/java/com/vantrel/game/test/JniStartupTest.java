@@ -28,6 +28,9 @@ public final class JniStartupTest {
         VantrelActivity.setServices(host);
         String data = Check.freshDirectory(args[0]);
         VantrelActivity.nativeInit(1080, 2340, data, args[1]);
+        Check.isTrue("the host is asked for the telemetry URL: " + host.calls(),
+                host.calls().contains("getTelemetryUrl()"));
+        Check.equal("an empty answer keeps telemetry off", "", NativeProbe.telemetryBaseUrl());
         NativeProbe.setTelemetry("http://127.0.0.1:9");
         // Before start-up: it must not count as a return to the foreground once the game runs.
         Check.onOtherThread(VantrelActivity::foregroundToJni);
