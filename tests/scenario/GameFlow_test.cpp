@@ -1,6 +1,7 @@
 // The real game played through the headless driver, as a player would meet it.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +107,42 @@ TEST(GameFlow, ABoardWhereNothingFitsEndsOnTheGameOverScreen) {
     EXPECT_EQ(frameOf(jingle) - frameOf(over), 30) << "half a second after the screen appears";
     EXPECT_NE(run.find("host", "method", "startOverAd"), nullptr);
     EXPECT_NE(run.find("save", "file", "game.json"), nullptr);
+}
+
+// The four lessons played as a player would, on the default frame: each timed state lasts exactly
+// its time in 60 Hz frames. A state entered by a piece's landing is stepped in that frame already,
+// one entered by a touch or inside the engine's step from the next frame on.
+TEST(GameFlow, TheLessonsClearsAndTheFirstDealLastTheirExactFrames) {
+    ScenarioOptions options;
+    options.firstLaunch = true;
+    const std::string script =
+        "frames 230\n"
+        "drag 320.0 190.0 281.5 441.2 20\nframes 90\n"
+        "drag 320.0 190.0 318.8 441.2 20\nframes 90\n"
+        "drag 320.0 190.0 356.0 366.8 20\nframes 90\n"
+        "drag 58.2 757.8 430.8 702.2 20\nframes 90\ndump\n";
+    ScenarioRun run = playScenario(script, options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    std::map<int, int> entered, lasted;  // state: frame entered, frames until it was left
+    for (const rapidjson::Document* s : run.of("state")) {
+        const int frame = (*s)["frame"].GetInt();
+        const int from = (*s)["from"].GetInt();
+        if (entered.count(from) && !lasted.count(from))
+            lasted[from] = frame - entered[from];
+        entered.emplace((*s)["to"].GetInt(), frame);
+    }
+    // 1 s: 61 steps, the first in the landing's frame.
+    EXPECT_EQ(lasted[5], 60) << "Guide1Elimination";
+    EXPECT_EQ(lasted[6], 60) << "Guide2Elimination";
+    // 0.5 s: 31 steps.
+    EXPECT_EQ(lasted[7], 30) << "Guide3Elimination";
+    EXPECT_EQ(lasted[8], 31) << "Guide3_2Elimination, entered by the touch that drops the cell";
+    // 0.3 s: 19 steps, from the frame after the end of the tutorial dealt.
+    EXPECT_EQ(lasted[11], 19) << "NewBlock";
+    const rapidjson::Value* e = run.lastDump();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ((*e)["state"].GetInt(), 9);
+    EXPECT_FALSE((*e)["isNew"].GetBool());
 }
 
 }  // namespace
