@@ -7,6 +7,7 @@
 #include "HeadlessDriver.h"
 #include "RuntimeSetup.h"
 #include "app/Version.h"
+#include "net/HttpClient.h"
 
 #ifdef VANTREL_HAVE_SDL
 #include "backends/sdl/OffscreenGL.h"
@@ -26,11 +27,42 @@ private:
 
 std::unique_ptr<HeadlessDriver::Screenshots> makeScreenshots(float width, float height) {
     auto gl = vt::OffscreenGL::create(vt::Size(width, height));
-    if (!gl) return nullptr;
+    if (!gl)
+        return nullptr;
     return std::make_unique<OffscreenScreenshots>(std::move(gl));
 }
 }  // namespace
 #endif
+
+namespace {
+// Every end of a run goes through here before anything is torn down: requests still in flight
+// are cancelled and the HTTP worker is stopped and joined, so no thread is left inside libcurl
+// while the runtime goes and the TLS library's exit handlers run.
+void stopNetwork() {
+    vt::HttpClient::destroyInstance();
+}
+
+int runHeadless(const CommandLine& options) {
+#ifdef VANTREL_HAVE_SDL
+    HeadlessDriver driver(options, makeScreenshots);
+#else
+    HeadlessDriver driver(options);
+#endif
+    const int code = driver.run();
+    stopNetwork();
+    return code;
+}
+
+#ifdef VANTREL_HAVE_SDL
+int runWindowed(const CommandLine& options) {
+    if (!prepareRuntime(options))
+        return 2;
+    GameApplication app;
+    const vt::Size frame(options.frameWidth, options.frameHeight);
+    return vt::runWindowed(app, frame, stopNetwork);
+}
+#endif
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string error;
@@ -48,15 +80,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 #ifdef VANTREL_HAVE_SDL
-    if (!options->headless) {
-        if (!prepareRuntime(*options)) return 2;
-        GameApplication app;
-        return vt::runWindowed(app, vt::Size(options->frameWidth, options->frameHeight));
-    }
-    HeadlessDriver driver(*options, makeScreenshots);
+    if (!options->headless)
+        return runWindowed(*options);
 #else
-    if (!options->headless) std::fputs("vantrel: built without a window; running headless\n", stderr);
-    HeadlessDriver driver(*options);
+    if (!options->headless)
+        std::fputs("vantrel: built without a window; running headless\n", stderr);
 #endif
-    return driver.run();
+    return runHeadless(*options);
 }

@@ -76,7 +76,10 @@ struct HttpClient::Core {
             curl_multi_cleanup(multi);
     }
 
-    void start(const std::shared_ptr<Core>& self) {
+    // Main thread.
+    void startWorker(const std::shared_ptr<Core>& self) {
+        if (worker.joinable())
+            return;
         std::weak_ptr<Core> weak = self;
         worker = std::thread([this, weak] { run(weak); });
     }
@@ -205,6 +208,7 @@ struct HttpClient::Core {
             }
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
+        // Stopping cancels what still runs; jobs still in the inbox were never started.
         for (auto& [easy, job] : running) {
             curl_multi_remove_handle(multi, easy);
             curl_easy_cleanup(easy);
@@ -223,11 +227,10 @@ void HttpClient::destroyInstance() {
     gInstance = nullptr;
 }
 
-HttpClient::HttpClient() : core_(std::make_shared<Core>()) {
-    core_->start(core_);
-}
+HttpClient::HttpClient() : core_(std::make_shared<Core>()) {}
 
 HttpClient::~HttpClient() {
+    // The worker cancels what it runs as it stops; nothing it touches may go before the join.
     core_->stop();
     core_->pending.clear();
 }
@@ -268,6 +271,7 @@ void HttpClient::sendImmediate(HttpRequest* request) {
     job->connectMillis = connectMillis_;
     job->totalMillis = totalMillis_;
     job->maxBytes = maxResponseBytes_;
+    core_->startWorker(core_);
     core_->enqueue(std::move(job));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // HttpClient: asynchronous HTTP GET on a worker thread of its own (libcurl multi interface),
 // with completions handed back to the main thread on a later frame. Sending never blocks: the
-// request is queued for the worker, which starts it at once on a connection of its own.
+// request is queued for the worker, which starts it at once on a connection of its own. The
+// worker thread starts with the first request.
 //
 // What can pile up is bounded: every request has a connect and a total time-out, at most
 // getMaxRequestsInFlight() requests run at once (a request beyond that is dropped, logged and
@@ -23,8 +24,11 @@ namespace vt {
 class HttpClient {
 public:
     static HttpClient* getInstance();
-    // Stops the worker; requests still running are abandoned without their handlers (tests,
-    // and the end of the process).
+    // The end of the client, and what every exit path calls before tearing anything down:
+    // requests in flight are cancelled (their handlers never run), the worker is stopped and
+    // joined, then the requests are released. A worker left running at exit races the teardown
+    // and the TLS library's exit handlers. Blocks only as long as libcurl takes to let go of its
+    // transfers (name lookups that are under way are waited for).
     static void destroyInstance();
 
     // Retains `request` until its handler has run. Both start the request at once.

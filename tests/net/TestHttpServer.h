@@ -73,6 +73,8 @@ public:
         std::lock_guard lock(mutex_);
         return paths_;
     }
+    // Connections accepted so far (a TLS client that never gets an answer sends no path).
+    std::size_t connections() const { return connections_; }
     void clearPaths() {
         std::lock_guard lock(mutex_);
         paths_.clear();
@@ -123,6 +125,7 @@ private:
             const int fd = ::accept(listener_, nullptr, nullptr);
             if (fd < 0)
                 continue;
+            ++connections_;
             std::lock_guard lock(mutex_);
             reapFinishedWorkers();
             auto done = std::make_shared<std::atomic<bool>>(false);
@@ -221,6 +224,7 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<std::size_t> connections_{0};
     std::thread acceptor_;
     mutable std::mutex mutex_;
     std::condition_variable arrived_;

@@ -177,13 +177,16 @@ std::uint64_t SdlRuntime::waitForNextFrame(std::uint64_t deadline) {
     return deadline;
 }
 
-int runWindowed(Application& app, Size framePixels) {
+int runWindowed(Application& app, Size framePixels, const std::function<void()>& beforeTeardown) {
     SdlRuntime runtime(app, framePixels);
-    if (!runtime.open()) {
+    int code = 1;
+    if (runtime.open())
+        code = runtime.run();
+    else
         log("runWindowed: no window with GL ES 2 on this machine");
-        return 1;
-    }
-    return runtime.run();
+    if (beforeTeardown)
+        beforeTeardown();
+    return code;
 }
 
 }  // namespace vt

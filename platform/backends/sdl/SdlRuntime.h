@@ -12,6 +12,7 @@
 // renderer, audio engine and view, installs them into the director and AudioEngine while open,
 // and resets the director before its GL context goes. Main thread only; one at a time.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -73,7 +74,10 @@ private:
 };
 
 // The windowed game from start to quit: makes an SdlRuntime, opens it and runs it.
-// Returns the process exit code (1 when there is no window or the game did not launch).
-int runWindowed(Application& app, Size framePixels);
+// `beforeTeardown`, when given, runs once the frames have ended (or the window could not be
+// had) and before the runtime, its window and its context go: the place to stop threads that
+// still reach the game. Returns the process exit code (1 when there is no window or the game
+// did not launch).
+int runWindowed(Application& app, Size framePixels, const std::function<void()>& beforeTeardown = {});
 
 }  // namespace vt
