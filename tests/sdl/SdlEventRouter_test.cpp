@@ -105,6 +105,19 @@ TEST_F(SdlEventRouterTest, LeftButtonDragIsOneTouchInDesignUnits) {
     EXPECT_EQ(touches, (Lines{"began 0 320,568", "moved 0 340,568", "ended 0 340,1136"}));
 }
 
+// 450 x 500 points of a high-DPI window are 900 x 1000 pixels; the frame is drawn 563 x 1000
+// from pixel 168, so clicks map through that picture, not stretched over the window.
+TEST_F(SdlEventRouterTest, ClicksMapThroughTheLetterboxOfAResizedHighDpiWindow) {
+    router->setWindowGeometry(450, 500, 900, 1000);
+    mouse(SDL_MOUSEBUTTONDOWN, 225, 250);  // the picture's middle
+    mouse(SDL_MOUSEMOTION, 84, 0);         // its top-left corner
+    mouse(SDL_MOUSEBUTTONUP, 365, 500);    // its bottom-right corner, within a pixel
+    finger(SDL_FINGERDOWN, 3, 0.5f, 1.0f);
+    finger(SDL_FINGERUP, 3, 0.5f, 1.0f);
+    EXPECT_EQ(touches, (Lines{"began 0 320,568", "moved 0 0,1136", "ended 0 638,0", "began 1 320,0",
+                              "ended 1 320,0"}));
+}
+
 TEST_F(SdlEventRouterTest, FocusLossCancelsTheHeldTouch) {
     mouse(SDL_MOUSEBUTTONDOWN, 160, 284);
     finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);

@@ -83,10 +83,12 @@ Pixel pixelOf(const Image& image, int x, int y) {
 }
 
 TEST_F(SdlRuntimeTest, DrawsTheGameAtItsFrameSizeAndQuitsThroughTheSave) {
+    // The offscreen driver's screen is 1024 x 768: the first window is 85 % of its height at the
+    // frame's aspect, so both frames are drawn letterboxed into a window of another size.
     struct Case {
         Size frame;
-        bool scaledDown;  // the offscreen driver's screen is 1024 x 768
-    } cases[] = {{Size(320, 568), false}, {Size(1125, 2436), true}};
+        int windowWidth, windowHeight;
+    } cases[] = {{Size(320, 568), 367, 652}, {Size(1125, 2436), 301, 652}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.frame.width)) + "x" + std::to_string(int(c.frame.height)));
         SquareApp app;
@@ -95,7 +97,11 @@ TEST_F(SdlRuntimeTest, DrawsTheGameAtItsFrameSizeAndQuitsThroughTheSave) {
             SdlRuntime runtime(app, c.frame);
             if (!runtime.open())
                 GTEST_SKIP() << "no GL ES 2 window on this machine";
-            EXPECT_EQ(runtime.isScaledDown(), c.scaledDown);
+            EXPECT_TRUE(runtime.isScaledDown());
+            int width = 0, height = 0;
+            SDL_GetWindowSize(runtime.getWindow(), &width, &height);
+            EXPECT_EQ(width, c.windowWidth);
+            EXPECT_EQ(height, c.windowHeight);
             EXPECT_NE(AudioEngine::getInstance(), nullptr);
             ASSERT_TRUE(app.applicationDidFinishLaunching());
             runtime.saveScreenshotAfterNextFrame(shot);

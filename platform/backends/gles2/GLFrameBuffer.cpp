@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "backends/gles2/Letterbox.h"
 #include "base/Log.h"
 
 namespace vt {
@@ -124,10 +125,8 @@ void GLFrameBuffer::present(int drawableWidth, int drawableHeight) {
     glClear(GL_COLOR_BUFFER_BIT);
     if (!complete_ || !makePresentProgram() || drawableWidth <= 0 || drawableHeight <= 0)
         return;
-    // The largest rectangle of the target's aspect ratio that fits, centred.
-    float scale = std::min(drawableWidth / size_.width, drawableHeight / size_.height);
-    auto w = GLsizei(size_.width * scale), h = GLsizei(size_.height * scale);
-    glViewport((drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h);
+    Letterbox box(size_, drawableWidth, drawableHeight);
+    glViewport(box.x(), box.y(), box.width(), box.height());
     glUseProgram(presentProgram_);
     glUniform1i(glGetUniformLocation(presentProgram_, "u_texture"), 0);
     glActiveTexture(GL_TEXTURE0);

@@ -23,7 +23,7 @@ public:
     Size getSize() const { return size_; }
     // Makes this the target of the following draws.
     void bind();
-    // Draws the target into the default frame buffer of `drawablePixels`, letterboxed.
+    // Draws the target into the default frame buffer of `drawablePixels`, letterboxed (see Letterbox).
     void present(int drawableWidth, int drawableHeight);
 
 private:

@@ -1,5 +1,7 @@
 #include "backends/sdl/SdlEventRouter.h"
 
+#include <algorithm>
+
 #include "app/Application.h"
 #include "scene/GLView.h"
 
@@ -10,19 +12,22 @@ SdlEventRouter::SdlEventRouter(GLView& view, Application& app) : view_(view), ap
     setWindowSize(int(frame.width), int(frame.height));
 }
 
-void SdlEventRouter::setWindowSize(int width, int height) {
-    windowWidth_ = width > 0 ? width : 1;
-    windowHeight_ = height > 0 ? height : 1;
+void SdlEventRouter::setWindowGeometry(int windowWidth, int windowHeight, int drawableWidth,
+                                       int drawableHeight) {
+    windowWidth_ = std::max(1, windowWidth);
+    windowHeight_ = std::max(1, windowHeight);
+    drawableWidth_ = std::max(1, drawableWidth);
+    drawableHeight_ = std::max(1, drawableHeight);
+    letterbox_ = Letterbox(view_.getFrameSize(), drawableWidth_, drawableHeight_);
 }
 
 Vec2 SdlEventRouter::fromWindowPoints(int x, int y) const {
-    const Size& frame = view_.getFrameSize();
-    return Vec2(float(x) * frame.width / float(windowWidth_), float(y) * frame.height / float(windowHeight_));
+    return letterbox_.toFrame(float(x) * float(drawableWidth_) / float(windowWidth_),
+                              float(y) * float(drawableHeight_) / float(windowHeight_));
 }
 
 Vec2 SdlEventRouter::fromFinger(float x, float y) const {
-    const Size& frame = view_.getFrameSize();
-    return Vec2(x * frame.width, y * frame.height);
+    return letterbox_.toFrame(x * float(drawableWidth_), y * float(drawableHeight_));
 }
 
 bool SdlEventRouter::handle(const SDL_Event& event) {
@@ -105,9 +110,6 @@ void SdlEventRouter::handleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
             enterForeground();
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            setWindowSize(event.data1, event.data2);
             break;
         default:
             break;

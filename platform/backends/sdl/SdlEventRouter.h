@@ -5,13 +5,15 @@
 // closed window or Ctrl+Q as a quit that first lets the app save as it would going to the
 // background.
 //
-// Positions arrive in window points (mouse) or 0..1 of the window (fingers) and reach the view
-// in frame pixels, so a window shown smaller than its frame still hits the right spot.
+// Positions arrive in window points (mouse) or 0..1 of the window (fingers), are scaled into
+// drawable pixels (more than points on high-DPI screens) and mapped through the same Letterbox
+// that draws the frame, so a click hits what is drawn under it at any window shape.
 // Not owned: the view and the application must outlive the router. Main thread only.
 #include <SDL2/SDL_events.h>
 
 #include <map>
 
+#include "backends/gles2/Letterbox.h"
 #include "base/Types.h"
 
 namespace vt {
@@ -25,8 +27,11 @@ public:
 
     SdlEventRouter(GLView& view, Application& app);
 
-    // The window's size in points; the view's frame size maps onto it.
-    void setWindowSize(int width, int height);
+    // The window's size in points and its drawable's in pixels; the view's frame is shown
+    // letterboxed in the drawable.
+    void setWindowGeometry(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+    // A window whose drawable has as many pixels as it has points.
+    void setWindowSize(int width, int height) { setWindowGeometry(width, height, width, height); }
     // Handles one event; false once the app should quit (after its save).
     bool handle(const SDL_Event& event);
 
@@ -47,6 +52,8 @@ private:
     GLView& view_;
     Application& app_;
     int windowWidth_ = 1, windowHeight_ = 1;
+    int drawableWidth_ = 1, drawableHeight_ = 1;
+    Letterbox letterbox_;
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;  // finger → touch id
     int nextFingerTouchId_ = 1;

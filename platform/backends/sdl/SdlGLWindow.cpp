@@ -12,17 +12,15 @@ namespace vt {
 
 namespace {
 
-// Room for the title bar and the desktop's panels, which usable bounds do not always exclude.
-constexpr int kScreenMargin = 80;
+// A first window a little smaller than the screen, so its title bar and the panels stay in view.
+constexpr double kShareOfScreen = 0.85;
 
-void fitToScreen(int& width, int& height) {
+void sizeToScreen(int& width, int& height) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0 || width <= 0 ||
+        height <= 0)
         return;
-    double scale =
-        std::min({1.0, double(usable.w - kScreenMargin) / width, double(usable.h - kScreenMargin) / height});
-    if (scale <= 0 || scale >= 1)
-        return;
+    double scale = std::min(kShareOfScreen * usable.h / height, kShareOfScreen * usable.w / width);
     width = std::max(1, int(width * scale));
     height = std::max(1, int(height * scale));
 }
@@ -56,9 +54,10 @@ std::unique_ptr<SdlGLWindow> SdlGLWindow::create(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     int width = options.width, height = options.height;
-    if (options.fitToScreen)
-        fitToScreen(width, height);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : 0);
+    if (options.sizeToScreen)
+        sizeToScreen(width, height);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : 0) |
+                   (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
     made->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      width, height, flags);
     if (!made->window_) {

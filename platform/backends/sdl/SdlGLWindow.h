@@ -19,8 +19,10 @@ public:
         int width = 640, height = 1136;  // window size in screen points
         bool hidden = false;
         bool vsync = true;
-        // Shrinks the window (keeping its aspect ratio) until it fits the screen's usable area.
-        bool fitToScreen = false;
+        // Scales the window (keeping its aspect ratio) to 85 % of the screen's usable height, or
+        // of its width where that is the tighter side.
+        bool sizeToScreen = false;
+        bool resizable = false;
         // Uses SDL's offscreen video driver (no display needed) unless SDL_VIDEODRIVER names one.
         bool preferOffscreen = false;
     };

@@ -53,25 +53,12 @@ bool SdlRuntime::open() {
     options.title = WINDOW_TITLE;
     options.width = int(framePixels_.width);
     options.height = int(framePixels_.height);
-    options.fitToScreen = true;
+    options.sizeToScreen = true;
+    options.resizable = true;
     window_ = SdlGLWindow::create(options);
     if (!window_)
         return false;
     window_->setIcon(ICON_FILE);
-
-    int drawableWidth = 0, drawableHeight = 0, windowWidth = 0, windowHeight = 0;
-    window_->drawableSize(drawableWidth, drawableHeight);
-    window_->windowSize(windowWidth, windowHeight);
-    if (drawableWidth != int(framePixels_.width) || drawableHeight != int(framePixels_.height)) {
-        offscreen_ = std::make_unique<GLFrameBuffer>(framePixels_);
-        if (!offscreen_->isComplete()) {
-            log("SdlRuntime: no %gx%g frame buffer for the scaled window", framePixels_.width,
-                framePixels_.height);
-            return false;
-        }
-        log("SdlRuntime: frame %gx%g shown in a %dx%d window", framePixels_.width, framePixels_.height,
-            windowWidth, windowHeight);
-    }
     renderer_ = std::make_unique<GLRenderer>();
     if (!renderer_->isReady())
         return false;
@@ -85,9 +72,9 @@ bool SdlRuntime::open() {
     director->setOpenGLView(view_);
     director->setRenderer(renderer_.get());
     router_ = std::make_unique<SdlEventRouter>(*view_, app_);
-    router_->setWindowSize(windowWidth, windowHeight);
     open_ = true;
-    return true;
+    syncWindowGeometry();
+    return open_;
 }
 
 int SdlRuntime::run() {
@@ -119,8 +106,12 @@ bool SdlRuntime::runFrame(float dt) {
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12)
             saveScreenshotAfterNextFrame(FileUtils::getInstance()->getWritablePath() + "screenshot-" +
                                          std::to_string(++screenshotNumber_) + ".png");
+        if (event.type == SDL_WINDOWEVENT)
+            syncWindowGeometry();
         router_->handle(event);
     }
+    if (!open_)
+        return false;
     Director* director = Director::getInstance();
     if (router_->isQuitRequested() || director->isEndRequested())
         return false;
@@ -131,6 +122,31 @@ bool SdlRuntime::runFrame(float dt) {
     }
     drawFrame(dt);
     return !director->isEndRequested();
+}
+
+SDL_Window* SdlRuntime::getWindow() const {
+    return window_ ? window_->window() : nullptr;
+}
+
+void SdlRuntime::syncWindowGeometry() {
+    int drawableWidth = 0, drawableHeight = 0, windowWidth = 0, windowHeight = 0;
+    window_->drawableSize(drawableWidth, drawableHeight);
+    window_->windowSize(windowWidth, windowHeight);
+    router_->setWindowGeometry(windowWidth, windowHeight, drawableWidth, drawableHeight);
+    bool sameAsFrame = drawableWidth == int(framePixels_.width) && drawableHeight == int(framePixels_.height);
+    if (sameAsFrame || offscreen_)
+        return;
+    // Rendered at the frame's own size, then shown letterboxed in whatever shape the window has.
+    offscreen_ = std::make_unique<GLFrameBuffer>(framePixels_);
+    if (!offscreen_->isComplete()) {
+        log("SdlRuntime: no %gx%g frame buffer for the %dx%d window", framePixels_.width, framePixels_.height,
+            drawableWidth, drawableHeight);
+        offscreen_.reset();
+        open_ = false;
+        return;
+    }
+    log("SdlRuntime: frame %gx%g shown in a %dx%d window (%dx%d pixels)", framePixels_.width,
+        framePixels_.height, windowWidth, windowHeight, drawableWidth, drawableHeight);
 }
 
 void SdlRuntime::drawFrame(float dt) {

@@ -2,10 +2,10 @@
 // SdlRuntime: the game in a desktop window. SDL2 gives the window, a GL ES 2 context and input;
 // the GL renderer draws; SDL2_mixer plays (or, with no sound device, the game runs silently).
 //
-// The GL frame is exactly the size asked for (a phone's pixels, say 1125 x 2436). When the
-// window fits on the screen the frame is the window's drawable; otherwise the window is shown
-// scaled down, the game renders into an off-screen frame of the asked size and each frame is
-// drawn scaled into the window. Touches are scaled back into frame pixels either way.
+// The GL frame is exactly the size asked for (a phone's pixels, say 1125 x 2436). The first
+// window is sized to the screen at the frame's aspect and may be resized at will; whenever its
+// drawable differs from the frame, the game renders into an off-screen frame of the asked size
+// that is drawn letterboxed into the window. Touches go back through the same Letterbox.
 // Frames run at the director's animation interval (1/60 s) with vsync where the driver has it.
 //
 // Ownership: `app` is not owned and must outlive the runtime. The runtime owns window, context,
@@ -17,6 +17,8 @@
 #include <string>
 
 #include "base/Types.h"
+
+struct SDL_Window;
 
 namespace vt {
 
@@ -51,9 +53,15 @@ public:
     // Writes the next drawn frame (in frame pixels) to `path` as a PNG.
     void saveScreenshotAfterNextFrame(const std::string& path) { pendingScreenshot_ = path; }
     Size getFramePixels() const { return framePixels_; }
+    // The open window, or null.
+    SDL_Window* getWindow() const;
+    // True once the frame is drawn letterboxed into a drawable of another size.
     bool isScaledDown() const { return offscreen_ != nullptr; }
 
 private:
+    // Tells the router the window's shape; makes the off-screen frame once the drawable differs
+    // from the frame (closing the runtime if the driver cannot).
+    void syncWindowGeometry();
     void drawFrame(float dt);
     void present();
     void takePendingScreenshot();
