@@ -15,6 +15,7 @@
 #include "audio/AudioEngine.h"
 #include "backends/sdl/SdlRuntime.h"
 #include "resource/FileUtils.h"
+#include "schedule/Scheduler.h"
 #include "resource/Image.h"
 #include "scene/Sprite.h"
 
@@ -145,18 +146,19 @@ TEST_F(SdlRuntimeTest, RunLaunchesPlaysAndReturnsTheExitCode) {
             SdlRuntime runtime(app, Size(64, 64));
             if (!runtime.open())
                 GTEST_SKIP() << "no GL ES 2 window on this machine";
-            // Closes the window once the loop has drawn a few frames.
-            SDL_TimerID timer = SDL_AddTimer(
-                200,
-                [](Uint32, void*) -> Uint32 {
-                    SDL_Event quit{};
-                    quit.type = SDL_QUIT;
-                    SDL_PushEvent(&quit);
-                    return 0;
+            // Closes the window once the loop has drawn a few frames, counted by the loop itself
+            // so a busy machine draws them all the same.
+            int framesLeft = 5;
+            Director::getInstance()->getScheduler()->schedule(
+                [&framesLeft](float) {
+                    if (--framesLeft == 0) {
+                        SDL_Event quit{};
+                        quit.type = SDL_QUIT;
+                        SDL_PushEvent(&quit);
+                    }
                 },
-                nullptr);
+                &framesLeft, 0, 4, 0, false, "quit");
             code = runtime.run();
-            SDL_RemoveTimer(timer);
             if (!c.refuseLaunch) {
                 EXPECT_GT(Director::getInstance()->getTotalFrames(), 3u);
             }
