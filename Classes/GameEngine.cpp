@@ -331,7 +331,9 @@ void GameEngine::updateStateElimination(float dt) {
 void GameEngine::exitStateElimination() {
     stateTime.elimination = 0;
     doElimination();
-    saveGameConfig();
+    // With a piece held back, Play's enter looks for its lines first and saves after that.
+    if (!heldPiece)
+        saveGameConfig();
 }
 
 void GameEngine::enterStateNewBlock() {

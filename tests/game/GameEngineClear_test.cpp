@@ -227,6 +227,17 @@ TEST_F(ClearTest, LinesCompletedDuringAClearWaveClearWhenItIsOver) {
     EXPECT_EQ(engine->_score, 1 + 10);
     frame();
     audio().clear();
+    // No save may hold rows 1 and 2 full: their points are not in the score before they clear.
+    int saves = 0;
+    engine->setSaveObserver([this, &saves](const std::string&) {
+        ++saves;
+        const std::string text = engine->serializeGameConfig();
+        int rowCells = 0;
+        for (std::size_t at = text.find(R"("row":1,)"); at != std::string::npos;
+             at = text.find(R"("row":1,)", at + 1))
+            ++rowCells;
+        EXPECT_LT(rowCells, 8) << text;
+    });
     ASSERT_TRUE(drop(14, second));
     EXPECT_EQ(engine->getGameState(), GameEngine::Elimination) << "the running wave goes on";
     EXPECT_EQ(engine->_score, 1 + 10 + 2) << "the piece's cells count at once";
@@ -244,6 +255,7 @@ TEST_F(ClearTest, LinesCompletedDuringAClearWaveClearWhenItIsOver) {
                                         GameEngine::Play}));
     for (int i = 0; i < 24; ++i) EXPECT_EQ(engine->boardIndexes[i], 0) << i;
     EXPECT_EQ(vanished.size(), 24u) << "every cell of both waves vanished with its burst";
+    EXPECT_GE(saves, 1);
     EXPECT_TRUE(tablesAgree());
     EXPECT_EQ(engine->serializeGameConfig().find(R"("value":1)"), std::string::npos) << "saved empty";
 }
