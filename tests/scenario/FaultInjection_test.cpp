@@ -271,6 +271,14 @@ TEST(KilledRun, TheTraceHoldsWholeLinesUpToTheKill) {
         const SavedGame saved = readSavedGame(data);
         scored = saved.valid && saved.score > 0;
     }
+    // The save may have come in the frame still running; the kill falls in a later one.
+    auto lastFrame = [&trace] {
+        const auto lines = gameprocess::readTrace(trace);
+        return lines.empty() ? -1 : lines.back()["frame"].GetInt();
+    };
+    const int savedBy = lastFrame();
+    for (int i = 0; i < 6000 && scored && lastFrame() <= savedBy + 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     kill(game, SIGKILL);
     ASSERT_EQ(gameprocess::wait(game), 128 + SIGKILL) << "the game ended on its own";
     ASSERT_TRUE(scored) << "the autoplayed game never saved a score";
