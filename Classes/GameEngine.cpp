@@ -363,12 +363,13 @@ void GameEngine::enterStateCannotDrop() {
         auto* audio = vt::AudioEngine::getInstance();
         audio->stopBackgroundMusic();
         audio->stopAllEffects();
-        if (layer && layer->loadingBar)
-            layer->loadingBar->setVisible(false);
-        if (layer && layer->loadingBarBg)
-            layer->loadingBarBg->setVisible(false);
         audio->playEffect("res/sounds/gameOver.mp3", false, 1.0f, 1.0f, 1.0f);
     }
+    // The meter goes with the lost game whether or not it is heard.
+    if (layer && layer->loadingBar)
+        layer->loadingBar->setVisible(false);
+    if (layer && layer->loadingBarBg)
+        layer->loadingBarBg->setVisible(false);
     allCellsToState(BlockUnit::Over);
     dispatchEvent("event_hide_pause_button", nullptr);
 }

@@ -164,6 +164,22 @@ TEST_F(BoardTest, NothingFitsEndsInCannotDropThenOver) {
     EXPECT_FALSE(engine->idleWipeOn);
 }
 
+TEST_F(BoardTest, AMutedLostGameHidesThePowerMeterToo) {
+    engine->mute = true;
+    enterPlay();
+    std::vector<int> all;
+    for (int i = 1; i < 64; ++i) all.push_back(i);
+    fill(all);
+    trayPiece(0, 1);
+    audio().clear();
+    frame();
+    ASSERT_EQ(engine->getGameState(), GameEngine::CannotDrop);
+    EXPECT_TRUE(audio().requests().empty()) << "silent";
+    EXPECT_FALSE(layer->loadingBar->isVisible());
+    ASSERT_NE(layer->loadingBarBg, nullptr);
+    EXPECT_FALSE(layer->loadingBarBg->isVisible());
+}
+
 TEST_F(BoardTest, ClearPreviewRecoloursOnlyTheLinesItWouldComplete) {
     enterPlay();
     std::vector<int> row0 = rowIndexes(0);
