@@ -140,7 +140,7 @@ bool GameEngine::dropBlock(int index, Block* piece) {
     if (checkElimination(index, piece)) {
         const State lessonClear = lessonClearState(state);
         changeToState(lessonClear != None ? lessonClear : Elimination);
-        return true;  // saved when the clear is over
+        return true;  // in play, the board is saved once the clear is over
     }
     if (!trayBlocks[0] && !trayBlocks[1] && !trayBlocks[2])
         changeToState(NewBlock);
