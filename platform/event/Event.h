@@ -9,7 +9,7 @@ class Node;
 
 class Event {
 public:
-    enum class Type { TOUCH, CUSTOM };
+    enum class Type { TOUCH, CUSTOM, KEYBOARD };
 
     virtual ~Event() = default;
     Type getType() const { return type_; }

@@ -300,6 +300,9 @@ void EventDispatcher::dispatchEvent(Event* event) {
         case Event::Type::CUSTOM:
             dispatchCustom(static_cast<EventCustom*>(event));
             break;
+        case Event::Type::KEYBOARD:
+            dispatchKeyboard(static_cast<EventKeyboard*>(event));
+            break;
     }
 }
 
@@ -347,6 +350,28 @@ void EventDispatcher::dispatchCustom(EventCustom* event) {
         EventListenerCustom::Callback callback = static_cast<EventListenerCustom*>(listener.get())->callback_;
         event->currentTarget_ = listener->node_;
         callback(event);
+        if (event->isStopped())
+            break;
+    }
+    event->currentTarget_ = nullptr;
+}
+
+void EventDispatcher::dispatchKeyboard(EventKeyboard* event) {
+    if (!enabled_ || event->getKeyCode() == EventKeyboard::KeyCode::NONE)
+        return;
+    Lent<Listeners> listeners(spareLists_);
+    orderedListeners(EventListener::Type::KEYBOARD, EventListenerKeyboard::LISTENER_ID, false, *listeners);
+    for (const RefPtr<EventListener>& listener : *listeners) {
+        if (!mayReceive(*listener))
+            continue;
+        auto* keyboard = static_cast<EventListenerKeyboard*>(listener.get());
+        // A copy: the callback may remove its own listener, destroying the original.
+        EventListenerKeyboard::Callback callback =
+            event->isPressed() ? keyboard->onKeyPressed : keyboard->onKeyReleased;
+        if (!callback)
+            continue;
+        event->currentTarget_ = listener->node_;
+        callback(event->getKeyCode(), event);
         if (event->isStopped())
             break;
     }

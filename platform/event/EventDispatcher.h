@@ -1,5 +1,5 @@
 #pragma once
-// EventDispatcher: delivers touches and custom events to listeners in priority order.
+// EventDispatcher: delivers touches, keys and custom events to listeners in priority order.
 //
 // Order for one event: fixed priorities below zero (lower first), then scene-graph listeners
 // front-most first (the reverse of drawing order: the node drawn last is asked first), then
@@ -24,8 +24,10 @@
 
 #include "base/RefPtr.h"
 #include "event/EventCustom.h"
+#include "event/EventKeyboard.h"
 #include "event/EventListener.h"
 #include "event/EventListenerCustom.h"
+#include "event/EventListenerKeyboard.h"
 #include "event/EventTouch.h"
 
 namespace vt {
@@ -112,6 +114,7 @@ private:
 
     void dispatchCustom(EventCustom* event);
     void dispatchTouchEvent(EventTouch* event);
+    void dispatchKeyboard(EventKeyboard* event);
     void dispatchTouchBegan(EventTouch* event, const std::vector<RefPtr<EventListener>>& listeners);
     void dispatchClaimedTouch(EventTouch* event, const std::vector<RefPtr<EventListener>>& listeners);
 

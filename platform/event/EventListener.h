@@ -16,10 +16,11 @@ class Node;
 
 class EventListener : public Ref {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE, CUSTOM };
+    enum class Type { TOUCH_ONE_BY_ONE, CUSTOM, KEYBOARD };
 
     Type getType() const { return type_; }
-    // Which events the listener receives: a fixed id for touches, the event name for custom ones.
+    // Which events the listener receives: a fixed id for touches and keys, the event name for
+    // custom ones.
     const std::string& getListenerID() const { return listenerID_; }
 
     // A disabled listener stays registered but receives nothing.

@@ -13,6 +13,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
+#include "event/EventListenerKeyboard.h"
 #include "event/EventListenerTouchOneByOne.h"
 #include "event/Touch.h"
 #include "scene/Director.h"
@@ -157,6 +158,44 @@ TEST_F(SdlEventRouterTest, MinimiseAndRestoreAreBackgroundAndForegroundOnce) {
     EXPECT_FALSE(router->isInBackground());
     EXPECT_EQ(app.calls, (Lines{"background", "foreground"}));
     EXPECT_EQ(touches, (Lines{"began 0 320,568", "cancelled 0 320,568"}));
+}
+
+TEST_F(SdlEventRouterTest, GameKeysBecomeKeyboardEventsAndTheWindowsShortcutsDoNot) {
+    Lines keys;
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&keys](EventKeyboard::KeyCode key, Event* e) {
+        auto* k = static_cast<EventKeyboard*>(e);
+        keys.push_back("down " + std::to_string(int(key)) + (k->isRepeat() ? " repeat" : "") +
+                       (k->isShiftDown() ? " shift" : ""));
+    };
+    listener->onKeyReleased = [&keys](EventKeyboard::KeyCode key, Event*) {
+        keys.push_back("up " + std::to_string(int(key)));
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    auto send = [this](Uint32 type, SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym, e.key.keysym.mod = mod, e.key.repeat = repeat;
+        router->handle(e);
+    };
+    using Key = EventKeyboard::KeyCode;
+    auto n = [](Key key) { return std::to_string(int(key)); };
+    send(SDL_KEYDOWN, SDLK_ESCAPE);
+    send(SDL_KEYUP, SDLK_ESCAPE);
+    send(SDL_KEYDOWN, SDLK_LEFT, KMOD_NONE, 1);
+    send(SDL_KEYDOWN, SDLK_TAB, KMOD_LSHIFT);
+    send(SDL_KEYDOWN, SDLK_KP_ENTER);
+    send(SDL_KEYDOWN, SDLK_3);
+    send(SDL_KEYDOWN, SDLK_m);
+    send(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);  // full screen: the window's
+    send(SDL_KEYDOWN, SDLK_m, KMOD_LCTRL);
+    send(SDL_KEYDOWN, SDLK_F12);  // screenshot: the window's
+    send(SDL_KEYDOWN, SDLK_a);    // no game key
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    send(SDL_KEYDOWN, SDLK_SPACE);  // no keys reach a game in the background
+    EXPECT_EQ(keys, (Lines{"down " + n(Key::ESCAPE), "up " + n(Key::ESCAPE),
+                           "down " + n(Key::LEFT_ARROW) + " repeat", "down " + n(Key::TAB) + " shift",
+                           "down " + n(Key::ENTER), "down " + n(Key::KEY_3), "down " + n(Key::KEY_M)}));
 }
 
 SDL_Event quitEvent() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/Application.h"
+#include "event/EventDispatcher.h"
+#include "scene/Director.h"
 #include "scene/GLView.h"
 
 namespace vt {
@@ -67,6 +69,11 @@ bool SdlEventRouter::handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL))
                 requestQuit();
+            else
+                handleKey(event.key);
+            break;
+        case SDL_KEYUP:
+            handleKey(event.key);
             break;
         case SDL_QUIT:
             requestQuit();
@@ -75,6 +82,54 @@ bool SdlEventRouter::handle(const SDL_Event& event) {
             break;
     }
     return !quit_;
+}
+
+EventKeyboard::KeyCode SdlEventRouter::keyCodeOf(const SDL_Keysym& key) {
+    using Key = EventKeyboard::KeyCode;
+    // Ctrl and Alt make shortcuts of the window's own (Ctrl+Q, Alt+Enter), not game keys.
+    if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))
+        return Key::NONE;
+    switch (key.sym) {
+        case SDLK_ESCAPE:
+            return Key::ESCAPE;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::ENTER;
+        case SDLK_SPACE:
+            return Key::SPACE;
+        case SDLK_TAB:
+            return Key::TAB;
+        case SDLK_LEFT:
+            return Key::LEFT_ARROW;
+        case SDLK_RIGHT:
+            return Key::RIGHT_ARROW;
+        case SDLK_UP:
+            return Key::UP_ARROW;
+        case SDLK_DOWN:
+            return Key::DOWN_ARROW;
+        case SDLK_1:
+        case SDLK_KP_1:
+            return Key::KEY_1;
+        case SDLK_2:
+        case SDLK_KP_2:
+            return Key::KEY_2;
+        case SDLK_3:
+        case SDLK_KP_3:
+            return Key::KEY_3;
+        case SDLK_m:
+            return Key::KEY_M;
+        default:
+            return Key::NONE;
+    }
+}
+
+void SdlEventRouter::handleKey(const SDL_KeyboardEvent& event) {
+    EventKeyboard::KeyCode key = keyCodeOf(event.keysym);
+    if (key == EventKeyboard::KeyCode::NONE || background_ || quit_)
+        return;
+    EventKeyboard keyboard(key, event.type == SDL_KEYDOWN, event.repeat != 0,
+                           (event.keysym.mod & KMOD_SHIFT) != 0);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&keyboard);
 }
 
 void SdlEventRouter::handleFinger(const SDL_TouchFingerEvent& event) {

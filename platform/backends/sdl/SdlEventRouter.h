@@ -3,7 +3,8 @@
 // button as the one touch (id 0), touch-screen fingers as further touches, focus loss as a touch
 // cancel, minimise/hide and restore as the application's background and foreground, and a
 // closed window or Ctrl+Q as a quit that first lets the app save as it would going to the
-// background.
+// background, and the game's keys (Esc, Enter, Space, Tab, arrows, 1-3, M) as keyboard events
+// through the director's dispatcher.
 //
 // Positions arrive in window points (mouse) or 0..1 of the window (fingers), are scaled into
 // drawable pixels (more than points on high-DPI screens) and mapped through the same Letterbox
@@ -15,6 +16,7 @@
 
 #include "backends/gles2/Letterbox.h"
 #include "base/Types.h"
+#include "event/EventKeyboard.h"
 
 namespace vt {
 
@@ -45,6 +47,8 @@ private:
     Vec2 fromFinger(float x, float y) const;
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleFinger(const SDL_TouchFingerEvent& event);
+    void handleKey(const SDL_KeyboardEvent& event);
+    static EventKeyboard::KeyCode keyCodeOf(const SDL_Keysym& key);
     void cancelTouches();
     void enterBackground();
     void enterForeground();
