@@ -15,9 +15,10 @@
 #include "audio/AudioEngine.h"
 #include "backends/sdl/SdlRuntime.h"
 #include "resource/FileUtils.h"
-#include "schedule/Scheduler.h"
 #include "resource/Image.h"
 #include "scene/Sprite.h"
+#include "schedule/Scheduler.h"
+#include "storage/UserDefault.h"
 
 namespace vt {
 namespace {
@@ -167,6 +168,71 @@ TEST_F(SdlRuntimeTest, RunLaunchesPlaysAndReturnsTheExitCode) {
         EXPECT_EQ(code, c.exitCode);
         EXPECT_EQ(app.calls, c.calls);
     }
+}
+
+// F11 and Alt+Enter switch desktop full screen; the window's place, size and full-screen state
+// are in the settings when the runtime closes and come back at the next open.
+TEST_F(SdlRuntimeTest, FullScreenAndTheWindowsPlaceAreRememberedAcrossRuns) {
+    const std::string data =
+        (std::filesystem::temp_directory_path() / ("vantrel_placement_" + std::to_string(::getpid())))
+            .string();
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    ASSERT_TRUE(FileUtils::getInstance()->setWritablePath(data));
+    UserDefault::getInstance()->reload();
+    auto press = [](SDL_Keycode key, Uint16 mod) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key, e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    };
+    SquareApp app;
+    {
+        test::DriverAllocations driver;
+        SdlRuntime runtime(app, Size(320, 568));
+        runtime.setRemembersPlacement(true);
+        if (!runtime.open())
+            GTEST_SKIP() << "no GL ES 2 window on this machine";
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        SDL_SetWindowSize(runtime.getWindow(), 300, 500);
+        SDL_SetWindowPosition(runtime.getWindow(), 40, 30);
+        EXPECT_TRUE(runtime.runFrame(1.0f / 60));
+        press(SDLK_F11, KMOD_NONE);
+        EXPECT_TRUE(runtime.runFrame(1.0f / 60));
+        if (!runtime.isFullScreen())
+            GTEST_SKIP() << "this video driver has no full screen";
+        press(SDLK_RETURN, KMOD_LALT);
+        EXPECT_TRUE(runtime.runFrame(1.0f / 60));
+        EXPECT_FALSE(runtime.isFullScreen());
+        press(SDLK_RETURN, KMOD_RALT);
+        EXPECT_TRUE(runtime.runFrame(1.0f / 60));
+        EXPECT_TRUE(runtime.isFullScreen());
+    }
+    UserDefault* settings = UserDefault::getInstance();
+    settings->reload();
+    EXPECT_EQ(settings->getIntegerForKey("windowFullScreen"), 1);
+    EXPECT_EQ(settings->getIntegerForKey("windowWidth"), 300);
+    EXPECT_EQ(settings->getIntegerForKey("windowHeight"), 500);
+    EXPECT_EQ(settings->getIntegerForKey("windowX"), 40);
+    EXPECT_EQ(settings->getIntegerForKey("windowY"), 30);
+    {
+        test::DriverAllocations driver;
+        SdlRuntime runtime(app, Size(320, 568));
+        runtime.setRemembersPlacement(true);
+        ASSERT_TRUE(runtime.open());
+        EXPECT_TRUE(runtime.isFullScreen());
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        press(SDLK_F11, KMOD_NONE);
+        EXPECT_TRUE(runtime.runFrame(1.0f / 60));
+        EXPECT_FALSE(runtime.isFullScreen());
+        int width = 0, height = 0;
+        SDL_GetWindowSize(runtime.getWindow(), &width, &height);
+        EXPECT_EQ(width, 300);
+        EXPECT_EQ(height, 500);
+    }
+    settings->reload();
+    EXPECT_EQ(settings->getIntegerForKey("windowFullScreen"), 0);
+    std::filesystem::remove_all(data);
 }
 
 TEST_F(SdlRuntimeTest, WithoutAVideoDeviceTheGameIsNotStartedAndTheExitCodeSaysSo) {

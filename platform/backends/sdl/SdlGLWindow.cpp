@@ -54,12 +54,19 @@ std::unique_ptr<SdlGLWindow> SdlGLWindow::create(const Options& options) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     int width = options.width, height = options.height;
-    if (options.sizeToScreen)
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    bool fullScreen = false;
+    if (options.placement && options.placement->isKnown()) {
+        WindowPlacement placed = options.placement->clampedTo(usableScreens());
+        x = placed.x, y = placed.y, width = placed.width, height = placed.height;
+        fullScreen = placed.fullScreen;
+    } else if (options.sizeToScreen) {
         sizeToScreen(width, height);
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : 0) |
-                   (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    made->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     width, height, flags);
+                   (options.resizable ? SDL_WINDOW_RESIZABLE : 0) |
+                   (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    made->window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
     if (!made->window_) {
         log("SdlGLWindow: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return nullptr;
@@ -95,6 +102,36 @@ void SdlGLWindow::windowSize(int& width, int& height) const {
 
 void SdlGLWindow::swap() {
     SDL_GL_SwapWindow(window_);
+}
+
+bool SdlGLWindow::isFullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlGLWindow::setFullScreen(bool on) {
+    if (on == isFullScreen())
+        return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log("SdlGLWindow: cannot %s full screen: %s", on ? "enter" : "leave", SDL_GetError());
+}
+
+WindowPlacement SdlGLWindow::placement() const {
+    WindowPlacement p;
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+    p.fullScreen = isFullScreen();
+    return p;
+}
+
+std::vector<WindowPlacement::Area> SdlGLWindow::usableScreens() {
+    std::vector<WindowPlacement::Area> screens;
+    int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            screens.push_back({r.x, r.y, r.w, r.h});
+    }
+    return screens;
 }
 
 bool SdlGLWindow::setIcon(const std::string& imageFile) {

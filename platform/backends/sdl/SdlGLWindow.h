@@ -6,7 +6,11 @@
 // Owns the window and the context and holds a reference on SDL's video subsystem; everything
 // goes in the destructor. Main thread only.
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "backends/sdl/WindowPlacement.h"
 
 struct SDL_Window;
 
@@ -23,6 +27,9 @@ public:
         // of its width where that is the tighter side.
         bool sizeToScreen = false;
         bool resizable = false;
+        // Where the window was last time: clamped to this run's screens, it overrides the size
+        // above and sizeToScreen.
+        std::optional<WindowPlacement> placement;
         // Uses SDL's offscreen video driver (no display needed) unless SDL_VIDEODRIVER names one.
         bool preferOffscreen = false;
     };
@@ -37,6 +44,13 @@ public:
     void drawableSize(int& width, int& height) const;
     void windowSize(int& width, int& height) const;
     void swap();
+    // Desktop full screen (the window covers its screen at the desktop's mode; no mode switch).
+    bool isFullScreen() const;
+    void setFullScreen(bool on);
+    // Position and size in screen points, and the full-screen state.
+    WindowPlacement placement() const;
+    // The usable area of every screen, in screen points.
+    static std::vector<WindowPlacement::Area> usableScreens();
     // True when the swap waits for the display's refresh.
     bool hasVsync() const { return vsync_; }
     // Sets the window icon from a picture file read through FileUtils; false + log on failure.

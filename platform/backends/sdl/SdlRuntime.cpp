@@ -32,6 +32,12 @@ SdlRuntime::SdlRuntime(Application& app, Size framePixels)
                    std::max(1.0f, float(int(framePixels.height)))) {}
 
 SdlRuntime::~SdlRuntime() {
+    if (open_ && remembersPlacement_) {
+        WindowPlacement kept = window_->isFullScreen() ? windowed_ : window_->placement();
+        kept.fullScreen = window_->isFullScreen();
+        if (kept.isKnown())
+            kept.save();
+    }
     Director* director = Director::getInstance();
     // Scenes, textures and programs let go of their GL names while the context is current.
     director->reset();
@@ -55,10 +61,15 @@ bool SdlRuntime::open() {
     options.height = int(framePixels_.height);
     options.sizeToScreen = true;
     options.resizable = true;
+    if (remembersPlacement_)
+        options.placement = WindowPlacement::load();
     window_ = SdlGLWindow::create(options);
     if (!window_)
         return false;
     window_->setIcon(ICON_FILE);
+    // A window that opens full screen keeps the windowed place it had, for the way back.
+    if (window_->isFullScreen() && options.placement)
+        windowed_ = *options.placement;
     renderer_ = std::make_unique<GLRenderer>();
     if (!renderer_->isReady())
         return false;
@@ -103,9 +114,15 @@ bool SdlRuntime::runFrame(float dt) {
         return false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12)
-            saveScreenshotAfterNextFrame(FileUtils::getInstance()->getWritablePath() + "screenshot-" +
-                                         std::to_string(++screenshotNumber_) + ".png");
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+            SDL_Keycode key = event.key.keysym.sym;
+            if (key == SDLK_F12)
+                saveScreenshotAfterNextFrame(FileUtils::getInstance()->getWritablePath() + "screenshot-" +
+                                             std::to_string(++screenshotNumber_) + ".png");
+            bool altEnter = (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT);
+            if (key == SDLK_F11 || altEnter)
+                toggleFullScreen();
+        }
         if (event.type == SDL_WINDOWEVENT)
             syncWindowGeometry();
         router_->handle(event);
@@ -126,6 +143,24 @@ bool SdlRuntime::runFrame(float dt) {
 
 SDL_Window* SdlRuntime::getWindow() const {
     return window_ ? window_->window() : nullptr;
+}
+
+void SdlRuntime::toggleFullScreen() {
+    if (!window_)
+        return;
+    bool entering = !window_->isFullScreen();
+    if (entering)
+        windowed_ = window_->placement();
+    window_->setFullScreen(entering);
+    // Not every window system gives the old place back by itself.
+    if (!entering && windowed_.isKnown()) {
+        SDL_SetWindowSize(window_->window(), windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_->window(), windowed_.x, windowed_.y);
+    }
+}
+
+bool SdlRuntime::isFullScreen() const {
+    return window_ && window_->isFullScreen();
 }
 
 void SdlRuntime::syncWindowGeometry() {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "backends/sdl/WindowPlacement.h"
 #include "base/Types.h"
 
 struct SDL_Window;
@@ -50,6 +51,13 @@ public:
     // when the runtime is not open.
     bool runFrame(float dt);
 
+    // Restores the window's place, size and full-screen state from the settings store at open()
+    // and keeps them there when the runtime closes. Off unless asked (tests keep no settings).
+    void setRemembersPlacement(bool remembers) { remembersPlacement_ = remembers; }
+    // F11 and Alt+Enter: desktop full screen on or off.
+    void toggleFullScreen();
+    bool isFullScreen() const;
+
     // Writes the next drawn frame (in frame pixels) to `path` as a PNG.
     void saveScreenshotAfterNextFrame(const std::string& path) { pendingScreenshot_ = path; }
     Size getFramePixels() const { return framePixels_; }
@@ -77,6 +85,9 @@ private:
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<SdlEventRouter> router_;
     bool open_ = false;
+    bool remembersPlacement_ = false;
+    // The window's place and size before it went full screen, kept for the next run.
+    WindowPlacement windowed_;
     std::string pendingScreenshot_;
     unsigned screenshotNumber_ = 0;
 };
