@@ -323,7 +323,7 @@ void BlockUnit::newUpdate(float dt) {
     if (!Timing::isPast(eliminationElapsed, crackDelay))
         return;
 
-    vt::log("_eliminationCurrent > _eliminationCrackDelay ... ");
+    vt::debug("_eliminationCurrent > _eliminationCrackDelay ... ");
     removalDone = true;
     announceElimination();
     clearBoardEntry();

@@ -483,7 +483,7 @@ void GameEngine::runAllBlockWipe() {
 void GameEngine::printBoard(std::string tag) {
     for (BlockUnit* cell : boardUnits) {
         if (cell)
-            vt::log("%s,row = %d column = %d,color = %d", tag.c_str(), cell->row, cell->col, cell->colour);
+            vt::debug("%s,row = %d column = %d,color = %d", tag.c_str(), cell->row, cell->col, cell->colour);
     }
 }
 

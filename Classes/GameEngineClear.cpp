@@ -80,7 +80,7 @@ bool GameEngine::checkElimination(int index, Block* piece) {
         std::string text = std::to_string(lines);
         dispatchEvent("event_play_shake", text.data());
     }
-    vt::log("_maxEliminationDelay = %f", _maxEliminationDelay);
+    vt::debug("_maxEliminationDelay = %f", _maxEliminationDelay);
     addScore(points);
     if (lines >= 2 && state != Guide1 && state != Guide2 && state != Guide3)
         addPower(lines * 5);

@@ -160,7 +160,7 @@ void GameEngine::initUiWidget() {
     // The layout's score labels, shifted once apart on wide screens.
     labelBestScore = layer->getLabel("BestScoreLabel");
     labelCurrentScore = layer->getLabel("CurrentScoreLabel");
-    vt::log("_labelBestScore_y = %f", labelBestScore ? labelBestScore->getPositionY() : 0.0f);
+    vt::debug("_labelBestScore_y = %f", labelBestScore ? labelBestScore->getPositionY() : 0.0f);
     if (!labelsShifted && offsetX > 0 && labelBestScore && labelCurrentScore) {
         bestScorePosition = labelBestScore->getPosition() + vt::Vec2(30, 0);
         currentScorePosition = labelCurrentScore->getPosition() - vt::Vec2(30, 0);

@@ -90,7 +90,7 @@ bool NetLogTool::telemetryOn() {
     if (!gBaseUrl.empty())
         return true;
     if (!offLogged_) {
-        vt::log("NetLogTool: no telemetry URL set; reports are not sent");
+        vt::debug("NetLogTool: no telemetry URL set; reports are not sent");
         offLogged_ = true;
     }
     return false;

@@ -6,6 +6,9 @@
 
 namespace {
 
+// Larger than any screen has; a bigger frame would only exhaust memory.
+constexpr long kMaxFrameSide = 8192;
+
 bool parseFrameSize(const std::string& text, float& w, float& h) {
     auto x = text.find('x');
     if (x == std::string::npos) return false;
@@ -13,7 +16,8 @@ bool parseFrameSize(const std::string& text, float& w, float& h) {
         std::size_t usedW = 0, usedH = 0;
         std::string ws = text.substr(0, x), hs = text.substr(x + 1);
         long lw = std::stol(ws, &usedW), lh = std::stol(hs, &usedH);
-        if (usedW != ws.size() || usedH != hs.size() || lw < 16 || lh < 16 || lw > 16384 || lh > 16384) {
+        if (usedW != ws.size() || usedH != hs.size() || lw < 16 || lh < 16 || lw > kMaxFrameSide ||
+            lh > kMaxFrameSide) {
             return false;
         }
         w = static_cast<float>(lw);
@@ -31,6 +35,9 @@ bool parseNumber(const std::string& text, T& out) {
         if constexpr (std::is_same_v<T, long>) {
             out = std::stol(text, &used);
         } else {
+            // stoull would take "-1" as the largest value.
+            if (text.empty() || text[0] < '0' || text[0] > '9')
+                return false;
             out = static_cast<T>(std::stoull(text, &used));
         }
         return used == text.size();
@@ -57,6 +64,7 @@ const char* CommandLine::usage() {
            "  --autoplay            after the script, play by touches; prints a summary line\n"
            "  --games N             with --autoplay: stop after N finished games\n"
            "  --monkey N            after the script, send N random input events (then autoplay)\n"
+           "  --verbose             also print the engine's debug lines (they always go to the trace)\n"
            "  --help, --version\n";
 }
 
@@ -83,6 +91,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             c.firstLaunch = true;
         } else if (arg == "--check-invariants") {
             c.checkInvariants = true;
+        } else if (arg == "--verbose") {
+            c.verbose = true;
         } else if (arg == "--autoplay") {
             c.autoplay = true;
         } else if (arg == "--games" || arg == "--monkey") {
@@ -112,8 +122,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         } else if (arg == "--seed") {
             std::uint64_t seed = 0;
             if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, seed)) {
-                error = "--seed wants a whole number";
+            if (!parseNumber(v, seed) || seed > 0xFFFFFFFFull) {
+                error = "--seed wants a whole number from 0 to 4294967295";
                 return std::nullopt;
             }
             c.seed = seed;
@@ -130,9 +140,11 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             return std::nullopt;
         }
     }
-    if ((c.autoplay || c.monkey) && !c.headless && !c.help && !c.version) {
-        error = "--autoplay and --monkey drive a --headless run";
-        return std::nullopt;
+    if (!c.headless && !c.help && !c.version) {
+        if (const char* flag = c.headlessOnlyFlag()) {
+            error = std::string(flag) + " goes with --headless; a window run does not use it";
+            return std::nullopt;
+        }
     }
     if (c.games && !c.autoplay) {
         error = "--games goes with --autoplay";
@@ -141,9 +153,35 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
     return c;
 }
 
+const char* CommandLine::headlessOnlyFlag() const {
+    if (!script.empty())
+        return "--script";
+    if (!trace.empty())
+        return "--trace";
+    if (frames)
+        return "--frames";
+    if (checkInvariants)
+        return "--check-invariants";
+    if (autoplay)
+        return "--autoplay";
+    if (games)
+        return "--games";
+    if (monkey)
+        return "--monkey";
+    return nullptr;
+}
+
 std::string CommandLine::resolvedDataDir() const {
     if (!dataDir.empty()) return dataDir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/vantrel";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/vantrel";
-    return "vantrel-data";
+    // A relative path in an XDG variable is invalid and ignored; a relative HOME likewise,
+    // since either would put the saves wherever the game happens to be started.
+    auto absolute = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && value[0] == '/' ? std::string(value) : std::string();
+    };
+    if (std::string xdg = absolute("XDG_DATA_HOME"); !xdg.empty())
+        return xdg + "/vantrel";
+    if (std::string home = absolute("HOME"); !home.empty())
+        return home + "/.local/share/vantrel";
+    return {};
 }

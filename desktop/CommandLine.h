@@ -21,10 +21,14 @@ struct CommandLine {
     bool autoplay = false;           // after the script: play by touches (AutoPlayer)
     std::optional<long> games;       // with autoplay: stop after this many finished games
     std::optional<long> monkey;      // after the script: this many random input events (Monkey)
+    bool verbose = false;            // debug lines to standard error as well as to the trace
 
     // Parses argv; on failure returns nullopt and sets `error` to a line for the user.
     static std::optional<CommandLine> parse(int argc, const char* const* argv, std::string& error);
     static const char* usage();
-    // The writable directory the options choose, following the XDG rule when none is given.
+    // The writable directory the options choose, following the XDG rule when none is given;
+    // empty when there is nowhere to save (no absolute XDG_DATA_HOME or HOME).
     std::string resolvedDataDir() const;
+    // The first option given that only a --headless run uses, or null.
+    const char* headlessOnlyFlag() const;
 };

@@ -79,6 +79,11 @@ int HeadlessDriver::run() {
         text << in.rdbuf();
         script = Script::parse(text.str());
         for (const std::string& error : script.errors) log("script: %s", error.c_str());
+        // A script with a line it cannot follow would test something else than its author meant.
+        if (!script.errors.empty()) {
+            Log::setSink({});
+            return 2;
+        }
     }
 
     if (!prepareFiles()) {
@@ -106,17 +111,19 @@ int HeadlessDriver::run() {
         if (!execute(command))
             break;
     }
-    bool unattended = options_.monkey || options_.autoplay;
+    bool unattended = (options_.monkey || options_.autoplay) && !scriptRefused_;
     bool stuck = false;
     if (unattended && !quit_ && brokenInvariant_.empty())
         stuck = !playUnattended();
     // Without a script the run lasts --frames frames.
-    if (!unattended && !quit_ && brokenInvariant_.empty() && options_.frames)
+    if (!unattended && !quit_ && !scriptRefused_ && brokenInvariant_.empty() && options_.frames)
         stepFrames(*options_.frames - static_cast<long>(runtime_->getFrameNumber()));
 
     trace_.flush();
     removeObservers();
     Log::setSink({});
+    if (scriptRefused_)
+        return 2;
     if (!brokenInvariant_.empty())
         return 3;
     return stuck ? 4 : 0;
@@ -280,9 +287,11 @@ bool HeadlessDriver::execute(const ScriptCommand& c) {
             HostCallbacks::foreground();
             return true;
         case Kind::Host:
-            if (!HostCallbacks::run(c.text))
-                log("script: line %d: no host callback named %s", c.line, c.text.c_str());
-            return true;
+            if (HostCallbacks::run(c.text))
+                return true;
+            log("script: line %d: no host callback named %s", c.line, c.text.c_str());
+            scriptRefused_ = true;
+            return false;
         case Kind::Dump:
             trace_.write("dump", writeEngineDump);
             return true;

@@ -69,4 +69,5 @@ private:
     std::string brokenInvariant_;
     unsigned currentFrame_ = 0;
     bool quit_ = false;
+    bool scriptRefused_ = false;  // a line named no host callback: the run ends with code 2
 };

@@ -3,5 +3,6 @@
 // headless: the content folder, the data folder, the telemetry address and the host's answers.
 #include "CommandLine.h"
 
-// False (logged) when the content or data folder cannot be used.
+// False (logged) when the content or data folder cannot be used, or another game holds the
+// data folder (the lock lasts until this process ends).
 bool prepareRuntime(const CommandLine& options);

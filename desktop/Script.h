@@ -26,7 +26,8 @@ struct ScriptCommand {
 
 struct Script {
     std::vector<ScriptCommand> commands;
-    // One entry per refused line: "line N: why". A refused line is skipped, the rest runs.
+    // One entry per refused line: "line N: why". The line is left out of `commands`; the
+    // driver runs no script that has any.
     std::vector<std::string> errors;
 
     static Script parse(const std::string& text);

@@ -39,7 +39,7 @@ void PlayBaseLayer::onExit() {
 bool PlayBaseLayer::assignMember(Ref* target, const std::string& memberName, Node* node) {
     if (target != this || node == this || memberName.empty()) return false;
     members[memberName] = node;
-    log("PlayBaseLayer: member %s", memberName.c_str());
+    vt::debug("PlayBaseLayer: member %s", memberName.c_str());
     return true;
 }
 

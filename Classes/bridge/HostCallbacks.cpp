@@ -50,9 +50,9 @@ void commitRewards() {
     const long long sum = settings->getIntegerForKey(HostCallbacks::kRewardKey, 0) + rewards;
     const int earned = sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
     if (rewards == 1)
-        vt::log("rewardUser: %s = %d", HostCallbacks::kRewardKey, earned);
+        vt::debug("rewardUser: %s = %d", HostCallbacks::kRewardKey, earned);
     else
-        vt::log("rewardUser: %s = %d (%lld rewards)", HostCallbacks::kRewardKey, earned, rewards);
+        vt::debug("rewardUser: %s = %d (%lld rewards)", HostCallbacks::kRewardKey, earned, rewards);
     settings->setIntegerForKey(HostCallbacks::kRewardKey, earned);
     // A reward the player watched a video for must survive the app being killed.
     settings->flush();

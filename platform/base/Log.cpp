@@ -1,5 +1,6 @@
 #include "Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -19,17 +20,14 @@ Log::Sink& sink() {
     static Log::Sink s;
     return s;
 }
-bool gQuiet = false;
-}  // namespace
+std::atomic<bool> gQuiet{false};
+std::atomic<bool> gVerbose{false};
 
-void log(const char* format, ...) {
+std::string formatLine(const char* format, va_list args) {
     char stackBuf[512];
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(stackBuf, sizeof stackBuf, format, args);
-    va_end(args);
     std::string line;
     if (n < 0) {
         line = format;
@@ -41,7 +39,34 @@ void log(const char* format, ...) {
         line.assign(big.data(), static_cast<size_t>(n));
     }
     va_end(copy);
+    return line;
+}
+
+void writeLine(const std::string& line, bool toStderr) {
+    std::lock_guard lock(logMutex());
+    if (toStderr) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    if (sink()) {
+        sink()(line);
+    }
+}
+}  // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string line = formatLine(format, args);
+    va_end(args);
     Log::write(line);
+}
+
+void debug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string line = formatLine(format, args);
+    va_end(args);
+    Log::writeDebug(line);
 }
 
 void Log::setSink(Sink s) {
@@ -49,16 +74,20 @@ void Log::setSink(Sink s) {
     sink() = std::move(s);
 }
 
-void Log::setQuiet(bool quiet) { gQuiet = quiet; }
+void Log::setQuiet(bool quiet) {
+    gQuiet = quiet;
+}
+
+void Log::setVerbose(bool verbose) {
+    gVerbose = verbose;
+}
 
 void Log::write(const std::string& line) {
-    std::lock_guard lock(logMutex());
-    if (!gQuiet) {
-        std::fprintf(stderr, "%s\n", line.c_str());
-    }
-    if (sink()) {
-        sink()(line);
-    }
+    writeLine(line, !gQuiet);
+}
+
+void Log::writeDebug(const std::string& line) {
+    writeLine(line, !gQuiet && gVerbose);
 }
 
 namespace detail {

@@ -116,7 +116,7 @@ JavaResult DesktopHost::callStatic(const JavaCall& call, JavaReturn result) {
                                           "reportOverBestScoreForAppsFlyer"};
     for (const char* name : kLogged) {
         if (m == name) {
-            log("desktop host: %s%s", m.c_str(), call.argsJson().c_str());
+            debug("desktop host: %s%s", m.c_str(), call.argsJson().c_str());
             return done();
         }
     }

@@ -70,10 +70,21 @@ TEST(CommandLine, ParsesTheOptions) {
 
 TEST(CommandLine, RefusesWhatItCannotUse) {
     const std::vector<std::vector<const char*>> cases = {
-        {"vantrel", "--frame-size", "640"},      {"vantrel", "--frame-size", "0x0"},
-        {"vantrel", "--frame-size", "64x64x3"},  {"vantrel", "--seed", "-3x"},
-        {"vantrel", "--frames", "-1"},           {"vantrel", "--data-dir"},
+        {"vantrel", "--frame-size", "640"},
+        {"vantrel", "--frame-size", "0x0"},
+        {"vantrel", "--frame-size", "64x64x3"},
+        {"vantrel", "--seed", "-3x"},
+        {"vantrel", "--frames", "-1"},
+        {"vantrel", "--data-dir"},
         {"vantrel", "--no-such-option"},
+        {"vantrel", "--seed", "4294967296"},
+        {"vantrel", "--seed", "-1"},
+        {"vantrel", "--seed", "+5"},
+        {"vantrel", "--frame-size", "8193x64"},
+        {"vantrel", "--frame-size", "64x8193"},
+        {"vantrel", "--script", "s.txt"},
+        {"vantrel", "--frames", "10"},
+        {"vantrel", "--monkey", "10"},
     };
     for (const auto& argv : cases) {
         std::string error;
@@ -89,6 +100,16 @@ TEST(CommandLine, DataDirFollowsXdg) {
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", "/home/p", 1);
     EXPECT_EQ(c.resolvedDataDir(), "/home/p/.local/share/vantrel");
+    // Relative paths are ignored: the saves would follow the working folder.
+    setenv("XDG_DATA_HOME", "rel/data", 1);
+    EXPECT_EQ(c.resolvedDataDir(), "/home/p/.local/share/vantrel");
+    setenv("HOME", "home/p", 1);
+    EXPECT_EQ(c.resolvedDataDir(), "");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    EXPECT_EQ(c.resolvedDataDir(), "");
+    c.dataDir = "here";
+    EXPECT_EQ(c.resolvedDataDir(), "here");
 }
 
 }  // namespace
