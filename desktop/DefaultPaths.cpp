@@ -19,13 +19,10 @@ std::string defaultResourceRoot() {
 }
 
 std::vector<std::string> missingContent(const std::string& root) {
-    // What start-up and the first game load; the rest lies beside these.
-    static const char* const kRequired[] = {
-        "res/ccbi/loadingLayer.ccbi", "res/ccbi/gameLayer.ccbi",   "res/ccbi/overLayer.ccbi",
-        "res/ccbi/bestLayer.ccbi",    "res/plist/game.plist",      "res/plist/game.png",
-        "res/plist/scoreFonts.fnt",   "res/plist/textFont.fnt",    "res/plist/numberFont.fnt",
-        "res/shader/motionblur.frag", "res/sounds/background.mp3", "guide/guide1.json",
-    };
+    // What no game can be played without: the board's layout and the sprite sheet of every piece
+    // and cell. Anything else missing the game logs and works around (no splash, no sound).
+    static const char* const kRequired[] = {"res/ccbi/gameLayer.ccbi", "res/plist/game.plist",
+                                            "res/plist/game.png"};
     std::vector<std::string> missing;
     std::error_code ec;
     for (const char* path : kRequired) {

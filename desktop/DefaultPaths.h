@@ -7,7 +7,7 @@
 // the content folder of the source tree the executable was built from.
 std::string defaultResourceRoot();
 
-// The files and folders of the game's content that `root` lacks (relative paths), empty when
-// it looks like the game's content. Checked before start-up so a wrong --resources is refused
+// The files of the game's content that `root` lacks and no game can do without (relative
+// paths), empty when it holds them. Checked before start-up so a wrong --resources is refused
 // with a message instead of a blank window.
 std::vector<std::string> missingContent(const std::string& root);

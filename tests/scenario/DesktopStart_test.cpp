@@ -90,7 +90,8 @@ TEST(CommandLine, EachArgumentItCannotUseIsRefusedBeforeAnythingIsSaved) {
         {"content folder without the content",
          {"--headless", "--resources", "EMPTY"},
          "",
-         "is not the game's content: missing res/ccbi/loadingLayer.ccbi"},
+         "is not the game's content: missing res/ccbi/gameLayer.ccbi, res/plist/game.plist, "
+         "res/plist/game.png"},
         {"content folder that does not exist",
          {"--headless", "--resources", "EMPTY/none"},
          "",
