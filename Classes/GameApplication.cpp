@@ -16,7 +16,6 @@
 #include "bridge/JniBridge.h"
 #include "resource/FileUtils.h"
 #include "scene/Director.h"
-#include "render/Renderer.h"
 #include "scene/GLView.h"
 
 using namespace vt;
@@ -25,7 +24,9 @@ GameApplication::GameApplication() {
     HostCallbacks::setLaunchedQuery([this] { return launched; });
 }
 
-GameApplication::~GameApplication() { HostCallbacks::setLaunchedQuery(nullptr); }
+GameApplication::~GameApplication() {
+    HostCallbacks::setLaunchedQuery(nullptr);
+}
 
 bool GameApplication::applicationDidFinishLaunching() {
     launched = true;
@@ -39,7 +40,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     chooseDesignResolution();
     // Screens taller than a layout show this beyond its pictures: the night blue of the art.
-    if (Renderer* renderer = director->getRenderer()) renderer->setClearColor(Color4F{0.12f, 0.14f, 0.3f, 1.0f});
+    director->setClearColor(Color4F{0.12f, 0.14f, 0.3f, 1.0f});
 
     Size visible = director->getVisibleSize();
     GameEngine::getInstance()->setOffsetX(visible.width > 640 ? (visible.width - 640) * 0.5f : 0.0f);
@@ -67,17 +68,19 @@ void GameApplication::chooseDesignResolution() {
     GLView* view = Director::getInstance()->getOpenGLView();
     Size frame = view->getFrameSize();
     // Exact comparisons: these two phone frames are laid out by width.
-    bool byWidth = (frame.width == 1125 && frame.height == 2436) || (frame.width == 1080 && frame.height == 2160);
+    bool byWidth =
+        (frame.width == 1125 && frame.height == 2436) || (frame.width == 1080 && frame.height == 2160);
     // Any other frame taller than the design would lose the board's edges, the tray's third slot
     // and the pause button under the fixed height: it is laid out by width too.
-    if (frame.width * DESIGN_RESOLUTION.height < frame.height * DESIGN_RESOLUTION.width) byWidth = true;
+    if (frame.width * DESIGN_RESOLUTION.height < frame.height * DESIGN_RESOLUTION.width)
+        byWidth = true;
     view->setDesignResolutionSize(DESIGN_RESOLUTION.width, DESIGN_RESOLUTION.height,
                                   byWidth ? ResolutionPolicy::FIXED_WIDTH : ResolutionPolicy::FIXED_HEIGHT);
     Size chosen = frame.height > MEDIUM_RESOLUTION.height  ? LARGE_RESOLUTION
                   : frame.height > SMALL_RESOLUTION.height ? MEDIUM_RESOLUTION
                                                            : SMALL_RESOLUTION;
-    Director::getInstance()->setContentScaleFactor(std::min(chosen.height / DESIGN_RESOLUTION.height,
-                                                            chosen.width / DESIGN_RESOLUTION.width));
+    Director::getInstance()->setContentScaleFactor(
+        std::min(chosen.height / DESIGN_RESOLUTION.height, chosen.width / DESIGN_RESOLUTION.width));
 }
 
 void GameApplication::registerLayerClasses() {
@@ -97,7 +100,8 @@ void GameApplication::applicationDidEnterBackground() {
         engine->saveGameConfig();
     }
     Director::getInstance()->stopAnimation();
-    if (launched) NetLogTool::getInstance()->updateLogGameTime(false);
+    if (launched)
+        NetLogTool::getInstance()->updateLogGameTime(false);
     handleGameInterrupt();
 }
 
@@ -107,4 +111,6 @@ void GameApplication::applicationWillEnterForeground() {
     startBackgroundAd();
 }
 
-void GameApplication::handleGameInterrupt() { GameEngine::getInstance()->gameInterrupt(); }
+void GameApplication::handleGameInterrupt() {
+    GameEngine::getInstance()->gameInterrupt();
+}

@@ -1,6 +1,7 @@
-// The engine's run loop as the host activity drives it: the GL surface's renderer calls
-// nativeInit once the surface exists, nativeStepFrames for each frame, and the activity's
-// pause/resume the life-cycle natives. All of them run on the game's main (GL) thread.
+// The engine's run loop as the host activity drives it: nativeInit sets the game up, the GL
+// surface's renderer calls nativeSurfaceCreated / nativeSurfaceChanged / nativeDrawFrame, and
+// the activity's pause/resume the life-cycle natives. All of them run on the game's main (GL)
+// thread. nativeStepFrames runs frames of exactly 1/60 s for tests that need repeatable time.
 #include <jni.h>
 
 #include <memory>
@@ -9,8 +10,8 @@
 #include "NetLogTool.h"
 #include "app/Application.h"
 #include "audio/AudioEngine.h"
-#include "backends/headless/HeadlessRuntime.h"
 #include "backends/phone/HostAudioEngine.h"
+#include "backends/phone/PhoneRuntime.h"
 #include "base/Log.h"
 #include "bridge/JniBridge.h"
 #include "java/JavaCaller.h"
@@ -21,7 +22,9 @@
 
 namespace {
 
-std::unique_ptr<vt::HeadlessRuntime> gRuntime;
+std::unique_ptr<vt::PhoneRuntime> gRuntime;
+// The host announced its surface before nativeInit: GL objects are made as soon as it runs.
+bool gSurfacePending = false;
 
 // The one application object of the process, made when the host first starts the engine and
 // kept to the end (the host never unloads the library while it runs).
@@ -59,16 +62,41 @@ JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeInit(JNIEnv* 
         height = 1136;
     }
     if (gRuntime) {
-        // A new surface for the running game (the phone recreated it): only the size changes.
-        gRuntime->getView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+        // Set up already: only the size can change (nativeSurfaceChanged says so too).
+        gRuntime->surfaceChanged(width, height);
         return;
     }
     vt::FileUtils* files = vt::FileUtils::getInstance();
     files->setWritablePath(vt::JniHost::toUtf8Checked(env, dataDir, "nativeInit: the data folder"));
     files->setResourceRoot(vt::JniHost::toUtf8Checked(env, resourceDir, "nativeInit: the content folder"));
     vt::UserDefault::getInstance()->reload();
-    gRuntime = std::make_unique<vt::HeadlessRuntime>(*application(), vt::Size(width, height));
+    // No audio engine of the runtime's own: the host's audio class plays the sound.
+    gRuntime = std::make_unique<vt::PhoneRuntime>(*application(), vt::Size(width, height), nullptr);
     takeTheHostsAudioAndAddresses();
+    if (gSurfacePending) {
+        gSurfacePending = false;
+        gRuntime->surfaceCreated();
+    }
+}
+
+// The host's GL context is current, new or made again after a loss.
+JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeSurfaceCreated(JNIEnv*, jclass) {
+    if (!gRuntime) {
+        gSurfacePending = true;
+        return;
+    }
+    gRuntime->surfaceCreated();
+}
+
+JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeSurfaceChanged(JNIEnv*, jclass, jint width,
+                                                                                  jint height) {
+    if (gRuntime)
+        gRuntime->surfaceChanged(width, height);
+}
+
+JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeDrawFrame(JNIEnv*, jclass) {
+    if (gRuntime)
+        gRuntime->drawFrame();
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vantrel_game_VantrelActivity_nativeStart(JNIEnv*, jclass) {

@@ -46,7 +46,8 @@ void Director::runWithScene(Scene* scene) {
     replaceScene(scene);
     // The first scene has no one mid-frame to disturb: it runs at once, so its first update is
     // in the very next frame.
-    if (first && nextScene_) switchToNextScene();
+    if (first && nextScene_)
+        switchToNextScene();
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -98,6 +99,18 @@ void Director::mainLoop(float dt) {
     drawScene();
     ++totalFrames_;
     AutoreleasePool::getInstance().clear();
+}
+
+void Director::setRenderer(Renderer* renderer) {
+    renderer_ = renderer;
+    if (renderer_)
+        renderer_->setClearColor(clearColor_);
+}
+
+void Director::setClearColor(Color4F color) {
+    clearColor_ = color;
+    if (renderer_)
+        renderer_->setClearColor(color);
 }
 
 void Director::drawScene() {
@@ -175,6 +188,7 @@ void Director::reset() {
     AutoreleasePool::getInstance().clear();
     setOpenGLView(nullptr);
     renderer_ = nullptr;
+    clearColor_ = Color4F{0, 0, 0, 1};
     sceneObserver_ = nullptr;
     animationInterval_ = 1.0 / 60;
     animationStopped_ = false;

@@ -58,8 +58,13 @@ public:
     Scheduler* getScheduler() const { return scheduler_; }
     ActionManager* getActionManager() const { return actionManager_; }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
-    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    // The renderer gets the director's clear colour, so a renderer made later (a new GL
+    // context on a phone) clears like the one it replaces.
+    void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const { return renderer_; }
+    // The colour of the frame where no picture covers it; kept across renderers.
+    void setClearColor(Color4F color);
+    Color4F getClearColor() const { return clearColor_; }
 
     // Back to the start-up state (tests): the scenes exit and are released, schedules, actions
     // and listeners are cleared, the pool drains, the view and renderer are dropped.
@@ -76,6 +81,7 @@ private:
     std::function<void(Scene*)> sceneObserver_;
     GLView* view_ = nullptr;
     Renderer* renderer_ = nullptr;
+    Color4F clearColor_{0, 0, 0, 1};
     Scheduler* scheduler_ = nullptr;
     ActionManager* actionManager_ = nullptr;
     EventDispatcher* eventDispatcher_ = nullptr;

@@ -70,9 +70,9 @@ GLRenderer::GLRenderer() {
 }
 
 GLRenderer::~GLRenderer() {
-    // Copy: each release runs our deleter, which edits the set.
-    std::vector<Texture2D*> textures(uploaded_.begin(), uploaded_.end());
-    for (Texture2D* texture : textures) texture->releaseBackendHandle();
+    if (abandoned_)
+        return;
+    releaseTextures();
     defaultProgram_ = nullptr;
     GLShaderBackend::instance().detach();
     glDeleteTextures(1, &whiteTexture_);
@@ -80,11 +80,35 @@ GLRenderer::~GLRenderer() {
     glDeleteBuffers(1, &indexBuffer_);
 }
 
+void GLRenderer::abandonContext() {
+    if (abandoned_)
+        return;
+    // Set first: the texture deleters look at it and skip glDeleteTextures.
+    abandoned_ = true;
+    ready_ = false;
+    releaseTextures();
+    defaultProgram_ = nullptr;
+    GLShaderBackend::instance().abandon();
+    whiteTexture_ = vertexBuffer_ = indexBuffer_ = 0;
+    vertices_.clear();
+    batchTexture_ = nullptr;
+    batchState_ = nullptr;
+    tooLarge_.clear();
+}
+
+void GLRenderer::releaseTextures() {
+    // Copy: each release runs our deleter, which edits the set.
+    std::vector<Texture2D*> textures(uploaded_.begin(), uploaded_.end());
+    for (Texture2D* texture : textures) texture->releaseBackendHandle();
+}
+
 void GLRenderer::beginFrame(Size framePixels, Vec2 visibleOrigin, Size visibleSize) {
     inFrame_ = true;
     drawCalls_ = 0;
     quads_ = 0;
     vertices_.clear();
+    if (abandoned_)
+        return;  // no context: drawQuads drops everything (not ready)
     origin_ = visibleOrigin;
     bool usable = visibleSize.width > 0 && visibleSize.height > 0;
     if (!usable)
@@ -202,7 +226,8 @@ GLuint GLRenderer::textureName(Texture2D* texture) {
     GLuint name = makeTexture(texture->getPixelsWide(), texture->getPixelsHigh(), texture->getData());
     texture->setBackendHandle(handleOf(name), [this, texture](void* handle) {
         GLuint doomed = nameOf(handle);
-        glDeleteTextures(1, &doomed);
+        if (!abandoned_)
+            glDeleteTextures(1, &doomed);
         forget(texture);
     });
     uploaded_.insert(texture);

@@ -11,7 +11,9 @@
 // Ownership and lifetime: a GL ES 2 context must be current from construction to destruction,
 // and only one GLRenderer may exist at a time (GL names are per context). The destructor frees
 // every texture and program it uploaded or linked, leaving the Texture2D and GLProgram objects
-// usable by a later renderer. Main thread only.
+// usable by a later renderer. When the context died first (a phone drops it in the background),
+// call abandonContext() before destroying it: the names are forgotten, not deleted, and the
+// next renderer uploads and links again from the pixels and sources. Main thread only.
 #include <GLES2/gl2.h>
 
 #include <cstdint>
@@ -33,6 +35,11 @@ public:
     ~GLRenderer() override;
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
+
+    // The context holding our GL names is gone: forget them all without a GL call. Afterwards
+    // the renderer draws nothing and may be destroyed with no context current.
+    void abandonContext();
+    bool isContextAbandoned() const { return abandoned_; }
 
     // False when the default sprite program did not link (nothing can be drawn).
     bool isReady() const { return ready_; }
@@ -61,8 +68,10 @@ private:
     void applyBlend(const BlendFunc& blend);
     GLProgram* applyProgram(GLProgramState* state);
     void forget(Texture2D* texture);
+    void releaseTextures();
 
     bool ready_ = false;
+    bool abandoned_ = false;
     bool inFrame_ = false;
     Color4F clearColor_{0, 0, 0, 1};
     RefPtr<GLProgram> defaultProgram_;

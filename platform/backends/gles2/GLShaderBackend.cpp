@@ -55,8 +55,17 @@ void GLShaderBackend::attach() {
 }
 
 void GLShaderBackend::detach() {
+    forgetAll(true);
+}
+
+void GLShaderBackend::abandon() {
+    forgetAll(false);
+}
+
+void GLShaderBackend::forgetAll(bool deleteNames) {
     for (auto& [program, linked] : programs_) {
-        glDeleteProgram(linked->name);
+        if (deleteNames)
+            glDeleteProgram(linked->name);
         const_cast<GLProgram*>(program)->setBackendHandle(nullptr);
     }
     programs_.clear();

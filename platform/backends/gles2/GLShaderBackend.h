@@ -28,6 +28,9 @@ public:
     void attach();
     // Deletes every linked program (the context is still current) and uninstalls the backend.
     void detach();
+    // The context died with the programs in it: forgets every program without a GL call and
+    // uninstalls the backend; the programs link again on their next use in a new context.
+    void abandon();
     bool isAttached() const { return attached_; }
 
     bool link(GLProgram& program) override;
@@ -50,6 +53,7 @@ private:
     GLShaderBackend() = default;
     Linked* find(const GLProgram& program);
     GLint location(Linked& linked, const std::string& name);
+    void forgetAll(bool deleteNames);
 
     std::map<const GLProgram*, std::unique_ptr<Linked>> programs_;
     std::map<const GLProgram*, bool> failed_;  // programs whose link failure was already logged

@@ -52,11 +52,23 @@ public class VantrelActivity {
     public static native void rewardUser();
 
     // --- the engine's run loop (what the GL surface's renderer calls) -------------------------
-    /** The surface exists: frame size in pixels, the writable and the content directories. */
+    /** Sets the game up: frame size in pixels, the writable and the content directories. */
     public static native void nativeInit(int width, int height, String dataDir, String resourceDir);
     /** Runs the game's start-up (first scene); false when the game refused to start. */
     public static native boolean nativeStart();
-    /** Draws `frames` frames of 1/60 s; main-thread work handed over by other threads runs here. */
+    /**
+     * A GL ES 2 context is current on this thread, the first or a new one after the old was lost
+     * (GLSurfaceView.Renderer.onSurfaceCreated): the game makes its textures and shaders in it.
+     */
+    public static native void nativeSurfaceCreated();
+    /** The surface's size in pixels changed (a rotation, a split screen): onSurfaceChanged. */
+    public static native void nativeSurfaceChanged(int width, int height);
+    /**
+     * Draws one frame into the current surface with the real time since the previous one
+     * (onDrawFrame); main-thread work handed over by other threads runs here.
+     */
+    public static native void nativeDrawFrame();
+    /** Runs `frames` frames of exactly 1/60 s (tests that need repeatable time). */
     public static native void nativeStepFrames(int frames);
     public static native void nativeOnPause();
     public static native void nativeOnResume();

@@ -1,0 +1,136 @@
+#include "backends/phone/PhoneRuntime.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/Application.h"
+#include "audio/AudioEngine.h"
+#include "backends/gles2/GLRenderer.h"
+#include "base/AutoreleasePool.h"
+#include "base/Log.h"
+#include "render/NullRenderer.h"
+#include "scene/Director.h"
+#include "scene/GLView.h"
+
+namespace vt {
+
+namespace {
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+PhoneRuntime::PhoneRuntime(Application& app, Size framePixels, std::unique_ptr<AudioEngine> audio,
+                           Clock clock)
+    : app_(app),
+      clock_(clock ? std::move(clock) : Clock(steadySeconds)),
+      audio_(std::move(audio)),
+      nullRenderer_(std::make_unique<NullRenderer>()),
+      view_(GLView::create(framePixels)) {
+    view_->retain();
+    Director* director = Director::getInstance();
+    director->reset();
+    director->setOpenGLView(view_);
+    director->setRenderer(nullRenderer_.get());
+    if (audio_)
+        AudioEngine::setInstance(audio_.get());
+}
+
+PhoneRuntime::~PhoneRuntime() {
+    // First: textures dying with the scenes must not call GL on a context that may be gone.
+    if (glRenderer_)
+        glRenderer_->abandonContext();
+    Director::getInstance()->reset();
+    AutoreleasePool::getInstance().clear();
+    if (audio_ && AudioEngine::getInstance() == audio_.get())
+        AudioEngine::setInstance(nullptr);
+    view_->release();
+}
+
+bool PhoneRuntime::launch() {
+    if (launched_) {
+        log("PhoneRuntime: already launched");
+        return true;
+    }
+    launched_ = true;
+    return app_.applicationDidFinishLaunching();
+}
+
+bool PhoneRuntime::surfaceCreated() {
+    Director* director = Director::getInstance();
+    director->setRenderer(nullRenderer_.get());
+    if (glRenderer_) {
+        // The old context is gone with every name in it; the new renderer uploads textures and
+        // links programs again from the pixels and sources the game still holds.
+        glRenderer_->abandonContext();
+        glRenderer_.reset();
+        log("PhoneRuntime: new GL context; textures and shaders are made again");
+    }
+    auto renderer = std::make_unique<GLRenderer>();
+    if (!renderer->isReady()) {
+        log("PhoneRuntime: the host's GL context cannot draw; frames run undrawn");
+        renderer->abandonContext();
+        return false;
+    }
+    glRenderer_ = std::move(renderer);
+    director->setRenderer(glRenderer_.get());
+    return true;
+}
+
+void PhoneRuntime::surfaceChanged(int widthPixels, int heightPixels) {
+    // GLView keeps its previous size (and logs) when the new one is not usable.
+    view_->setFrameSize(float(widthPixels), float(heightPixels));
+}
+
+bool PhoneRuntime::drawFrame() {
+    const double now = clock_();
+    float seconds = float(Director::getInstance()->getAnimationInterval());
+    if (!clockRestarts_)
+        seconds = std::clamp(float(now - lastFrameTime_), 0.0f, LONGEST_FRAME_SECONDS);
+    clockRestarts_ = false;
+    lastFrameTime_ = now;
+    return runFrame(seconds);
+}
+
+unsigned PhoneRuntime::stepFrames(unsigned frames) {
+    unsigned ran = 0;
+    while (ran < frames && !Director::getInstance()->isEndRequested()) {
+        runFrame(FRAME_SECONDS);
+        ++ran;
+    }
+    // Stepped time is not wall time: the next drawn frame starts measuring afresh.
+    clockRestarts_ = true;
+    return ran;
+}
+
+bool PhoneRuntime::runFrame(float seconds) {
+    Director* director = Director::getInstance();
+    if (director->isEndRequested())
+        return false;
+    lastFrameSeconds_ = seconds;
+    director->mainLoop(seconds);
+    ++frameNumber_;
+    return !director->isEndRequested();
+}
+
+void PhoneRuntime::enterBackground() {
+    if (background_)
+        return;
+    background_ = true;
+    // A phone cancels the fingers on screen when the app leaves it.
+    view_->cancelAllTouches();
+    app_.applicationDidEnterBackground();
+}
+
+void PhoneRuntime::enterForeground() {
+    if (!background_)
+        return;
+    background_ = false;
+    // Time spent in the background is not game time.
+    clockRestarts_ = true;
+    app_.applicationWillEnterForeground();
+}
+
+}  // namespace vt

@@ -1,0 +1,92 @@
+#pragma once
+// PhoneRuntime: the game inside a phone's host application. The host owns the GL ES 2 surface,
+// its context and the thread that draws it (an Android GLSurfaceView's renderer thread); every
+// call here comes on that thread, which is the game's main thread.
+//
+// - surfaceCreated(): the host made a context and it is current. It may be the first or a new
+//   one after the old was lost (a phone drops it in the background): every GL object (textures,
+//   programs and their uniform locations) is made again from its source before the next frame.
+// - surfaceChanged(): the surface has a new size in pixels (rotation, split screen).
+// - drawFrame(): one frame, with the time since the previous one on a monotonic clock, clamped
+//   like the desktop's, so a 90 or 120 Hz screen or dropped frames keep game time right.
+// - stepFrames(): frames of exactly 1/60 s, for tests and tools that need repeatable time.
+// Until the first surface exists frames run with the null renderer (start-up may come first).
+//
+// Dependencies: the gles2 renderer; no window system. The host's audio engine is passed in.
+// Ownership: `app` is not owned and must outlive the runtime; the runtime owns view, renderers
+// and audio engine and installs them into the director and AudioEngine. The host owns the
+// context: the destructor forgets the GL names without deleting them, as it cannot know
+// whether the host's context is still current. One at a time.
+#include <functional>
+#include <memory>
+
+#include "base/Types.h"
+
+namespace vt {
+
+class Application;
+class AudioEngine;
+class GLRenderer;
+class GLView;
+class NullRenderer;
+
+class PhoneRuntime {
+public:
+    static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+    // A longer gap (a stall, a debugger stop) is not replayed as game time.
+    static constexpr float LONGEST_FRAME_SECONDS = 0.1f;
+    // Seconds on a monotonic clock.
+    using Clock = std::function<double()>;
+
+    // `audio` may be null: the audio instance is then left as it is (the host installs its own).
+    // `clock` defaults to the steady clock.
+    PhoneRuntime(Application& app, Size framePixels, std::unique_ptr<AudioEngine> audio, Clock clock = {});
+    ~PhoneRuntime();
+    PhoneRuntime(const PhoneRuntime&) = delete;
+    PhoneRuntime& operator=(const PhoneRuntime&) = delete;
+
+    // Runs applicationDidFinishLaunching once; returns its answer.
+    bool launch();
+    bool isLaunched() const { return launched_; }
+
+    // The host's context is current: (re)creates the GL renderer. False (logged) when the
+    // context cannot draw; frames then run with the null renderer.
+    bool surfaceCreated();
+    void surfaceChanged(int widthPixels, int heightPixels);
+    bool hasSurface() const { return glRenderer_ != nullptr; }
+
+    // One frame of the real time since the previous one; false once the game asked to end.
+    bool drawFrame();
+    // Steps up to `frames` frames of 1/60 s; returns how many ran.
+    unsigned stepFrames(unsigned frames);
+    // Frames run since construction, by either call.
+    unsigned getFrameNumber() const { return frameNumber_; }
+    // The time step of the last frame, in seconds.
+    float getLastFrameSeconds() const { return lastFrameSeconds_; }
+
+    // Life-cycle notifications as the host delivers them; repeated ones are ignored.
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return background_; }
+
+    GLView* getView() const { return view_; }
+
+private:
+    bool runFrame(float seconds);
+
+    Application& app_;
+    Clock clock_;
+    std::unique_ptr<AudioEngine> audio_;
+    std::unique_ptr<NullRenderer> nullRenderer_;
+    std::unique_ptr<GLRenderer> glRenderer_;
+    GLView* view_;
+    bool launched_ = false;
+    bool background_ = false;
+    // No previous frame to measure from: the first frame, or the first after a pause or steps.
+    bool clockRestarts_ = true;
+    double lastFrameTime_ = 0;
+    float lastFrameSeconds_ = 0;
+    unsigned frameNumber_ = 0;
+};
+
+}  // namespace vt
