@@ -2,12 +2,17 @@
 // and read its state. Linked against libvantrel.so, so they share its singletons.
 #include <jni.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "EglPbuffer.h"
 #include "GameEngine.h"
 #include "NetLogTool.h"
+#include "backends/gles2/GLScreenshot.h"
+#include "base/Log.h"
 #include "base/Random.h"
 #include "bridge/HostCallbacks.h"
 #include "bridge/JniBridge.h"
@@ -142,6 +147,34 @@ PROBE(jint, liveTouches)(JNIEnv*, jclass) {
 
 PROBE(jstring, telemetryBaseUrl)(JNIEnv* env, jclass) {
     return text(env, NetLogTool::getBaseUrl());
+}
+
+// A GL ES 2 context on a pbuffer, current on the calling thread, as a phone's host makes one
+// for its surface; the library draws into whatever the host made current.
+namespace {
+std::unique_ptr<EglPbuffer> gSurface;
+}
+
+PROBE(jboolean, makeSurface)(JNIEnv*, jclass, jint width, jint height) {
+    std::string why;
+    gSurface = EglPbuffer::create(width, height, &why);
+    if (!gSurface)
+        vt::log("makeSurface: %s", why.c_str());
+    return gSurface ? JNI_TRUE : JNI_FALSE;
+}
+
+PROBE(void, destroySurface)(JNIEnv*, jclass) {
+    gSurface.reset();
+}
+
+// The surface's pixels as the last frame left them, RGBA rows top to bottom.
+PROBE(jbyteArray, readPixels)(JNIEnv* env, jclass, jint width, jint height) {
+    std::vector<std::uint8_t> pixels = vt::GLScreenshot::readPixels(width, height);
+    jbyteArray array = env->NewByteArray(static_cast<jsize>(pixels.size()));
+    if (array)
+        env->SetByteArrayRegion(array, 0, static_cast<jsize>(pixels.size()),
+                                reinterpret_cast<const jbyte*>(pixels.data()));
+    return array;
 }
 
 PROBE(void, seed)(JNIEnv*, jclass, jlong seed) {
