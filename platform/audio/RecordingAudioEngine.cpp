@@ -17,6 +17,9 @@ Request makeRequest(Kind kind, const std::string& file = {}) {
 }  // namespace
 
 void RecordingAudioEngine::record(Request request) {
+    // The oldest half goes at once, so forgetting costs nothing per request.
+    if (requests_.size() >= 2 * KEPT_REQUESTS)
+        requests_.erase(requests_.begin(), requests_.end() - KEPT_REQUESTS);
     requests_.push_back(std::move(request));
     if (observer_) {
         // A copy: the observer may replace itself.

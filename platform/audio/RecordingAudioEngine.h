@@ -1,7 +1,10 @@
 #pragma once
-// RecordingAudioEngine: plays nothing and remembers every request, in order. It is the default
+// RecordingAudioEngine: plays nothing and remembers the requests, in order. It is the default
 // audio engine, what headless runs use, and what tests read to check the game's sounds.
+// What it remembers is bounded (a long headless run asks for a sound every few frames): the
+// last KEPT_REQUESTS requests at least, never more than twice that; the observer sees them all.
 // Main thread only.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +34,7 @@ public:
         unsigned effectId = 0;  // PLAY_EFFECT: the id handed out; STOP_EFFECT: the id asked for
     };
     using Observer = std::function<void(const Request&)>;
+    static constexpr std::size_t KEPT_REQUESTS = 2048;
 
     void playBackgroundMusic(const std::string& file, bool loop) override;
     void stopBackgroundMusic() override;

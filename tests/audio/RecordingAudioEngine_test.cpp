@@ -1,6 +1,9 @@
 // The recording engine: what the game asked for, in order, and the music state it implies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "audio/AudioEngine.h"
 #include "audio/RecordingAudioEngine.h"
 
@@ -102,6 +105,29 @@ TEST(RecordingAudioEngine, ObserverSeesEachRequestAsItIsRecorded) {
     audio.setObserver(nullptr);
     audio.stopAllEffects();
     EXPECT_EQ(seen, (std::vector<std::string>{"a.mp3 loop", "m.mp3"}));
+}
+
+// A long headless run asks for a sound every few frames: the history keeps the latest requests
+// in order and forgets the oldest, so its memory stays flat; the observer still sees them all.
+TEST(RecordingAudioEngine, ALongRunKeepsTheLatestRequestsInBoundedMemory) {
+    RecordingAudioEngine audio;
+    std::size_t seen = 0;
+    audio.setObserver([&](const RecordingAudioEngine::Request&) { ++seen; });
+    const std::size_t kept = RecordingAudioEngine::KEPT_REQUESTS;
+    std::size_t capacity = 0;
+    for (std::size_t i = 1; i <= 100 * kept; ++i) {
+        audio.playEffect("res/sounds/effect_number_" + std::to_string(i) + ".mp3");
+        ASSERT_GE(audio.requests().size(), std::min(i, kept));
+        ASSERT_LE(audio.requests().size(), 2 * kept);
+        if (i == 4 * kept)
+            capacity = audio.requests().capacity();
+    }
+    EXPECT_EQ(audio.requests().capacity(), capacity) << "the history stopped growing";
+    EXPECT_EQ(seen, 100 * kept);
+    const auto& requests = audio.requests();
+    EXPECT_EQ(requests.back().file, "res/sounds/effect_number_" + std::to_string(100 * kept) + ".mp3");
+    for (std::size_t i = 1; i < requests.size(); ++i)
+        ASSERT_EQ(requests[i].effectId, requests[i - 1].effectId + 1);
 }
 
 TEST(AudioEngine, DefaultInstanceRecordsAndAnInstalledOneReplacesIt) {
