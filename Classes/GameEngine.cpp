@@ -422,8 +422,14 @@ void GameEngine::gameRestart() {
 }
 
 void GameEngine::gameRestartWithoutAnimation() {
+    // A replay in the tutorial ends it as its last clear would, or the saved game would keep
+    // the lesson's isNew and the next launch would start the tutorial over the player's games.
+    // Leaving the last clear ends it on the way to Play.
+    const bool endsTutorial = state >= Guide1 && state < Guide3_2Elimination;
     dealMode = 1;
     cleanGameDataAndUI();
+    if (endsTutorial)
+        finishTutorial();
     getNewBlocks();
     changeToState(Play);
     showRestartAd();

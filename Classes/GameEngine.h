@@ -273,6 +273,7 @@ private:
     void setMeterPercentage(float percent);
     void writeScoreLabel(vt::Label* label, int value, vt::Vec2 storedPosition);
     void resetScoreLabels();
+    void finishTutorial();
     void restCells();
     void releaseDetachedNodes();
     void keepUntilAttached(vt::Node* node);

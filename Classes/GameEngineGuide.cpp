@@ -149,6 +149,12 @@ void GameEngine::exitStateGuide3Elimination() {
 
 void GameEngine::exitStateGuide3_2Elimination() {
     stateTime.guide3Elimination = 0;
+    finishTutorial();
+}
+
+// The end of the tutorial: a fresh game's scores, the buffer off and silent, the player no
+// longer new, saved.
+void GameEngine::finishTutorial() {
     _scoreBest = 0;
     _score = 0;
     _level = 0;

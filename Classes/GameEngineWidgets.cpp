@@ -171,7 +171,12 @@ void GameEngine::initUiWidget() {
     writeScoreLabel(labelBestScore, _scoreBest, bestScorePosition);
     writeScoreLabel(labelCurrentScore, _scoreCurrent, currentScorePosition);
 
-    // A fresh floating label for the points of a clear; an earlier one stays hidden where it is.
+    // A fresh floating label for the points of a clear; an earlier one on this layer stops
+    // floating and stays hidden where it is, so it does not linger over the next lesson.
+    if (labelGotScore) {
+        labelGotScore->stopAllActions();
+        labelGotScore->setVisible(false);
+    }
     labelGotScore = vt::Label::createWithBMFont("res/plist/scoreFonts.fnt", "0", vt::TextHAlignment::LEFT);
     if (labelGotScore) {
         labelGotScore->setPosition(offsetX + 355, 100);

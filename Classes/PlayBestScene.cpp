@@ -33,7 +33,7 @@ bool PlayBestScene::init() {
     }
     addChild(layer, 50);
     layer->updateUI();
-    layer->startAnimation("bestCome", nullptr);
+    ResultScreen::playEntrance(layer, "bestCome");
     GameEngine* engine = GameEngine::getInstance();
     ResultScreen::showScore(layer->getLabel("BestLayerHighScore"), engine->_scoreBest);
     ResultScreen::showScore(layer->getLabel("BestLayerCurrentScore"), engine->_score);

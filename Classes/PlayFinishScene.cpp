@@ -34,7 +34,7 @@ bool PlayFinishScene::init() {
     }
     addChild(layer, 50);
     layer->updateUI();
-    layer->startAnimation("overCome", nullptr);
+    ResultScreen::playEntrance(layer, "overCome");
     if (!GameEngine::getInstance()->mute) {
         scheduleOnce([this](float elapsed) { playVideo(elapsed); }, 0.5f, "playVideo");
     }

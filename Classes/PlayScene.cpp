@@ -125,6 +125,7 @@ bool PlayScene::init() {
     menuLayer = PlayMenuLayer::create();
     if (menuLayer) {
         menuLayer->setVisible(false);
+        menuLayer->setCoveredGate(&coreLayer->gate());
         addChild(menuLayer, 40);
     }
 
@@ -134,7 +135,9 @@ bool PlayScene::init() {
 
     if (!engine->mute) {
         audio->playEffect("res/sounds/gameStart.mp3", false, 1.0f, 1.0f, 1.0f);
-        audio->playBackgroundMusic("res/sounds/background.mp3", true);
+        // After Play Again the result screen has just started the music from its beginning.
+        if (!audio->isBackgroundMusicPlaying())
+            audio->playBackgroundMusic("res/sounds/background.mp3", true);
     }
     registerEventListeners();
     buildParticlePools();
@@ -158,19 +161,24 @@ void PlayScene::addPauseButton(float extraOffset) {
     coreLayer->addChild(pauseButton, 1);
 }
 
-void PlayScene::onPausePressed() {
-    GameEngine* engine = GameEngine::getInstance();
-    switch (engine->getGameState()) {
+bool PlayScene::pauseWorksIn(int state) {
+    switch (state) {
         case GameEngine::Guide1:
         case GameEngine::Guide2:
         case GameEngine::Guide3:
         case GameEngine::Guide1Elimination:
         case GameEngine::Guide2Elimination:
         case GameEngine::Guide3Elimination:
-            return;
+            return false;
         default:
-            break;
+            return true;
     }
+}
+
+void PlayScene::onPausePressed() {
+    GameEngine* engine = GameEngine::getInstance();
+    if (!pauseWorksIn(engine->getGameState()))
+        return;
     playEffect("res/sounds/button.mp3");
     engine->paused = !engine->paused;
     if (menuLayer)
@@ -200,7 +208,12 @@ void PlayScene::removeEventListeners() {
 }
 
 void PlayScene::update(float dt) {
-    GameEngine::getInstance()->doUpdate(dt);
+    GameEngine* engine = GameEngine::getInstance();
+    engine->doUpdate(dt);
+    // The button shows where it works: not in the first lessons, whose banner it would peek out
+    // beside on wide screens; from CannotDrop on it stays hidden.
+    if (pauseButton && engine->getGameState() < GameEngine::CannotDrop)
+        pauseButton->setVisible(pauseWorksIn(engine->getGameState()));
 }
 
 void PlayScene::onExit() {
@@ -239,17 +252,28 @@ void PlayScene::onEventPlayShake(EventCustom* event) {
 void PlayScene::hidePauseButton(EventCustom*) {
     if (pauseButton)
         pauseButton->setVisible(false);
+    // The end of the game has begun: the board takes no more gestures (a piece in the hand goes
+    // home) and a menu left open closes, so its replay cannot restart a game that is ending.
+    coreLayer->gate().hold();
+    closeMenu();
+}
+
+void PlayScene::closeMenu() {
+    GameEngine* engine = GameEngine::getInstance();
+    if (!engine->paused)
+        return;
+    engine->paused = false;
+    if (menuLayer)
+        menuLayer->showMenuLayer(false);
 }
 
 void PlayScene::onEventPlayFinish(EventCustom*) {
     GameEngine* engine = GameEngine::getInstance();
     // A clear that ends the game may finish while the menu is open: close it properly, or the
     // next game would start paused and its first press of pause would close an unseen menu.
-    if (engine->paused) {
-        engine->paused = false;
-        if (menuLayer)
-            menuLayer->showMenuLayer(false);
-    }
+    closeMenu();
+    // The tray pieces leave with their slots as the closing timeline slides the tray away.
+    coreLayer->carryTrayPiecesWithTray();
     // The finished board takes no more input and the engine is no longer driven.
     unscheduleUpdate();
     getEventDispatcher()->removeAllEventListeners();
@@ -305,7 +329,9 @@ void PlayScene::showRateLayer() {
         return;
     }
     addChild(rateLayer, 200);
-    rateLayer->startAnimation("ratePush", nullptr);
+    // Its buttons are live once the prompt is in place.
+    rateLayer->gate().hold();
+    ResultScreen::playTimelineThen(rateLayer, "ratePush", [prompt = rateLayer] { prompt->gate().release(); });
     rateLayer->addSwallowTouch({}, {}, false);
     rateLayer->updateUI();
 }
@@ -313,6 +339,8 @@ void PlayScene::showRateLayer() {
 void PlayScene::closeRateLayer(bool animated) {
     if (!rateLayer)
         return;
+    // Closing is the prompt's exit: nothing on it takes a tap any more.
+    rateLayer->gate().hold();
     if (animated) {
         PlayRateLayer* closing = rateLayer;
         ResultScreen::playTimelineThen(rateLayer, "ratePop", [this, closing] {

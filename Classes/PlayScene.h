@@ -55,6 +55,8 @@ public:
     };
     static Burst parseEliminationData(const char* userData);
     static vt::Color3B burstTint(int colour);
+    // The pause button does nothing in the first three lessons and their clears.
+    static bool pauseWorksIn(int engineState);
 
     PlayCoreLayer* coreLayer = nullptr;
     PlayRateLayer* rateLayer = nullptr;
@@ -70,6 +72,7 @@ private:
     PlayScene() = default;
     void addPauseButton(float extraOffset);
     void onPausePressed();
+    void closeMenu();
     void registerEventListeners();
     void buildParticlePools();
     vt::ParticleSystem* firstIdle(int pool) const;

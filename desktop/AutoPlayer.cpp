@@ -173,7 +173,7 @@ AutoPlayer::Outcome AutoPlayer::play(std::optional<long> games) {
 bool AutoPlayer::readyForTurn(const PlayScene* scene) const {
     const GameEngine* engine = GameEngine::getInstance();
     const PlayCoreLayer* layer = engine->getLayer();
-    if (!layer || layer != scene->coreLayer || engine->paused)
+    if (!layer || layer != scene->coreLayer || engine->paused || !scene->coreLayer->gate().isSettled())
         return false;
     if (layer->dragBlock || layer->dragUnit || layer->touchActive)
         return false;

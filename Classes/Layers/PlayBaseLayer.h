@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "Layers/ScreenGate.h"
 #include "layout/LayoutDelegates.h"
 #include "scene/Layer.h"
 
@@ -60,10 +61,16 @@ public:
 
     const std::map<std::string, vt::Node*>& getMembers() const { return members; }
 
+    // The screen's controls (its buttons and its own touch handling) are live only while this
+    // gate is open; its transitions hold it.
+    ScreenGate& gate() { return screenGate; }
+    const ScreenGate& gate() const { return screenGate; }
+
 protected:
     PlayBaseLayer() = default;
 
     // Named children; the tree owns them (they are this layer's descendants).
     std::map<std::string, vt::Node*> members;
     std::map<std::string, std::function<void()>> animationCallbacks;
+    ScreenGate screenGate{this};
 };

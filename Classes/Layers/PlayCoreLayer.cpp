@@ -107,6 +107,8 @@ bool PlayCoreLayer::init() {
     // Both wait for the layer to be shown, so the delay counts from the first frame on screen.
     scheduleUpdate();
     scheduleOnce([this](float elapsed) { initSprites(elapsed); }, 1.0f, "initSprites");
+    // A screen that stops being settled takes back the gesture under way.
+    gate().setOnHold([this] { abandonGesture(); });
     initPowerMeter();
     initShadowUnit();
     return true;
@@ -187,7 +189,9 @@ void PlayCoreLayer::alignFrameGroup(const std::string& name, vt::Node* node) {
 bool PlayCoreLayer::onTouchBegan(vt::Touch* touch, vt::Event*) {
     forgetVanishedNodes();
     // One gesture at a time: a piece still in the air, or a lifted cell, keeps the board busy.
-    if (dragBlock || touchActive || dragUnit)
+    // Nothing is picked up while the screen is not settled (the menu moving or open, the end
+    // of a game).
+    if (dragBlock || touchActive || dragUnit || !gate().isSettled())
         return false;
     touchActive = true;
     activeTouchId = touch->getID();
@@ -250,6 +254,12 @@ void PlayCoreLayer::onTouchEnded(vt::Touch* touch, vt::Event*) {
 
 void PlayCoreLayer::onTouchCancelled(vt::Touch* touch, vt::Event*) {
     if (touch->getID() != activeTouchId)
+        return;
+    abandonGesture();
+}
+
+void PlayCoreLayer::abandonGesture() {
+    if (activeTouchId < 0 && !dragUnit && !isDraggingPiece())
         return;
     touchActive = false;
     activeTouchId = -1;
@@ -489,4 +499,30 @@ void PlayCoreLayer::setDragUnit(BlockUnit* cell) {
 void PlayCoreLayer::playEffect(const char* file) {
     if (!GameEngine::getInstance()->mute)
         vt::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 1.0f, 1.0f);
+}
+
+// --- the end of a game -------------------------------------------------------------------------
+
+void PlayCoreLayer::carryTrayPiecesWithTray() {
+    // The layout's timelines move the group inside the tray frame.
+    auto it = members.find("trayFrame");
+    vt::Node* frame = it != members.end() ? it->second : nullptr;
+    trayGroup = frame && !frame->getChildren().empty() ? frame->getChildren().front() : frame;
+    trayRiders.clear();
+    if (!trayGroup)
+        return;
+    trayGroupLast = trayGroup->getPosition();
+    for (Block* piece : GameEngine::getInstance()->trayBlocks) {
+        if (piece && piece->getParent() == this)
+            trayRiders.emplace_back(piece);
+    }
+}
+
+void PlayCoreLayer::moveTrayRiders() {
+    if (trayRiders.empty())
+        return;
+    const Vec2 now = trayGroup->getPosition();
+    const Vec2 delta = now - trayGroupLast;
+    trayGroupLast = now;
+    for (const vt::RefPtr<Block>& piece : trayRiders) piece->setPosition(piece->getPosition() + delta);
 }

@@ -46,7 +46,7 @@ public:
 
     // Prepares the motion-blur sprites; scheduled once, 1.0 s after the layer is shown.
     void initSprites(float elapsed);
-    // Per-frame update: feeds the blur sprites their movement.
+    // Per-frame update: feeds the blur sprites their movement; moves the pieces riding the tray.
     void update(float dt) override;
     // Gives one sprite the motion-blur shader with its resting uniforms.
     void initGL(vt::Sprite* sprite);
@@ -62,6 +62,12 @@ public:
     void onTouchEnded(vt::Touch* touch, vt::Event* event);
     // The platform took the finger away: the piece goes home and a lifted cell goes back.
     void onTouchCancelled(vt::Touch* touch, vt::Event* event);
+    // As a cancelled touch, for the gesture under way, if any.
+    void abandonGesture();
+
+    // From now on the tray pieces ride on the layout's tray, so the closing timeline takes them
+    // away with their slots.
+    void carryTrayPiecesWithTray();
 
     // Where the hint of a piece aimed at `index` sits (lower-left corner, whole units).
     vt::Vec2 hintPosition(int index) const;
@@ -110,6 +116,7 @@ private:
     void finishPieceMotion();
     // A game reset removed the dragged piece or cell from the layer: forget it.
     void forgetVanishedNodes();
+    void moveTrayRiders();
 
     void setDragBlock(Block* piece);
     void setHintBlock(Block* piece);
@@ -122,4 +129,8 @@ private:
     vt::RefPtr<Block> heldHint;
     vt::RefPtr<Block> landingHint;  // removed from the layer; the engine points at it until the drop
     vt::RefPtr<BlockUnit> heldCell;
+    // The layout's tray group (the node its timelines move) and the pieces riding on it.
+    vt::Node* trayGroup = nullptr;
+    vt::Vec2 trayGroupLast;
+    std::vector<vt::RefPtr<Block>> trayRiders;
 };

@@ -64,6 +64,7 @@ void PlayCoreLayer::initGL(Sprite* sprite) {
 }
 
 void PlayCoreLayer::update(float) {
+    moveTrayRiders();
     if (!effectsReady)
         return;
     for (EffectSprite& effect : effectSprites) {

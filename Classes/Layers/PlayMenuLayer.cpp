@@ -2,19 +2,27 @@
 
 #include "GameEngine.h"
 #include "action/CallFunc.h"
+#include "action/FadeTo.h"
 #include "action/MoveBy.h"
 #include "action/MoveTo.h"
 #include "action/Sequence.h"
 #include "audio/AudioEngine.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerTouchOneByOne.h"
+#include "event/Touch.h"
 #include "scene/Button.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
+#include "scene/LayerColor.h"
 
 using namespace vt;
 
 namespace {
+
+// The night blue of the game's art, so the dimmed board keeps its colours' mood.
+constexpr Color4B kDimColour{8, 10, 36, 0};
+constexpr float kDimInTime = 0.2f;
+constexpr float kDimOutTime = 0.3f;
 
 void playEffect(const char* file) {
     AudioEngine::getInstance()->playEffect(file, false, 1.0f, 1.0f, 1.0f);
@@ -53,12 +61,18 @@ PlayMenuLayer::Rows PlayMenuLayer::rowsForFrame(Size frame) {
 bool PlayMenuLayer::init() {
     if (!Layer::init())
         return false;
-    Size visible = Director::getInstance()->getVisibleSize();
+    const Director* director = Director::getInstance();
+    Size visible = director->getVisibleSize();
     offsetX = visible.width > 640 ? (visible.width - 640) / 2 : 0.0f;
     extraOffset = visible.width > 640 ? 60.0f : 0.0f;
-    if (GLView* view = Director::getInstance()->getOpenGLView())
+    if (GLView* view = director->getOpenGLView())
         rows = rowsForFrame(view->getFrameSize());
     float x = offsetX + 566 + extraOffset;
+
+    // Below the buttons, over the whole visible area (side bars included).
+    dimmer = LayerColor::create(kDimColour, visible.width, visible.height);
+    dimmer->setPosition(director->getVisibleOrigin());
+    addChild(dimmer, 1);
 
     replayButton = Button::create("res/images/button_replay.png", "res/images/button_replay_down.png",
                                   "res/images/button_replay.png");
@@ -77,39 +91,80 @@ bool PlayMenuLayer::init() {
             onSound();
     });
     addChild(soundButton, 2);
+    gate.hold();  // closed
     return true;
+}
+
+void PlayMenuLayer::coverScreenBelow(bool cover) {
+    if (cover == covering)
+        return;
+    covering = cover;
+    if (!coveredGate)
+        return;
+    if (cover)
+        coveredGate->hold();
+    else
+        coveredGate->release();
+}
+
+void PlayMenuLayer::installTouchListener() {
+    // Opening twice must not leave the first listener behind, swallowing touches for ever.
+    if (touchListener)
+        getEventDispatcher()->removeEventListener(touchListener);
+    touchTickets.clear();
+    touchListener = EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    // Every touch is claimed, so the board below gets none; only one that began and ends while
+    // the menu is settled closes it.
+    touchListener->onTouchBegan = [this](Touch* touch, Event*) {
+        touchTickets[touch->getID()] = gate.ticket();
+        return true;
+    };
+    touchListener->onTouchEnded = [this](Touch* touch, Event*) {
+        auto it = touchTickets.find(touch->getID());
+        const unsigned ticket = it != touchTickets.end() ? it->second : 0;
+        if (it != touchTickets.end())
+            touchTickets.erase(it);
+        if (!gate.honours(ticket))
+            return;
+        GameEngine* engine = GameEngine::getInstance();
+        engine->paused = !engine->paused;
+        showMenuLayer(engine->paused);
+    };
+    touchListener->onTouchCancelled = [this](Touch* touch, Event*) { touchTickets.erase(touch->getID()); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
 }
 
 void PlayMenuLayer::showMenuLayer(bool show) {
     float x = replayButton->getPositionX();
     if (show) {
+        coverScreenBelow(true);
         setVisible(true);
-        // Opening twice must not leave the first listener behind, swallowing touches for ever.
-        if (touchListener)
-            getEventDispatcher()->removeEventListener(touchListener);
-        touchListener = EventListenerTouchOneByOne::create();
-        touchListener->setSwallowTouches(true);
-        touchListener->onTouchBegan = [](Touch*, Event*) { return true; };
-        touchListener->onTouchEnded = [this](Touch*, Event*) {
-            GameEngine* engine = GameEngine::getInstance();
-            engine->paused = !engine->paused;
-            showMenuLayer(engine->paused);
-        };
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener, this);
+        installTouchListener();
+        dimmer->stopAllActions();
+        dimmer->runAction(FadeTo::create(kDimInTime, DIM_OPACITY));
         for (auto [button, shownY] :
              {std::pair{replayButton, rows.replayShown}, {soundButton, rows.soundShown}}) {
             button->stopAllActions();
             button->setPosition(Vec2(x, rows.hidden));
-            button->runAction(Sequence::create(MoveTo::create(0.2f, Vec2(x, shownY)),
-                                               MoveBy::create(0.1f, Vec2(0, 10)),
-                                               MoveBy::create(0.1f, Vec2(0, -10)), nullptr));
+            FiniteTimeAction* slide =
+                Sequence::create(MoveTo::create(0.2f, Vec2(x, shownY)), MoveBy::create(0.1f, Vec2(0, 10)),
+                                 MoveBy::create(0.1f, Vec2(0, -10)), nullptr);
+            // Both buttons land together: the menu is settled when the sound button is.
+            if (button == soundButton)
+                slide = Sequence::create(slide, CallFunc::create([this] { gate.release(); }), nullptr);
+            button->runAction(slide);
         }
         return;
     }
+    if (gate.isSettled())
+        gate.hold();
     if (touchListener) {
         getEventDispatcher()->removeEventListener(touchListener);
         touchListener = nullptr;
     }
+    dimmer->stopAllActions();
+    dimmer->runAction(FadeTo::create(kDimOutTime, 0));
     for (auto [button, shownY] :
          {std::pair{replayButton, rows.replayShown}, {soundButton, rows.soundShown}}) {
         button->stopAllActions();
@@ -118,7 +173,11 @@ void PlayMenuLayer::showMenuLayer(bool show) {
             Sequence::create(MoveBy::create(0.05f, Vec2(0, -5)), MoveBy::create(0.05f, Vec2(0, 5)),
                              MoveTo::create(0.2f, Vec2(x, rows.hidden)), nullptr);
         if (button == soundButton) {
-            slide = Sequence::create(slide, CallFunc::create([this] { setVisible(false); }), nullptr);
+            slide = Sequence::create(slide, CallFunc::create([this] {
+                                         setVisible(false);
+                                         coverScreenBelow(false);
+                                     }),
+                                     nullptr);
         }
         button->runAction(slide);
     }

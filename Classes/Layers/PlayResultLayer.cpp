@@ -46,10 +46,11 @@ void PlayResultLayer::rateClicked(Ref*, ControlEvent) {
 }
 
 void PlayResultLayer::restartClicked(Ref*, ControlEvent) {
-    // A second press while the closing timeline plays would reset the game and the music again.
-    if (restarting)
+    // The restart is the screen's exit: from here on no button of it takes a tap, so a second
+    // press cannot reset the game and the music again.
+    if (!gate().isSettled())
         return;
-    restarting = true;
+    gate().hold();
     resetGameData();
     ResultScreen::playTimelineThen(this, names.closingTimeline, [this] {
         restartGame();

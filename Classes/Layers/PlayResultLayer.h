@@ -36,5 +36,4 @@ private:
     const Names& names;
     vt::Label* bestScoreLabel = nullptr;
     vt::Label* currentScoreLabel = nullptr;
-    bool restarting = false;
 };

@@ -74,4 +74,11 @@ void playTimelineThen(PlayBaseLayer* layer, const std::string& name, std::functi
         done();
 }
 
+void playEntrance(PlayBaseLayer* layer, const std::string& name) {
+    if (!layer)
+        return;
+    layer->gate().hold();
+    playTimelineThen(layer, name, [layer] { layer->gate().release(); });
+}
+
 }  // namespace ResultScreen

@@ -27,5 +27,7 @@ bool isTallFrame();
 // Plays the layer's timeline and runs `done` when it ends; without the layer or that timeline
 // (a damaged layout) `done` runs at once, so the screen still moves on.
 void playTimelineThen(PlayBaseLayer* layer, const std::string& name, std::function<void()> done);
+// A screen's entrance: its controls come alive when the timeline has ended.
+void playEntrance(PlayBaseLayer* layer, const std::string& name);
 
 }  // namespace ResultScreen
