@@ -139,8 +139,9 @@ bool HeadlessDriver::playUnattended() {
     if (options_.monkey) {
         Monkey monkey(*runtime_, seed, step);
         monkey.run(*options_.monkey);
-        std::printf("monkey: events %ld, frames %ld, seconds %.2f\n", monkey.eventsSent(),
-                    monkey.framesStepped(), seconds());
+        std::printf("monkey: events %ld, frames %ld, seconds %.2f, button taps %ld, transitions %ld\n",
+                    monkey.eventsSent(), monkey.framesStepped(), seconds(), monkey.buttonTaps(),
+                    monkey.transitionsSeen());
         std::fflush(stdout);
     }
     if (!options_.autoplay || quit_ || !brokenInvariant_.empty())
@@ -194,6 +195,12 @@ void HeadlessDriver::installObservers() {
     GameEngine::getInstance()->setSaveObserver([this](const std::string& path) {
         std::string file = std::filesystem::path(path).filename().string();
         trace_.write("save", [&](Trace::Writer& w) { w.Key("file"), w.String(file.c_str()); });
+        // Every saved game must load again: checked as it is written.
+        if (options_.checkInvariants && brokenInvariant_.empty()) {
+            brokenInvariant_ = invariants_.checkSavedGame(path);
+            if (!brokenInvariant_.empty())
+                log("invariant broken in frame %u: %s", currentFrame_, brokenInvariant_.c_str());
+        }
     });
     Director::getInstance()->getEventDispatcher()->setCustomEventObserver(
         [this](const std::string& name, void* userData) {

@@ -8,6 +8,10 @@ class InvariantChecker {
 public:
     // "" when everything agrees, else a line saying what does not.
     std::string check();
+    // "" when the saved game at `path` is what the engine holds and would load again whole:
+    // valid JSON, every member of "game" with its type, 64 occupancy entries that agree with the
+    // cells, cells and pieces in range and each place used once.
+    std::string checkSavedGame(const std::string& path) const;
 
 private:
     int bestSeen = 0;

@@ -1,10 +1,29 @@
 #include "Monkey.h"
 
+#include <vector>
+
+#include "Block.h"
+#include "GameEngine.h"
+#include "Layers/PlayCoreLayer.h"
+#include "Layers/PlayMenuLayer.h"
+#include "PlayScene.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "bridge/HostCallbacks.h"
+#include "scene/Button.h"
 #include "scene/Director.h"
+#include "scene/Scene.h"
 
 using vt::Vec2;
+
+namespace {
+
+void collectButtons(vt::Node* node, std::vector<vt::Button*>& out) {
+    if (auto* button = dynamic_cast<vt::Button*>(node))
+        out.push_back(button);
+    for (vt::Node* child : node->getChildren()) collectButtons(child, out);
+}
+
+}  // namespace
 
 Monkey::Monkey(vt::HeadlessRuntime& runtime, std::uint64_t seed, StepFrame step)
     : runtime_(runtime), step_(std::move(step)), random_(seed) {}
@@ -14,13 +33,17 @@ int Monkey::randomInt(int lo, int hi) {
 }
 
 bool Monkey::run(long events) {
+    signature_ = screenSignature();
     for (long i = 0; i < events; ++i) {
-        send(chooseKind());
+        if (!send(chooseKind()))
+            return false;
         ++events_;
-        const int frames = randomInt(0, 3);
+        if (burst_ > 0)
+            --burst_;
+        // In a burst the taps come 0 to 7 frames apart, across the transition's moments.
+        const int frames = burst_ > 0 ? randomInt(0, 7) : randomInt(0, 3);
         for (int f = 0; f < frames; ++f) {
-            ++frames_;
-            if (!step_())
+            if (!stepFrame())
                 return false;
         }
     }
@@ -33,22 +56,64 @@ bool Monkey::run(long events) {
     return true;
 }
 
+bool Monkey::stepFrame() {
+    ++frames_;
+    if (!step_())
+        return false;
+    const std::uint64_t now = screenSignature();
+    if (now != signature_) {
+        signature_ = now;
+        ++transitions_;
+        // Most transitions get a burst; some are left to the ordinary input.
+        if (randomInt(0, 3) != 0)
+            burst_ = std::max(burst_, randomInt(2, 8));
+    }
+    return true;
+}
+
+std::uint64_t Monkey::screenSignature() const {
+    const vt::Scene* scene = vt::Director::getInstance()->getRunningScene();
+    std::uint64_t signature = reinterpret_cast<std::uintptr_t>(scene);
+    // The lessons and the end of a game are transitions of the screen; the states of ordinary
+    // play (clearing, dealing) come and go all the time and are not.
+    int state = GameEngine::getInstance()->getGameState();
+    if (state > GameEngine::Play && state < GameEngine::CannotDrop)
+        state = GameEngine::Play;
+    signature = signature * 31 + static_cast<std::uint64_t>(state);
+    if (auto* play = dynamic_cast<const PlayScene*>(scene)) {
+        signature = signature * 31 + (play->rateLayer ? 1 : 0);
+        if (play->menuLayer) {
+            signature = signature * 31 + (play->menuLayer->isOpen() ? 1 : 0);
+            signature = signature * 31 + (play->menuLayer->isSettled() ? 1 : 0);
+        }
+    }
+    return signature;
+}
+
 Monkey::Kind Monkey::chooseKind() {
     // A phone in the background gets little input; bring it back soon.
     if (runtime_.isInBackground())
         return randomInt(0, 2) == 0 ? Kind::Foreground : Kind::Move;
+    if (burst_ > 0 && randomInt(0, 9) < 5)
+        return Kind::TapButton;
     const int roll = randomInt(0, 99);
-    if (roll < 20)
+    if (roll < 17)
         return Kind::Down;
-    if (roll < 70)
+    if (roll < 62)
         return Kind::Move;
-    if (roll < 90)
+    if (roll < 79)
         return Kind::Up;
-    if (roll < 95)
+    if (roll < 84)
         return Kind::Cancel;
-    if (roll < 98)
+    if (roll < 86)
         return Kind::Background;
-    return Kind::Foreground;
+    if (roll < 88)
+        return Kind::Foreground;
+    if (roll < 91)
+        return Kind::TapButton;
+    // Pieces put where they fit now and then, so games fill up and end, and the end of a game
+    // and the result screens get their share of taps too.
+    return Kind::PlacePiece;
 }
 
 Vec2 Monkey::choosePoint() {
@@ -72,7 +137,81 @@ Vec2 Monkey::choosePoint() {
     return origin + Vec2(x + std::max(0.0f, (size.width - 640) / 2), y);
 }
 
-void Monkey::send(Kind kind) {
+bool Monkey::tapButton() {
+    std::vector<vt::Button*> buttons;
+    if (vt::Scene* scene = vt::Director::getInstance()->getRunningScene())
+        collectButtons(scene, buttons);
+    if (buttons.empty())
+        return send(Kind::Down);
+    // Any button, shown or not, live or not: somewhere inside its picture.
+    vt::Button* button =
+        buttons[static_cast<std::size_t>(randomInt(0, static_cast<int>(buttons.size()) - 1))];
+    const vt::Size size = button->getContentSize();
+    const Vec2 local(size.width * static_cast<float>(randomInt(10, 90)) / 100,
+                     size.height * static_cast<float>(randomInt(10, 90)) / 100);
+    const Vec2 point = button->convertToWorldSpace(local);
+    ++buttonTaps_;
+    // A finger already down lifts first, as a tapping player's would.
+    if (fingerDown_)
+        send(Kind::Up);
+    fingerId_ = 1;
+    finger_ = point;
+    runtime_.touchDown(fingerId_, finger_);
+    // A tap lasts zero to two frames.
+    for (int f = randomInt(0, 2); f > 0; --f) {
+        if (!stepFrame())
+            return false;
+    }
+    runtime_.touchUp(fingerId_, finger_);
+    fingerDown_ = false;
+    // What it starts is a transition: tap on through it.
+    burst_ = std::max(burst_, randomInt(1, 4));
+    return true;
+}
+
+bool Monkey::placePiece() {
+    GameEngine* engine = GameEngine::getInstance();
+    PlayCoreLayer* layer = engine->getLayer();
+    if (!layer)
+        return send(Kind::Down);
+    std::vector<std::pair<int, int>> fits;  // (slot, index)
+    for (int slot = 0; slot < GameEngine::TRAY_SLOTS; ++slot) {
+        Block* piece = engine->trayBlocks[slot];
+        if (!piece || piece->getParent() != layer)
+            continue;
+        for (int index = 0; index < GameEngine::BOARD_CELLS; ++index) {
+            if (engine->canDropBlock(index, piece))
+                fits.emplace_back(slot, index);
+        }
+    }
+    if (fits.empty())
+        return send(Kind::Down);
+    const auto [slot, index] =
+        fits[static_cast<std::size_t>(randomInt(0, static_cast<int>(fits.size()) - 1))];
+    Block* piece = engine->trayBlocks[slot];
+    // The board layer's aim inverted: the piece rides its lift plus half its height above the
+    // finger and aims with the centre of its lower-left cell.
+    const vt::Rect& cell = engine->boardRects[index];
+    const vt::Size size = piece->touchRect.size;
+    const Vec2 aim = Vec2(cell.getMidX(), cell.getMidY()) +
+                     Vec2(layer->offsetX + size.width / 2 - 75.0f / 2, -(PlayCoreLayer::LIFT + 75.0f / 2));
+    if (fingerDown_)
+        send(Kind::Up);
+    fingerId_ = 1;
+    finger_ = layer->convertToWorldSpace(piece->getPosition());
+    runtime_.touchDown(fingerId_, finger_);
+    if (!stepFrame())
+        return false;
+    finger_ = layer->convertToWorldSpace(aim);
+    runtime_.touchMove(fingerId_, finger_);
+    if (!stepFrame())
+        return false;
+    runtime_.touchUp(fingerId_, finger_);
+    fingerDown_ = false;
+    return true;
+}
+
+bool Monkey::send(Kind kind) {
     switch (kind) {
         case Kind::Down:
             // Mostly one finger; sometimes a second lands while the first is down.
@@ -101,5 +240,10 @@ void Monkey::send(Kind kind) {
             runtime_.enterForeground();
             HostCallbacks::foreground();
             break;
+        case Kind::TapButton:
+            return tapButton();
+        case Kind::PlacePiece:
+            return placePiece();
     }
+    return true;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // Monkey: random input for soak runs. Sends touches (down, moves, up, cancel, now and then with
-// a second finger) and life-cycle notifications (background, foreground) through the runtime,
-// with a few frames between them, anywhere on the screen but mostly over the tray and the
-// board, so games really happen. Repeatable for a seed (its own random source). Main thread.
+// a second finger), taps on the buttons of the running scene (pause, menu, result screens, rate
+// prompt: settled, moving, hidden or dead alike) and life-cycle notifications (background,
+// foreground), with a few frames between them, mostly over the tray and the board, and now and
+// then a piece dragged to a place where it fits, so games really happen and end. A button tap, a change of
+// scene, of the engine's state or of the pause menu starts a burst: quick button taps a few frames apart,
+// which land at random moments of the transition just begun. Repeatable for a seed (its own random source).
+// Main thread.
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -26,12 +30,22 @@ public:
 
     long eventsSent() const { return events_; }
     long framesStepped() const { return frames_; }
+    long buttonTaps() const { return buttonTaps_; }
+    // Transitions seen begin (scene, engine state, menu, rate prompt), each followed by a burst.
+    long transitionsSeen() const { return transitions_; }
 
 private:
-    enum class Kind { Down, Move, Up, Cancel, Background, Foreground };
+    enum class Kind { Down, Move, Up, Cancel, Background, Foreground, TapButton, PlacePiece };
     Kind chooseKind();
     vt::Vec2 choosePoint();
-    void send(Kind kind);
+    // False when the run ended.
+    bool send(Kind kind);
+    bool tapButton();
+    // Drags a tray piece to a random place where it fits.
+    bool placePiece();
+    bool stepFrame();
+    // What the player sees settle or move: a change starts a burst.
+    std::uint64_t screenSignature() const;
     int randomInt(int lo, int hi);
 
     vt::HeadlessRuntime& runtime_;
@@ -39,6 +53,10 @@ private:
     std::mt19937_64 random_;
     long events_ = 0;
     long frames_ = 0;
+    long buttonTaps_ = 0;
+    long transitions_ = 0;
+    int burst_ = 0;  // events left in the current burst
+    std::uint64_t signature_ = 0;
     vt::Vec2 finger_;
     bool fingerDown_ = false;
     int fingerId_ = 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -151,6 +152,48 @@ TEST(MonkeySoak, TwentyThousandRandomEventsOnARealGame) {
     }
     EXPECT_TRUE(restored) << "the monkey plays a real game, not the tutorial";
     EXPECT_GT(pickUps, 10) << "the monkey's touches reach the pieces";
+    std::filesystem::remove_all(data);
+}
+
+// The monkey aims at the buttons and at the moments of the transitions they start: from a game
+// whose best score is 0 and two records before it, games end on the new-best screen and then
+// the game-over one, the rate prompt comes after the third record, and every button of every
+// screen is tapped while its screen comes, stands and goes. Every save is checked as it is
+// written, and a restart on the folder loads the last one without a complaint.
+TEST(MonkeySoak, ButtonsTappedThroughEveryTransitionBreakNothing) {
+    const std::string data = gameprocess::freshFolder("soak-buttons-data", true);
+    {
+        std::ofstream(data + "/game.json")
+            << "{\"game\":{\"isNew\":false,\"isSaveGame\":true,\"mute\":false,\"_scoreBest\":0,"
+               "\"_score\":0,\"_scoreCurrent\":0,\"_level\":0,\"isOver\":true},\"blocks\":[],"
+               "\"indexes\":[],\"boards\":[]}";
+        std::ofstream(data + "/UserDefault.json") << "{\"recordCount\":2,\"gameOverCount\":4}";
+    }
+    Soak soak = runGame("monkey-buttons", data, {"--seed", "4", "--monkey", "12000"});
+    expectClean(soak);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(soak.out, m, std::regex(R"(button taps (\d+), transitions (\d+))")))
+        << soak.out;
+    EXPECT_GT(std::stol(m[1]), 1000) << soak.out;
+    EXPECT_GT(std::stol(m[2]), 300) << soak.out;
+    int best = 0, over = 0, rate = 0, saves = 0;
+    for (const auto& l : soak.trace) {
+        if (gameprocess::isType(l, "scene")) {
+            best += std::string(l["name"].GetString()) == "PlayBestScene";
+            over += std::string(l["name"].GetString()) == "PlayFinishScene";
+        }
+        if (gameprocess::isType(l, "host") && std::string(l["method"].GetString()) == "getText")
+            ++rate;
+        saves += gameprocess::isType(l, "save");
+    }
+    EXPECT_GT(best, 0) << "games end on the new-best screen";
+    EXPECT_GT(over + best, 2) << "several games end";
+    EXPECT_GT(rate, 0) << "the rate prompt comes after the third record";
+    EXPECT_GT(saves, 50);
+
+    Soak again = runGame("monkey-buttons-again", data, {"--seed", "4", "--frames", "150"});
+    expectClean(again);
+    EXPECT_EQ(again.logs().find("GameEngine::loadGameConfig"), std::string::npos) << again.logs();
     std::filesystem::remove_all(data);
 }
 
