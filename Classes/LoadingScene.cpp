@@ -49,7 +49,7 @@ bool LoadingScene::init() {
     // The splash layout and its opening timeline.
     const char* layout = isTallFrame() ? "res/ccbi/loadingLayer_x.ccbi" : "res/ccbi/loadingLayer.ccbi";
     splashLayer = dynamic_cast<PlayBaseLayer*>(GameUtil::getInstance()->getNodeFromCCB(layout, nullptr));
-    centreOnVisibleWidth(splashLayer);
+    fitScreenLayout(splashLayer, false);
     if (splashLayer) {
         addChild(splashLayer, 0);
         splashLayer->startAnimation("in", nullptr);

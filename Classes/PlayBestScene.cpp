@@ -26,7 +26,7 @@ bool PlayBestScene::init() {
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
     const char* file = ResultScreen::isTallFrame() ? "res/ccbi/bestLayer_x.ccbi" : "res/ccbi/bestLayer.ccbi";
     layer = dynamic_cast<PlayBestLayer*>(GameUtil::getInstance()->getNodeFromCCB(file, nullptr));
-    centreOnVisibleWidth(layer);
+    fitScreenLayout(layer, true);
     if (!layer) {
         log("PlayBestScene: %s did not give a new-best layer", file);
         layer = PlayBestLayer::create();

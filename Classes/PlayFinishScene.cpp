@@ -26,7 +26,7 @@ bool PlayFinishScene::init() {
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
     const char* file = ResultScreen::isTallFrame() ? "res/ccbi/overLayer_x.ccbi" : "res/ccbi/overLayer.ccbi";
     layer = dynamic_cast<PlayFinishLayer*>(GameUtil::getInstance()->getNodeFromCCB(file, nullptr));
-    centreOnVisibleWidth(layer);
+    fitScreenLayout(layer, true);
     if (!layer) {
         // The layout ships with the game; without it the scene still shows and saves nothing wrong.
         log("PlayFinishScene: %s did not give a game-over layer", file);

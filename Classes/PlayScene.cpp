@@ -323,7 +323,7 @@ void PlayScene::showRateLayer() {
     const char* layout =
         frameClass() == FrameClass::Tall ? "res/ccbi/rateLayer_x.ccbi" : "res/ccbi/rateLayer.ccbi";
     rateLayer = dynamic_cast<PlayRateLayer*>(GameUtil::getInstance()->getNodeFromCCB(layout, nullptr));
-    centreOnVisibleWidth(rateLayer);
+    fitScreenLayout(rateLayer, true);
     if (!rateLayer) {
         log("PlayScene: %s did not give a rate prompt", layout);
         return;

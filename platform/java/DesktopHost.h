@@ -27,7 +27,7 @@ public:
     void reset();
 
     static constexpr const char* kDeviceIdFile = "device_id";
-    static constexpr const char* kRateText = "Enjoying Vantrel? A few stars in the store help us a lot!";
+    static constexpr const char* kRateText = "If you like the game, a few stars in the store help us a lot!";
 
 private:
     DesktopHost() = default;

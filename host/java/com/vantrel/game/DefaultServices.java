@@ -12,7 +12,7 @@ public class DefaultServices implements HostServices {
     @Override public String getDeviceID() { return deviceId; }
     @Override public String getIdfa() { return ""; }
     @Override public String getText(String key) {
-        return "rateText".equals(key) ? "Enjoying Vantrel? A few stars in the store help us a lot!" : "";
+        return "rateText".equals(key) ? "If you like the game, a few stars in the store help us a lot!" : "";
     }
     @Override public void openURL(String url) { log("open " + url); }
     @Override public void share(int score) { log("share " + score); }
