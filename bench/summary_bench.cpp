@@ -3,6 +3,8 @@
 //   summary_bench --renderer null   headless frames (null renderer), saves, the executable's start
 //   summary_bench --renderer gl     the same frames drawn by the GL ES 2 renderer offscreen
 //                                   (SDL_VIDEODRIVER=offscreen), and start-up to the first drawn frame
+//   summary_bench --renderer phone  the same frames through the phone runtime of libvantrel.so,
+//                                   drawn into a host-made EGL pbuffer context (Mesa surfaceless)
 //
 // The game starts as the executable starts it, restores a prepared game (rows 0-3 full but for
 // column 0; the tray holds an upright four, a single cell and a square) and is driven by touches:
@@ -40,11 +42,18 @@
 #include "render/Renderer.h"
 #include "resource/FileUtils.h"
 #include "scene/Director.h"
+#include "scene/GLView.h"
 
-#ifdef VANTREL_HAVE_SDL
+#if defined(VANTREL_HAVE_SDL) || defined(VANTREL_HAVE_PHONE)
 #include <GLES2/gl2.h>
-
+#endif
+#ifdef VANTREL_HAVE_SDL
 #include "backends/sdl/OffscreenGL.h"
+#endif
+#ifdef VANTREL_HAVE_PHONE
+#include "EglPbuffer.h"
+#include "audio/AudioEngine.h"
+#include "backends/phone/PhoneRuntime.h"
 #endif
 
 // --- allocation counter ---------------------------------------------------------------------
@@ -196,9 +205,13 @@ std::string preparedGame() {
     return doc;
 }
 
+// Where the frames go: the headless runtime (null or offscreen GL renderer) or the phone runtime
+// drawing into the context current on this thread.
+enum class Runtime { Headless, Phone };
+
 class Bench {
 public:
-    Bench(vt::Renderer* renderer, const std::string& dataDir, bool finishGL)
+    Bench(Runtime kind, vt::Renderer* renderer, const std::string& dataDir, bool finishGL)
         : finishGL_(finishGL), dataDir_(dataDir) {
         CommandLine options;
         options.dataDir = dataDir;
@@ -206,25 +219,57 @@ public:
         options.seed = 7;
         if (!prepareRuntime(options)) std::exit(2);
         app_ = std::make_unique<GameApplication>();
-        runtime_ = std::make_unique<vt::HeadlessRuntime>(*app_, vt::Size(640, 1136), renderer);
+        if (kind == Runtime::Headless) {
+            runtime_ = std::make_unique<vt::HeadlessRuntime>(*app_, vt::Size(640, 1136), renderer);
+            return;
+        }
+#ifdef VANTREL_HAVE_PHONE
+        phone_ = std::make_unique<vt::PhoneRuntime>(*app_, vt::Size(640, 1136), nullptr);
+        if (!phone_->surfaceCreated()) std::exit(2);
+#else
+        std::exit(2);
+#endif
     }
     ~Bench() {
         runtime_.reset();
+#ifdef VANTREL_HAVE_PHONE
+        phone_.reset();
+#endif
         app_.reset();
     }
 
     // Start-up and the first frame; returns when that frame is drawn.
     void start() {
-        runtime_->launch();
+#ifdef VANTREL_HAVE_PHONE
+        if (phone_) phone_->launch();
+#endif
+        if (runtime_) runtime_->launch();
         step();
     }
 
+    // One frame of 1/60 s, as the headless driver steps them (the phone's nativeStepFrames).
     void step() {
-        runtime_->stepFrame();
-#ifdef VANTREL_HAVE_SDL
+#ifdef VANTREL_HAVE_PHONE
+        if (phone_) phone_->stepFrames(1);
+#endif
+        if (runtime_) runtime_->stepFrame();
+#if defined(VANTREL_HAVE_SDL) || defined(VANTREL_HAVE_PHONE)
         if (finishGL_) glFinish();  // the software rasteriser's work belongs to this frame
 #endif
     }
+
+    unsigned frameNumber() const {
+#ifdef VANTREL_HAVE_PHONE
+        if (phone_) return phone_->getFrameNumber();
+#endif
+        return runtime_->getFrameNumber();
+    }
+    // Touches in design units, as the headless runtime takes them; both runtimes share the view.
+    static vt::GLView* view() { return vt::Director::getInstance()->getOpenGLView(); }
+    void touchDown(int id, vt::Vec2 at) { view()->handleTouchBeginDesign(id, at); }
+    void touchMove(int id, vt::Vec2 at) { view()->handleTouchMoveDesign(id, at); }
+    void touchUp(int id, vt::Vec2 at) { view()->handleTouchEndDesign(id, at); }
+    void touchCancel(int id, vt::Vec2 at) { view()->handleTouchCancelDesign(id, at); }
 
     // One measured frame: CPU time of the whole process (the GL rasteriser runs on threads).
     void measuredStep(Samples& into) {
@@ -238,10 +283,10 @@ public:
         into.wallMs.push_back((seconds(CLOCK_MONOTONIC) - w0) * 1000);
         into.allocations.push_back(gAllocations.load() - a0);
         into.ms.push_back((t1 - t0) * 1000);
-        into.drawCalls.push_back(runtime_->getRenderer().drawCallsLastFrame());
+        into.drawCalls.push_back(vt::Director::getInstance()->getRenderer()->drawCallsLastFrame());
         if (std::getenv("SUMMARY_BENCH_VERBOSE")) {
             std::fprintf(stderr, "frame %u: state %d, %lu allocations, %zu draw calls, %.3f ms\n",
-                         runtime_->getFrameNumber(), engine()->getGameState(), into.allocations.back(),
+                         frameNumber(), engine()->getGameState(), into.allocations.back(),
                          into.drawCalls.back(), into.ms.back());
         }
     }
@@ -266,7 +311,7 @@ public:
         PlayCoreLayer* layer = engine()->layer;
         Block* piece = engine()->trayBlocks[1];
         const vt::Vec2 pick = layer->convertToWorldSpace(piece->getPosition());
-        runtime_->touchDown(1, pick);
+        touchDown(1, pick);
         step();
         if (layer->dragBlock != piece) {
             std::fprintf(stderr, "summary_bench: the drag did not lift the piece\n");
@@ -275,10 +320,10 @@ public:
         const vt::Vec2 centre = layer->convertToWorldSpace(engine()->cellCentre(4, 4));
         for (int i = 0; i < frames; ++i) {
             const float a = static_cast<float>(i) * 0.05f;
-            runtime_->touchMove(1, centre + vt::Vec2(std::cos(a) * 220, std::sin(a) * 160 - 160));
+            touchMove(1, centre + vt::Vec2(std::cos(a) * 220, std::sin(a) * 160 - 160));
             measuredStep(s);
         }
-        runtime_->touchCancel(1, centre);
+        touchCancel(1, centre);
         for (int i = 0; i < 60; ++i) step();
         return s;
     }
@@ -296,18 +341,18 @@ public:
                            cell.getMidY() - (PlayCoreLayer::LIFT + 37.5f));
         const vt::Vec2 from = layer->convertToWorldSpace(piece->getPosition());
         const vt::Vec2 to = layer->convertToWorldSpace(aim);
-        runtime_->touchDown(1, from);
+        touchDown(1, from);
         step();
         for (int i = 1; i <= 10; ++i) {
-            runtime_->touchMove(1, from + (to - from) * (static_cast<float>(i) / 10));
+            touchMove(1, from + (to - from) * (static_cast<float>(i) / 10));
             step();
         }
         if (layer->targetIndex != 0 || !layer->isDropable) {
             problem = "the four was aimed at " + std::to_string(layer->targetIndex);
-            runtime_->touchCancel(1, to);
+            touchCancel(1, to);
             return s;
         }
-        runtime_->touchUp(1, to);
+        touchUp(1, to);
         bool cleared = false;
         for (int i = 0; i < 900; ++i) {
             measuredStep(s);
@@ -338,7 +383,7 @@ public:
     // Area of everything the last frame submitted, in screens, and the part of it that was
     // fully transparent (drawn for nothing); headless runs only.
     bool coverage(double& screens, double& invisible, double& shaded) const {
-        const vt::NullRenderer* null = runtime_->getNullRenderer();
+        const vt::NullRenderer* null = runtime_ ? runtime_->getNullRenderer() : nullptr;
         if (!null) return false;
         const double screen = static_cast<double>(null->visibleSize().width) * null->visibleSize().height;
         double all = 0, clear = 0, custom = 0;
@@ -366,6 +411,9 @@ private:
     std::string dataDir_;
     std::unique_ptr<GameApplication> app_;
     std::unique_ptr<vt::HeadlessRuntime> runtime_;
+#ifdef VANTREL_HAVE_PHONE
+    std::unique_ptr<vt::PhoneRuntime> phone_;
+#endif
 };
 
 std::string makeDataDir(const std::filesystem::path& root, const char* tag) {
@@ -401,13 +449,13 @@ void peakMemoryRow(const std::string& what) {
     row(what, b, "-", "-", "-", "getrusage ru_maxrss");
 }
 
-int runFrames(const char* label, vt::Renderer* renderer, bool gl) {
+int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl) {
     const std::string dataDir = makeDataDir("/dev/shm", label);
-    Bench bench(renderer, dataDir, gl);
+    Bench bench(kind, renderer, dataDir, gl);
     const double t0 = seconds(CLOCK_MONOTONIC);
     bench.start();
     const double firstFrameMs = (seconds(CLOCK_MONOTONIC) - t0) * 1000;
-    if (gl) {
+    if (gl && kind == Runtime::Headless) {
         row("start-up to first drawn frame (GL)", ms(secondsSinceProcessStart() * 1000), "-", "-", "-",
             "since process start; in the game's start-up alone " + ms(firstFrameMs));
     }
@@ -469,7 +517,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "summary_bench: no offscreen GL context (try SDL_VIDEODRIVER=offscreen)\n");
             return 1;
         }
-        const int rc = runFrames("GL", &gl->renderer(), true);
+        const int rc = runFrames("GL", Runtime::Headless, &gl->renderer(), true);
         peakMemoryRow("peak memory (GL run)");
         return rc;
 #else
@@ -477,7 +525,23 @@ int main(int argc, char** argv) {
         return 1;
 #endif
     }
-    if (const int rc = runFrames("headless", nullptr, false)) return rc;
+    if (renderer == "phone") {
+#ifdef VANTREL_HAVE_PHONE
+        std::string why;
+        auto surface = EglPbuffer::create(640, 1136, &why);
+        if (!surface) {
+            std::fprintf(stderr, "summary_bench: no EGL pbuffer context: %s\n", why.c_str());
+            return 1;
+        }
+        const int rc = runFrames("phone GL", Runtime::Phone, nullptr, true);
+        peakMemoryRow("peak memory (phone run)");
+        return rc;
+#else
+        std::fprintf(stderr, "summary_bench: built without the phone runtime\n");
+        return 1;
+#endif
+    }
+    if (const int rc = runFrames("headless", Runtime::Headless, nullptr, false)) return rc;
     std::fflush(stdout);
     const std::string dir = makeDataDir("/dev/shm", "exe");
     std::vector<double> starts;
