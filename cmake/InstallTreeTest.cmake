@@ -9,20 +9,20 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefi
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc})")
 endif()
-foreach(f bin/vantrel share/vantrel/content/res/ccbi/loadingLayer.ccbi share/applications/vantrel.desktop
+foreach(f games/vantrel share/vantrel/content/res/ccbi/loadingLayer.ccbi share/applications/vantrel.desktop
     share/icons/hicolor/256x256/apps/vantrel.png)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
 
-execute_process(COMMAND ${prefix}/bin/vantrel --version OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+execute_process(COMMAND ${prefix}/games/vantrel --version OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "^vantrel [0-9]+\\.[0-9]+")
   message(FATAL_ERROR "vantrel --version answered ${rc}: ${out}")
 endif()
 
 function(run_installed trace)
-  execute_process(COMMAND ${prefix}/bin/vantrel --headless --frames 200 --data-dir ${WORK_DIR}/data
+  execute_process(COMMAND ${prefix}/games/vantrel --headless --frames 200 --data-dir ${WORK_DIR}/data
       --trace ${trace} --check-invariants
     RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)

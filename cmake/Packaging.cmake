@@ -9,7 +9,7 @@ set(CPACK_PACKAGE_VENDOR "Vantrel")
 set(CPACK_PACKAGE_CONTACT "Vantrel maintainers <maintainers@vantrel.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Block-placement puzzle: drag pieces onto an 8x8 board, clear rows and columns")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Drag pieces from a tray of three onto the board; every full row and column clears and scores.\n Clear several lines at once to fill the power meter. The game saves continually.")
+  "Drag pieces from a tray of three onto the board; every full row and column\n clears and scores. Clear several lines at once to fill the power meter.\n The game saves continually.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
@@ -26,4 +26,13 @@ if(VANTREL_TESTS AND TARGET vantrel)
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/install-tree-test
       -P ${CMAKE_CURRENT_LIST_DIR}/InstallTreeTest.cmake)
   set_tests_properties(install_tree PROPERTIES TIMEOUT 120 LABELS packaging)
+endif()
+
+# The package passes Debian's checks (lintian: no error); the package is made from a plain build.
+if(VANTREL_TESTS AND TARGET vantrel AND NOT VANTREL_SANITIZE)
+  add_test(NAME package_lintian
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DWORK_DIR=${CMAKE_BINARY_DIR}/package-lint-test
+      -P ${CMAKE_CURRENT_LIST_DIR}/PackageLintTest.cmake)
+  set_tests_properties(package_lintian PROPERTIES TIMEOUT 300 LABELS packaging
+    SKIP_REGULAR_EXPRESSION "lintian is not installed")
 endif()

@@ -68,7 +68,8 @@ def main():
     args = ap.parse_args()
     exe = args.vantrel
     if exe is None:
-        for cand in ("build/desktop/vantrel", "build-content/desktop/vantrel", "build-lead/desktop/vantrel"):
+        # Where the presets build it (README): the default preset first.
+        for cand in ("build/default/desktop/vantrel", "build/release/desktop/vantrel", "build/asan/desktop/vantrel"):
             if os.path.exists(os.path.join(REPO, cand)):
                 exe = os.path.join(REPO, cand)
                 break
