@@ -1,6 +1,8 @@
 #include "resource/Image.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "base/Log.h"
 #include "resource/FileUtils.h"
@@ -21,6 +23,29 @@ namespace vt {
 namespace {
 // Larger than any texture a phone GPU takes.
 constexpr int kMaxSide = 8192;
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+           std::uint32_t(p[3]);
+}
+
+// stb_image reserves a chunk's stated length before reading it: a few damaged bytes could ask
+// for gigabytes. Every chunk must fit in what is there.
+bool chunksFit(const std::uint8_t* data, std::size_t size) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0)
+        return true;  // not a PNG: the decoder refuses it
+    std::size_t at = 8;
+    while (size - at >= 8) {
+        const std::size_t length = bigEndian32(data + at);
+        if (length > size - at - 8)
+            return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 8 + length + std::min<std::size_t>(4, size - at - 8 - length);  // length, type, data, CRC
+    }
+    return true;
+}
 }  // namespace
 
 bool Image::initWithImageFile(const std::string& name) {
@@ -45,6 +70,10 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size, const 
     path_.clear();
     if (!data || size == 0 || size > std::size_t(INT_MAX)) {
         log("Image: %s is empty or too large", what.c_str());
+        return false;
+    }
+    if (!chunksFit(data, size)) {
+        log("Image: %s is damaged: a chunk runs past the end of the data", what.c_str());
         return false;
     }
     int w = 0, h = 0, channels = 0;

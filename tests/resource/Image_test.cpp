@@ -63,6 +63,25 @@ TEST_F(ImageTest, MissingOrCorruptFilesFailWithALogLine) {
     EXPECT_TRUE(logs.contains("Image: file not found: nowhere.png"));
 }
 
+// A chunk whose stated length runs past the data would have the decoder reserve that much
+// (up to 4 GB) before finding the data missing: it is refused first.
+TEST_F(ImageTest, AChunkLongerThanTheFileIsRefusedBeforeDecoding) {
+    const std::string png = test::readFile(writePng("good.png"));
+    const std::size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    for (const char* length : {"\x3f\xff\xff\xff", "\xff\xff\xff\xf0", "\x00\x00\x10\x00"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(length, 4)));
+        logs.lines.clear();
+        std::string damaged = png;
+        damaged.replace(idat - 4, 4, std::string(length, 4));
+        Image image;
+        EXPECT_FALSE(image.initWithImageData(reinterpret_cast<const std::uint8_t*>(damaged.data()),
+                                             damaged.size(), "damaged.png"));
+        EXPECT_TRUE(image.isEmpty());
+        EXPECT_TRUE(logs.contains("Image: damaged.png is damaged: a chunk runs past the end of the data"));
+    }
+}
+
 TEST_F(ImageTest, RawDataMustMatchItsSize) {
     Image image;
     EXPECT_TRUE(image.initWithRawData(straight, 2, 2, false));
