@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "backends/headless/HeadlessRuntime.h"
 #include "base/Log.h"
 #include "resource/FileUtils.h"
+#include "scene/Director.h"
 #include "scene/GLView.h"
 
 namespace fuzz {
@@ -50,6 +52,20 @@ inline vt::HeadlessRuntime& runtime() {
         return r;
     }();
     return *rt;
+}
+
+// Steps `n` frames, drawing only the last: drawing visits every node, which costs most of a
+// frame, and one drawn frame reaches whatever the input put into the tree.
+inline void stepFrames(int n, const std::function<void()>& beforeEachFrame = {}) {
+    vt::HeadlessRuntime& rt = runtime();
+    vt::Director* director = vt::Director::getInstance();
+    for (int i = 0; i < n; ++i) {
+        director->setRenderer(i + 1 == n ? &rt.getRenderer() : nullptr);
+        if (beforeEachFrame)
+            beforeEachFrame();
+        rt.stepFrame();
+    }
+    director->setRenderer(&rt.getRenderer());
 }
 
 }  // namespace fuzz

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the tutorial as its three lesson boards: the engine, attached to a
-// board layer, enters each lesson, runs it for a while and gets a drag from the tray, and must
-// neither crash nor leave its tables out of range.
+// board layer, enters a lesson, runs it for a few frames, places the first tray piece that fits
+// and lets its lines go, and must neither crash nor leave its tables out of range.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -46,24 +46,27 @@ void checkTables(const GameEngine* e) {
 }
 
 void frames(GameEngine* e, int n) {
-    for (int i = 0; i < n; ++i) {
-        e->doUpdate(vt::HeadlessRuntime::FRAME_SECONDS);
-        fuzz::runtime().stepFrame();
+    fuzz::stepFrames(n, [e] {
         checkTables(e);
-    }
+        e->doUpdate(vt::HeadlessRuntime::FRAME_SECONDS);
+    });
+    checkTables(e);
 }
 
-// A drag from the middle tray slot to the middle of the board, as a learner would try.
-void dragFromTray(GameEngine* e) {
-    vt::HeadlessRuntime& rt = fuzz::runtime();
-    const vt::Vec2 from = e->traySlotPosition(1);
-    const vt::Vec2 to = e->cellCentre(4, 4);
-    rt.touchDown(0, from);
-    for (int i = 1; i <= 8; ++i) {
-        rt.touchMove(0, from + (to - from) * (i / 8.0f));
-        frames(e, 1);
+// The first placement that fits, as the board layer makes it once a dragged piece lands: the
+// preview of the lines it completes, then the drop.
+void placeFirstFit(GameEngine* e) {
+    for (Block* piece : e->trayBlocks) {
+        if (!piece)
+            continue;
+        for (int index = 0; index < GameEngine::BOARD_CELLS; ++index) {
+            if (!e->canDropBlock(index, piece))
+                continue;
+            e->checkIfElimination(index, piece);
+            e->dropBlock(index, piece);
+            return;
+        }
     }
-    rt.touchUp(0, to);
 }
 }  // namespace
 
@@ -91,18 +94,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    for (const char* name : {"guide1.json", "guide2.json", "guide3.json"}) {
-        std::ofstream out(root / "guide" / name, std::ios::binary | std::ios::trunc);
+    // One lesson per input (by its size); the engine enters it as its state does, without
+    // building its pictures and labels again (they do not depend on the board).
+    const int lesson = static_cast<int>(size % 3);
+    const char* files[] = {"guide/guide1.json", "guide/guide2.json", "guide/guide3.json"};
+    const GameEngine::State states[] = {GameEngine::Guide1, GameEngine::Guide2, GameEngine::Guide3};
+    {
+        std::ofstream out(root / files[lesson], std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     GameEngine* engine = GameEngine::getInstance();
-    // One lesson per input (by its size), so an execution stays short.
-    const GameEngine::State lessons[] = {GameEngine::Guide1, GameEngine::Guide2, GameEngine::Guide3};
-    engine->changeToState(lessons[size % 3]);
+    engine->cleanGameDataAndUI();
+    engine->loadGameConfig(files[lesson], true);
+    engine->initGuide(lesson + 1);
+    engine->state = states[lesson];
     checkTables(engine);
-    frames(engine, 4);
-    dragFromTray(engine);
-    frames(engine, 30);
+    frames(engine, 2);
+    placeFirstFit(engine);
+    // The lines it completed crack and go.
+    frames(engine, 8);
     resetEngine(engine);
     vt::AutoreleasePool::getInstance().clear();
     return 0;

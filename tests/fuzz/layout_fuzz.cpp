@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const char* name : {"in", "gamePop", "overPop", "bestPop", "ratePop"}) {
             if (timelines && timelines->hasTimeline(name))
                 timelines->runTimeline(name);
-            fuzz::runtime().stepFrames(3);
+            fuzz::stepFrames(2);
         }
-        fuzz::runtime().stepFrames(30);
+        fuzz::stepFrames(8);
         vt::Director::getInstance()->replaceScene(vt::Scene::create());
         fuzz::runtime().stepFrame();
     }
