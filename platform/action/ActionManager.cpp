@@ -62,6 +62,7 @@ void ActionManager::detach(Element& element, std::size_t slot) {
     Action* action = std::exchange(element.actions[slot], nullptr);
     if (!action)
         return;
+    sweepNeeded_ = true;
     graveyard_.push_back(action);
     // stop() may call back into the manager; nothing is freed before the outermost call ends.
     action->stop();
@@ -71,6 +72,7 @@ void ActionManager::dropElement(Element& element) {
     if (element.removed)
         return;
     element.removed = true;
+    sweepNeeded_ = true;
     index_.erase(element.target);
 }
 
@@ -124,6 +126,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         Action* stopped = std::exchange(element->actions[i], nullptr);
         if (!stopped)
             continue;
+        sweepNeeded_ = true;
         stopped->stop();
         graveyard_.push_back(stopped);
     }
@@ -214,7 +217,10 @@ void ActionManager::stepElement(Element& element, float dt) {
 }
 
 void ActionManager::compact() {
-    // In place and without allocating: an ordinary frame with nothing finished stays cheap.
+    if (!sweepNeeded_)
+        return;
+    sweepNeeded_ = false;
+    // In place and without allocating.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         Element& element = *elements_[i];

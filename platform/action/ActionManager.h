@@ -82,6 +82,9 @@ private:
     std::vector<Ref*> graveyard_;
     bool updating_ = false;
     int busy_ = 0;
+    // Something was taken out since the last sweep: removing the actions of a node that has
+    // none (every node does so as it goes) must not walk every target.
+    bool sweepNeeded_ = false;
 };
 
 }  // namespace vt
