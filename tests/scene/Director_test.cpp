@@ -1,13 +1,14 @@
-#include <algorithm>
 #include "scene/Director.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "SceneTestSupport.h"
 #include "action/CallFunc.h"
+#include "render/NullRenderer.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 
@@ -149,6 +150,27 @@ TEST_F(DirectorTest, ValidatesIntervalAndScaleAndReadsSizesFromTheView) {
     director()->reset();
     EXPECT_EQ(director()->getContentScaleFactor(), 1);
     EXPECT_EQ(director()->getOpenGLView(), nullptr);
+}
+
+// Remembers the clear colour it was given, as a GL renderer does.
+class ClearColourRenderer : public NullRenderer {
+public:
+    void setClearColor(Color4F colour) override { clear = colour; }
+    Color4F clear{-1, -1, -1, -1};
+};
+
+// A renderer made after the game chose its clear colour (a phone's new GL context) clears alike.
+TEST_F(DirectorTest, EveryRendererGetsTheClearColourWheneverItArrives) {
+    ClearColourRenderer first, later;
+    director()->setRenderer(&first);
+    director()->setClearColor(Color4F{0.12f, 0.14f, 0.3f, 1});
+    EXPECT_FLOAT_EQ(first.clear.b, 0.3f);
+    director()->setRenderer(&later);
+    EXPECT_FLOAT_EQ(later.clear.r, 0.12f);
+    EXPECT_FLOAT_EQ(later.clear.g, 0.14f);
+    EXPECT_FLOAT_EQ(later.clear.b, 0.3f);
+    EXPECT_FLOAT_EQ(later.clear.a, 1.0f);
+    director()->setRenderer(&renderer);
 }
 
 }  // namespace
