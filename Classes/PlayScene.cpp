@@ -10,6 +10,7 @@
 #include "GameUtil.h"
 #include "Layers/LayoutPlacement.h"
 #include "Layers/PlayCoreLayer.h"
+#include "Layers/PlayKeyboard.h"
 #include "Layers/PlayMenuLayer.h"
 #include "Layers/PlayRateLayer.h"
 #include "Layers/ResultScreen.h"
@@ -131,6 +132,8 @@ bool PlayScene::init() {
 
     engine->setLayer(coreLayer);
     addPauseButton(extraOffset);
+    if (PlayKeyboard* keyboard = PlayKeyboard::create(coreLayer, menuLayer, pauseButton))
+        addChild(keyboard);
     scheduleUpdate();
 
     if (!engine->mute) {

@@ -299,6 +299,14 @@ bool HeadlessDriver::execute(const ScriptCommand& c) {
             log("script: line %d: no host callback named %s", c.line, c.text.c_str());
             scriptRefused_ = true;
             return false;
+        case Kind::Key: {
+            // Pressed and let go within the frame, as a quick tap of the key.
+            auto key = static_cast<EventKeyboard::KeyCode>(c.count);
+            EventKeyboard press(key, true, false, c.shift), release(key, false, false, c.shift);
+            Director::getInstance()->getEventDispatcher()->dispatchEvent(&press);
+            Director::getInstance()->getEventDispatcher()->dispatchEvent(&release);
+            return true;
+        }
         case Kind::Dump:
             trace_.write("dump", writeEngineDump);
             return true;

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <sstream>
+#include <utility>
+
+#include "event/EventKeyboard.h"
 
 namespace {
 
@@ -10,7 +13,8 @@ constexpr long kMaxCount = 100'000'000;
 
 bool readFloat(std::istringstream& in, float& out) {
     std::string token;
-    if (!(in >> token)) return false;
+    if (!(in >> token))
+        return false;
     try {
         std::size_t used = 0;
         out = std::stof(token, &used);
@@ -22,11 +26,13 @@ bool readFloat(std::istringstream& in, float& out) {
 
 bool readCount(std::istringstream& in, long& out) {
     std::string token;
-    if (!(in >> token)) return false;
+    if (!(in >> token))
+        return false;
     try {
         std::size_t used = 0;
         long value = std::stol(token, &used);
-        if (used != token.size() || value < 0 || value > kMaxCount) return false;
+        if (used != token.size() || value < 0 || value > kMaxCount)
+            return false;
         out = value;
         return true;
     } catch (...) {
@@ -39,6 +45,28 @@ bool atEnd(std::istringstream& in) {
     return !(in >> extra);
 }
 
+// The keys a script may press, by name.
+bool readKey(std::istringstream& in, ScriptCommand& c) {
+    using Key = vt::EventKeyboard::KeyCode;
+    static const std::pair<const char*, Key> names[] = {
+        {"escape", Key::ESCAPE},     {"enter", Key::ENTER},   {"space", Key::SPACE},
+        {"tab", Key::TAB},           {"shift+tab", Key::TAB}, {"left", Key::LEFT_ARROW},
+        {"right", Key::RIGHT_ARROW}, {"up", Key::UP_ARROW},   {"down", Key::DOWN_ARROW},
+        {"1", Key::KEY_1},           {"2", Key::KEY_2},       {"3", Key::KEY_3},
+        {"m", Key::KEY_M},
+    };
+    if (!(in >> c.text))
+        return false;
+    for (const auto& [name, key] : names) {
+        if (c.text == name) {
+            c.count = long(key);
+            c.shift = c.text == "shift+tab";
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Script Script::parse(const std::string& text) {
@@ -49,10 +77,12 @@ Script Script::parse(const std::string& text) {
     int lineNo = 0;
     while (std::getline(lines, raw)) {
         ++lineNo;
-        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        if (auto hash = raw.find('#'); hash != std::string::npos)
+            raw.erase(hash);
         std::istringstream in(raw);
         std::string word;
-        if (!(in >> word)) continue;
+        if (!(in >> word))
+            continue;
         ScriptCommand c;
         c.line = lineNo;
         bool ok = true;
@@ -75,6 +105,9 @@ Script Script::parse(const std::string& text) {
         } else if (word == "host" || word == "screenshot") {
             c.kind = word == "host" ? Kind::Host : Kind::Screenshot;
             ok = static_cast<bool>(in >> c.text);
+        } else if (word == "key") {
+            c.kind = Kind::Key;
+            ok = readKey(in, c);
         } else if (word == "dump") {
             c.kind = Kind::Dump;
         } else if (word == "quit") {
@@ -84,7 +117,8 @@ Script Script::parse(const std::string& text) {
             continue;
         }
         if (!ok || !atEnd(in)) {
-            script.errors.push_back("line " + std::to_string(lineNo) + ": bad arguments for \"" + word + "\"");
+            script.errors.push_back("line " + std::to_string(lineNo) + ": bad arguments for \"" + word +
+                                    "\"");
             continue;
         }
         script.commands.push_back(std::move(c));

@@ -6,6 +6,8 @@
 //   drag X1 Y1 X2 Y2 STEPS   down, STEPS moves one per frame, up
 //   background | foreground
 //   host NAME                a native callback from the host
+//   key NAME                 a key pressed and let go: escape, enter, space, tab, shift+tab,
+//                            left, right, up, down, 1, 2, 3, m
 //   dump
 //   screenshot FILE
 //   quit
@@ -15,13 +17,28 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Kind { Frames, Down, Move, Up, Cancel, Drag, Background, Foreground, Host, Dump, Screenshot, Quit };
+    enum class Kind {
+        Frames,
+        Down,
+        Move,
+        Up,
+        Cancel,
+        Drag,
+        Background,
+        Foreground,
+        Host,
+        Key,
+        Dump,
+        Screenshot,
+        Quit
+    };
     Kind kind = Kind::Frames;
     int line = 0;
-    long count = 0;            // frames N, drag STEPS
-    float x1 = 0, y1 = 0;      // down/move/up, drag start
-    float x2 = 0, y2 = 0;      // drag end
-    std::string text;          // host NAME, screenshot FILE
+    long count = 0;        // frames N, drag STEPS, key: the EventKeyboard::KeyCode
+    bool shift = false;    // key shift+tab
+    float x1 = 0, y1 = 0;  // down/move/up, drag start
+    float x2 = 0, y2 = 0;  // drag end
+    std::string text;      // host NAME, screenshot FILE, key NAME
 };
 
 struct Script {

@@ -388,6 +388,19 @@ void PlayCoreLayer::aimPiece(Vec2 lowerLeftCellCentre) {
     isDropable = engine->canDropBlock(targetIndex, dragBlock);
 }
 
+vt::Vec2 PlayCoreLayer::fingerAimingPieceAt(int index) const {
+    const vt::Rect& cell = GameEngine::getInstance()->boardRects[index];
+    const Vec2 centre(cell.getMidX(), cell.getMidY());
+    const vt::Size size = dragBlock ? dragBlock->touchRect.size : vt::Size();
+    // movePiece: aim = finger + (0, height / 2 + LIFT) - size / 2 + half a cell - (offsetX, 0).
+    return {centre.x + size.width / 2 - kMoveHalfCell + offsetX, centre.y - LIFT - kMoveHalfCell};
+}
+
+vt::Vec2 PlayCoreLayer::fingerHoldingCellOver(int index) const {
+    const vt::Rect& cell = GameEngine::getInstance()->boardRects[index];
+    return {cell.getMidX() + offsetX, cell.getMidY() - LIFT};
+}
+
 vt::Vec2 PlayCoreLayer::hintPosition(int index) const {
     const int row = index / 8;
     const int column = index % 8;

@@ -69,6 +69,14 @@ public:
     // away with their slots.
     void carryTrayPiecesWithTray();
 
+    // Where a finger (layer space) holds the dragged piece so that its lower-left cell aims at
+    // board `index`, by the rule of a move; the inverse of what a move does.
+    vt::Vec2 fingerAimingPieceAt(int index) const;
+    // Where a finger holds a lifted cell so that it is over board `index`.
+    vt::Vec2 fingerHoldingCellOver(int index) const;
+    // The layer follows this touch (a gesture it claimed and has not seen end).
+    bool follows(int touchId) const { return activeTouchId == touchId; }
+
     // Where the hint of a piece aimed at `index` sits (lower-left corner, whole units).
     vt::Vec2 hintPosition(int index) const;
     // A piece is under the finger (not flying home or landing).

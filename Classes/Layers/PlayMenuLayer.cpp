@@ -196,6 +196,12 @@ void PlayMenuLayer::onReplay() {
 }
 
 void PlayMenuLayer::onSound() {
+    switchSound();
+    GameEngine::getInstance()->paused = false;
+    showMenuLayer(false);
+}
+
+void PlayMenuLayer::switchSound() {
     GameEngine* engine = GameEngine::getInstance();
     AudioEngine* audio = AudioEngine::getInstance();
     const bool muting = !engine->mute;
@@ -211,8 +217,6 @@ void PlayMenuLayer::onSound() {
         if (!audio->isBackgroundMusicPlaying())
             audio->playBackgroundMusic("res/sounds/background.mp3", true);
     }
-    engine->paused = false;
-    showMenuLayer(false);
 }
 
 void PlayMenuLayer::showSoundState() {

@@ -31,6 +31,10 @@ public:
     // fully closed. Not owned; may be null.
     void setCoveredGate(ScreenGate* covered) { coveredGate = covered; }
 
+    // Sound on or off as the sound button does it, without opening or closing the menu (the
+    // keyboard's M while the menu is closed).
+    void switchSound();
+
     vt::Button* getReplayButton() const { return replayButton; }
     vt::Button* getSoundButton() const { return soundButton; }
     vt::LayerColor* getDimmer() const { return dimmer; }

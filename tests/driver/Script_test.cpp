@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "Script.h"
+#include "event/EventKeyboard.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ TEST(Script, ReadsEveryCommand) {
     ASSERT_TRUE(s.errors.empty());
     std::vector<Kind> kinds;
     for (const auto& c : s.commands) kinds.push_back(c.kind);
-    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Frames, Kind::Down, Kind::Move, Kind::Up, Kind::Cancel, Kind::Drag,
-                                        Kind::Background, Kind::Foreground, Kind::Host, Kind::Dump,
-                                        Kind::Screenshot, Kind::Quit}));
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Frames, Kind::Down, Kind::Move, Kind::Up, Kind::Cancel,
+                                        Kind::Drag, Kind::Background, Kind::Foreground, Kind::Host,
+                                        Kind::Dump, Kind::Screenshot, Kind::Quit}));
     EXPECT_EQ(s.commands[0].count, 100);
     EXPECT_FLOAT_EQ(s.commands[1].y1, 20.5f);
     EXPECT_EQ(s.commands[1].line, 3);
@@ -38,9 +39,24 @@ TEST(Script, ReadsEveryCommand) {
     EXPECT_EQ(s.commands[10].text, "/tmp/a.png");
 }
 
+TEST(Script, KeysByName) {
+    using Key = vt::EventKeyboard::KeyCode;
+    Script s = Script::parse("key escape\nkey shift+tab\nkey tab\nkey 3\nkey m\nkey down\n");
+    ASSERT_TRUE(s.errors.empty());
+    ASSERT_EQ(s.commands.size(), 6u);
+    const Key keys[] = {Key::ESCAPE, Key::TAB, Key::TAB, Key::KEY_3, Key::KEY_M, Key::DOWN_ARROW};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(s.commands[i].kind, Kind::Key);
+        EXPECT_EQ(Key(s.commands[i].count), keys[i]);
+        EXPECT_EQ(s.commands[i].shift, i == 1);
+    }
+}
+
 TEST(Script, RefusesBadLinesAndKeepsTheRest) {
-    const char* bad[] = {"frames", "frames -1", "frames 1e3", "frames 999999999999", "down 1", "down 1 2 3",
-                         "down nan 2", "move x y", "drag 1 2 3 4", "host", "jump 3", "quit now"};
+    const char* bad[] = {"frames",       "frames -1",  "frames 1e3", "frames 999999999999",
+                         "down 1",       "down 1 2 3", "down nan 2", "move x y",
+                         "drag 1 2 3 4", "host",       "jump 3",     "quit now",
+                         "key",          "key f1",     "key Enter",  "key enter enter"};
     for (const char* line : bad) {
         SCOPED_TRACE(line);
         Script s = Script::parse(std::string(line) + "\nframes 2\n");
@@ -51,9 +67,10 @@ TEST(Script, RefusesBadLinesAndKeepsTheRest) {
 }
 
 TEST(CommandLine, ParsesTheOptions) {
-    const char* argv[] = {"vantrel", "--headless", "--frame-size", "1125x2436", "--data-dir", "/tmp/d",
-                          "--seed", "42", "--frames", "600", "--telemetry-url", "http://127.0.0.1:9",
-                          "--first-launch", "--script", "s.txt", "--trace", "t.jsonl"};
+    const char* argv[] = {
+        "vantrel",        "--headless", "--frame-size", "1125x2436", "--data-dir",      "/tmp/d",
+        "--seed",         "42",         "--frames",     "600",       "--telemetry-url", "http://127.0.0.1:9",
+        "--first-launch", "--script",   "s.txt",        "--trace",   "t.jsonl"};
     std::string error;
     auto c = CommandLine::parse(static_cast<int>(std::size(argv)), argv, error);
     ASSERT_TRUE(c) << error;
