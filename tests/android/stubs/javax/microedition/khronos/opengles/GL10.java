@@ -1,0 +1,4 @@
+package javax.microedition.khronos.opengles;
+
+/** Stand-in: the type the surface's renderer receives. */
+public interface GL10 {}
