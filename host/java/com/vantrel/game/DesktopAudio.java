@@ -164,11 +164,16 @@ public class DesktopAudio implements AudioPlayer {
             Clip clip;
             try {
                 clip = AudioSystem.getClip();
-                clip.open(in);
             } catch (Exception | LinkageError e) {
                 deviceMissing = true;
                 log("no sound device (" + e + "); recording only");
                 return null;
+            }
+            try {
+                clip.open(in);
+            } catch (Exception e) {
+                clip.close();
+                throw e;
             }
             setControls(clip, pitch, pan, gain);
             return clip;
