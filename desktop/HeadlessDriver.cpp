@@ -13,12 +13,14 @@
 #include "Monkey.h"
 #include "RuntimeSetup.h"
 #include "SceneName.h"
+#include "ScreenNotice.h"
 #include "audio/AudioEngine.h"
 #include "audio/RecordingAudioEngine.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "base/Log.h"
 #include "bridge/HostCallbacks.h"
 #include "event/EventDispatcher.h"
+#include "java/DesktopHost.h"
 #include "java/JavaCaller.h"
 #include "java/UrlLauncher.h"
 #include "net/HttpClient.h"
@@ -181,6 +183,11 @@ bool HeadlessDriver::prepareFiles() {
         return false;
     // A scripted press of the rate button must not open a browser on the machine running it.
     UrlLauncher::setProgram("");
+    // What the player would read on screen goes into the trace too; a headless run has no clipboard.
+    DesktopHost::getInstance().setNotice([this](const std::string& text) {
+        trace_.write("notice", [&](Trace::Writer& w) { w.Key("text"), w.String(text.c_str()); });
+        ScreenNotice::show(text);
+    });
     return true;
 }
 

@@ -6,8 +6,10 @@
 #include "DataFolderLock.h"
 #include "DefaultPaths.h"
 #include "NetLogTool.h"
+#include "ScreenNotice.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "bridge/JniBridge.h"
 #include "java/DesktopHost.h"
 #include "resource/FileUtils.h"
 
@@ -70,6 +72,9 @@ bool prepareRuntime(const CommandLine& options) {
     if (!useDataFolder(options.resolvedDataDir()))
         return false;
     NetLogTool::setBaseUrl(options.telemetryUrl);
+    setStorePageUrl(VANTREL_PROJECT_PAGE);
+    vt::DesktopHost::getInstance().setProjectPage(VANTREL_PROJECT_PAGE);
+    vt::DesktopHost::getInstance().setNotice(ScreenNotice::show);
     if (options.firstLaunch)
         vt::DesktopHost::getInstance().setFirstLaunchOverride(true);
     return true;

@@ -7,9 +7,12 @@
 #include "HeadlessDriver.h"
 #include "RuntimeSetup.h"
 #include "app/Version.h"
+#include "java/DesktopHost.h"
 #include "net/HttpClient.h"
 
 #ifdef VANTREL_HAVE_SDL
+#include <SDL2/SDL.h>
+
 #include "backends/sdl/OffscreenGL.h"
 #include "backends/sdl/SdlRuntime.h"
 
@@ -57,6 +60,9 @@ int runHeadless(const CommandLine& options) {
 int runWindowed(const CommandLine& options) {
     if (!prepareRuntime(options))
         return 2;
+    // Share puts its text on the desktop's clipboard.
+    vt::DesktopHost::getInstance().setClipboard(
+        [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     GameApplication app;
     const vt::Size frame(options.frameWidth, options.frameHeight);
     return vt::runWindowed(app, frame, stopNetwork);

@@ -1,5 +1,6 @@
 #include "java/DesktopHost.h"
 
+#include <algorithm>
 #include <random>
 
 #include "app/Version.h"
@@ -50,6 +51,68 @@ DesktopHost& DesktopHost::getInstance() {
 void DesktopHost::reset() {
     deviceId_.clear();
     firstLaunch_.reset();
+    clipboard_ = {};
+    notice_ = {};
+    projectPage_.clear();
+}
+
+std::string DesktopHost::shareText(int score) const {
+    std::string text = "I scored " + std::to_string(score) + " in Vantrel!";
+    if (!projectPage_.empty())
+        text += " " + projectPage_;
+    return text;
+}
+
+void DesktopHost::tell(const std::string& line) {
+    log("desktop host: %s", line.c_str());
+    if (notice_)
+        notice_(line);
+}
+
+void DesktopHost::share(int score) {
+    const std::string text = shareText(score);
+    if (clipboard_ && clipboard_(text))
+        tell("Score copied to the clipboard");
+    else
+        tell("No clipboard to copy the score to");
+}
+
+std::vector<int> DesktopHost::localBestScores() {
+    std::vector<int> scores;
+    UserDefault* settings = UserDefault::getInstance();
+    for (int i = 1; i <= kLocalBestCount; ++i) {
+        const int s = settings->getIntegerForKey(kLocalBestKey + std::to_string(i), -1);
+        if (s >= 0)
+            scores.push_back(s);
+    }
+    std::sort(scores.rbegin(), scores.rend());
+    return scores;
+}
+
+void DesktopHost::submitScore(int score) {
+    if (score <= 0)
+        return;
+    std::vector<int> scores = localBestScores();
+    if (std::find(scores.begin(), scores.end(), score) != scores.end())
+        return;
+    scores.push_back(score);
+    std::sort(scores.rbegin(), scores.rend());
+    scores.resize(std::min<std::size_t>(scores.size(), kLocalBestCount));
+    UserDefault* settings = UserDefault::getInstance();
+    for (std::size_t i = 0; i < scores.size(); ++i)
+        settings->setIntegerForKey(kLocalBestKey + std::to_string(i + 1), scores[i]);
+    settings->flush();
+}
+
+void DesktopHost::showLeaderboards() {
+    const std::vector<int> scores = localBestScores();
+    if (scores.empty()) {
+        tell("No best scores yet");
+        return;
+    }
+    std::string line = "Best scores:";
+    for (std::size_t i = 0; i < scores.size(); ++i) line += (i ? ", " : " ") + std::to_string(scores[i]);
+    tell(line);
 }
 
 std::string DesktopHost::deviceId() {
@@ -104,10 +167,24 @@ JavaResult DesktopHost::callStatic(const JavaCall& call, JavaReturn result) {
         UrlLauncher::open(url);
         return done();
     }
-    static const char* const kLogged[] = {"share",
-                                          "showLeaderboards",
-                                          "submitScoreToLeaderBoards",
-                                          "startLoadingAd",
+    // The debug line first, as for the logged methods: the call itself, then what it did.
+    if (m == "share" && call.args.size() == 1 && std::holds_alternative<int>(call.args[0])) {
+        debug("desktop host: %s%s", m.c_str(), call.argsJson().c_str());
+        share(std::get<int>(call.args[0]));
+        return done();
+    }
+    if (m == "submitScoreToLeaderBoards" && call.args.size() == 1 &&
+        std::holds_alternative<int>(call.args[0])) {
+        debug("desktop host: %s%s", m.c_str(), call.argsJson().c_str());
+        submitScore(std::get<int>(call.args[0]));
+        return done();
+    }
+    if (m == "showLeaderboards" && call.args.empty()) {
+        debug("desktop host: %s%s", m.c_str(), call.argsJson().c_str());
+        showLeaderboards();
+        return done();
+    }
+    static const char* const kLogged[] = {"startLoadingAd",
                                           "startOverAd",
                                           "startBackgroundAd",
                                           "setBMEnable",

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <unistd.h>
 
@@ -150,6 +151,46 @@ TEST_F(DesktopHostTest, RefusesAddressesThatAreNotWebPages) {
         ::setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
     ASSERT_TRUE(vt::UrlLauncher::waitForChildren(std::chrono::seconds(5)));
     EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(DesktopHostTest, ShareCopiesAShortScoreTextAndSaysSo) {
+    vt::DesktopHost& host = vt::DesktopHost::getInstance();
+    std::vector<std::string> notices, copied;
+    host.setNotice([&](const std::string& line) { notices.push_back(line); });
+    host.setProjectPage("https://vantrel.example/");
+    host.setClipboard([&](const std::string& text) {
+        copied.push_back(text);
+        return true;
+    });
+    vt::JavaCaller::callStaticVoidMethod(kHost, "share", "(I)V", {1234});
+    EXPECT_EQ(copied, std::vector<std::string>{"I scored 1234 in Vantrel! https://vantrel.example/"});
+    EXPECT_EQ(notices, std::vector<std::string>{"Score copied to the clipboard"});
+
+    // A clipboard that refuses, and none at all: the player is told, nothing is claimed.
+    host.setClipboard([](const std::string&) { return false; });
+    vt::JavaCaller::callStaticVoidMethod(kHost, "share", "(I)V", {5});
+    host.setClipboard({});
+    vt::JavaCaller::callStaticVoidMethod(kHost, "share", "(I)V", {6});
+    EXPECT_EQ(notices,
+              (std::vector<std::string>{"Score copied to the clipboard", "No clipboard to copy the score to",
+                                        "No clipboard to copy the score to"}));
+}
+
+TEST_F(DesktopHostTest, LeaderboardsShowTheBestScoresOfThisInstallation) {
+    vt::DesktopHost& host = vt::DesktopHost::getInstance();
+    std::vector<std::string> notices;
+    host.setNotice([&](const std::string& line) { notices.push_back(line); });
+    vt::JavaCaller::callStaticVoidMethod(kHost, "showLeaderboards", "()V");
+    EXPECT_EQ(notices.back(), "No best scores yet");
+
+    // Kept highest first, each once, five at most; nothing for a zero or a negative score.
+    for (int score : {300, 0, 120, 300, 990, -4, 45, 700, 10, 500})
+        vt::JavaCaller::callStaticVoidMethod(kHost, "submitScoreToLeaderBoards", "(I)V", {score});
+    EXPECT_EQ(host.localBestScores(), (std::vector<int>{990, 700, 500, 300, 120}));
+    vt::UserDefault::getInstance()->reload();  // the next start reads them from the settings
+    EXPECT_EQ(host.localBestScores(), (std::vector<int>{990, 700, 500, 300, 120}));
+    vt::JavaCaller::callStaticVoidMethod(kHost, "showLeaderboards", "()V");
+    EXPECT_EQ(notices.back(), "Best scores: 990, 700, 500, 300, 120");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameProcess.h"
+#include "ScenarioRun.h"
 
 namespace {
 
@@ -246,6 +247,41 @@ TEST(Terminal, DebugLinesStayInTheTraceUnlessVerbose) {
         fs::remove_all(data);
         fs::remove_all(work);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A board on which no piece of the tray fits: the game is over at once.
+std::string stuckGame(int best, int score) {
+    std::vector<SavedCell> cells;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            if ((r * 3 + c) % 4 != 0)
+                cells.push_back({r, c, 1 + (r * 5 + c * 3) % 7});
+    return savedGame(best, score, cells, {{0, 24, 4}, {1, 24, 6}, {2, 24, 2}});
+}
+
+// The game-over screen's share, leaderboard and rate buttons on the desktop: the score text and
+// the local best scores are shown to the player, the rate button opens the project's page.
+TEST(DesktopServices, TheResultButtonsDoWhatADesktopCan) {
+    ScenarioOptions options;
+    options.gameJson = stuckGame(1280, 560);
+    const ScenarioRun run = playScenario(
+        "frames 560\ndown 170 181\nup 170 181\nframes 10\ndown 320 181\nup 320 181\nframes 10\n"
+        "down 470 181\nup 470 181\nframes 10\nquit\n",
+        options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    ASSERT_TRUE(run.find("scene", "name", "PlayFinishScene")) << run.logs();
+    std::vector<std::string> notices;
+    for (const auto* l : run.of("notice")) notices.push_back((*l)["text"].GetString());
+    ASSERT_EQ(notices.size(), 2u) << run.logs();
+    EXPECT_EQ(notices[0], "No clipboard to copy the score to");  // headless: there is none
+    EXPECT_EQ(notices[1].rfind("Best scores: ", 0), 0u) << notices[1];
+    const rapidjson::Document* open = run.find("host", "method", "openURL");
+    ASSERT_NE(open, nullptr) << run.logs();
+    EXPECT_STREQ((*open)["args"][0].GetString(), "https://vantrel.invalid/");
 }
 
 }  // namespace
