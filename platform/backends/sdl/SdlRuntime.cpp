@@ -230,6 +230,7 @@ std::uint64_t SdlRuntime::waitForNextFrame(std::uint64_t deadline) {
 
 int runWindowed(Application& app, Size framePixels, const std::function<void()>& beforeTeardown) {
     SdlRuntime runtime(app, framePixels);
+    runtime.setRemembersPlacement(true);
     int code = 1;
     if (runtime.open())
         code = runtime.run();

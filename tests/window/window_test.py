@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""The real window under Xvfb, driven with xdotool as a player would: clicks on the drawn pause
+and sound buttons of a window resized wider and taller, Esc and M, F11 full screen and back, and
+a game played with the keyboard alone. What happened is read from the saved game and the settings
+the game writes when Ctrl+Q quits it. Exits 77 (skipped) only when no X server can be started."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+VANTREL = sys.argv[1]
+SKIP = 77
+
+# The saved game every run starts from: an empty board, three single cells in the tray.
+def saved_game(mute):
+    return json.dumps({
+        "game": {"isSaveGame": True, "mute": mute, "_scoreBest": 100, "_score": 10, "_scoreCurrent": 10,
+                 "_level": 0, "isOver": False},
+        "blocks": [{"index": s, "indexBlock": 0, "color": 2 + s} for s in range(3)],
+        "indexes": [{"index": i, "value": 0} for i in range(64)],
+        "boards": [],
+    })
+
+
+def start_x():
+    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
+        print("window test: no Xvfb or xdotool")
+        sys.exit(SKIP)
+    for display in range(90, 110):
+        if os.path.exists("/tmp/.X11-unix/X%d" % display) or os.path.exists("/tmp/.X%d-lock" % display):
+            continue
+        server = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists("/tmp/.X11-unix/X%d" % display):
+                return server, ":%d" % display
+            if server.poll() is not None:
+                break
+            time.sleep(0.05)
+        server.kill()
+        server.wait()
+    print("window test: no X server could be started")
+    sys.exit(SKIP)
+
+
+class Game:
+    """One run of the windowed game on a data folder."""
+
+    def __init__(self, display, data):
+        self.display, self.data = display, data
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        env.pop("SDL_VIDEODRIVER", None)
+        self.env = env
+        self.process = subprocess.Popen([VANTREL, "--data-dir", data], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE)
+        found = self.xdo("search", "--sync", "--name", "^Vantrel$", timeout=20)
+        self.window = found.split()[0]
+        self.xdo("windowfocus", "--sync", self.window)
+        # The loading screen lasts 100 frames; the tray's pieces then fade in.
+        time.sleep(3.5)
+
+    def xdo(self, *args, timeout=10):
+        return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True, text=True,
+                              timeout=timeout).stdout
+
+    def size(self):
+        out = self.xdo("getwindowgeometry", self.window)
+        w, h = out.split("Geometry:")[1].split()[0].split("x")
+        return int(w), int(h)
+
+    def resize(self, width, height):
+        self.xdo("windowsize", "--sync", self.window, str(width), str(height))
+        time.sleep(0.5)
+
+    def click_design(self, x, y):
+        """A click on the design point (x, y) of the 640 x 1136 frame, where the window draws it."""
+        width, height = self.size()
+        scale = min(width / 640, height / 1136)
+        left, top = (width - round(640 * scale)) // 2, (height - round(1136 * scale)) // 2
+        wx, wy = left + x * scale, top + (1136 - y) * scale
+        self.xdo("mousemove", "--window", self.window, str(int(wx)), str(int(wy)))
+        self.xdo("click", "1")
+        time.sleep(0.8)  # the menu's slide and its settling
+
+    def keys(self, *names):
+        for name in names:
+            self.xdo("key", name)
+            time.sleep(0.5)
+
+    def quit(self):
+        self.keys("ctrl+q")
+        code = self.process.wait(timeout=20)
+        assert code == 0, "exit %d: %s" % (code, self.process.stderr.read().decode()[-2000:])
+        with open(os.path.join(self.data, "game.json")) as f:
+            game = json.load(f)
+        return game
+
+
+def fresh(root, name, mute=False):
+    data = os.path.join(root, name)
+    os.makedirs(data)
+    with open(os.path.join(data, "game.json"), "w") as f:
+        f.write(saved_game(mute))
+    return data
+
+
+def read_settings(data):
+    with open(os.path.join(data, "UserDefault.json")) as f:
+        return json.load(f)
+
+
+def occupied(game):
+    return sorted(b["row"] * 8 + b["column"] for b in game["boards"])
+
+
+def main():
+    server, display = start_x()
+    root = tempfile.mkdtemp(prefix="vantrel-window-")
+    failures = []
+
+    def check(what, ok):
+        print(("ok   " if ok else "FAIL ") + what)
+        if not ok:
+            failures.append(what)
+
+    try:
+        # Wider than the game: bars left and right. The drawn pause, then sound buttons.
+        game = Game(display, fresh(root, "wide"))
+        game.resize(900, 1000)
+        game.click_design(566, 1059)
+        game.click_design(566, 890)
+        check("wider window: pause and sound buttons clicked turn the sound off", game.quit()["game"]["mute"])
+
+        # Taller than the game: bars above and below. Esc opens the menu, its sound button is clicked.
+        game = Game(display, fresh(root, "tall", mute=True))
+        game.resize(420, 1000)
+        game.keys("Escape")
+        game.click_design(566, 890)
+        check("taller window: Esc opens the menu, its sound button turns the sound on",
+              game.quit()["game"]["mute"] is False)
+
+        # M on the board, then Esc opens and Esc closes the menu: the board takes the keys again.
+        game = Game(display, fresh(root, "keys"))
+        game.keys("m", "Escape")
+        time.sleep(0.5)
+        game.keys("Escape")
+        time.sleep(0.5)
+        game.keys("1", "Return", "2", "Right", "Return", "3", "Left", "Left", "space")
+        time.sleep(0.5)
+        saved = game.quit()
+        check("M switches the sound off from the board", saved["game"]["mute"])
+        check("Esc closes the menu again and a keyboard-only game places three pieces: %s" % occupied(saved),
+              occupied(saved) == [26, 27, 28])
+
+        # F11 full screen and back, Alt+Enter full screen again; the state is kept for the next start.
+        # (Xvfb has no window manager to make a full-screen window cover the screen, so what the
+        # game holds is read from the settings it keeps.)
+        data = fresh(root, "full")
+        game = Game(display, data)
+        game.resize(500, 900)
+        game.keys("F11", "F11", "alt+Return")
+        game.quit()
+        settings = read_settings(data)
+        check("F11, F11, Alt+Enter: full screen, kept in the settings: %s" % settings,
+              settings.get("windowFullScreen") == 1 and settings.get("windowWidth") == 500 and
+              settings.get("windowHeight") == 900)
+        game = Game(display, data)
+        game.keys("F11")
+        check("restored full screen, F11 comes back to the window of 500 x 900: %s" % (game.size(),),
+              game.size() == (500, 900))
+        game.quit()
+        check("and that is kept too", read_settings(data).get("windowFullScreen") == 0)
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(root, ignore_errors=True)
+    if failures:
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
