@@ -138,6 +138,10 @@ Vec2 Monkey::choosePoint() {
 }
 
 bool Monkey::tapButton() {
+    // A finger already down lifts first, as a tapping player's would; what it ends may change
+    // the screen, so the buttons are gathered afterwards.
+    if (fingerDown_)
+        send(Kind::Up);
     std::vector<vt::Button*> buttons;
     if (vt::Scene* scene = vt::Director::getInstance()->getRunningScene())
         collectButtons(scene, buttons);
@@ -151,9 +155,6 @@ bool Monkey::tapButton() {
                      size.height * static_cast<float>(randomInt(10, 90)) / 100);
     const Vec2 point = button->convertToWorldSpace(local);
     ++buttonTaps_;
-    // A finger already down lifts first, as a tapping player's would.
-    if (fingerDown_)
-        send(Kind::Up);
     fingerId_ = 1;
     finger_ = point;
     runtime_.touchDown(fingerId_, finger_);
@@ -170,6 +171,10 @@ bool Monkey::tapButton() {
 }
 
 bool Monkey::placePiece() {
+    // A finger still down lifts first: its end may restart the game (replay) and so free the
+    // pieces, which are looked at only afterwards.
+    if (fingerDown_)
+        send(Kind::Up);
     GameEngine* engine = GameEngine::getInstance();
     PlayCoreLayer* layer = engine->getLayer();
     if (!layer)
@@ -195,14 +200,15 @@ bool Monkey::placePiece() {
     const vt::Size size = piece->touchRect.size;
     const Vec2 aim = Vec2(cell.getMidX(), cell.getMidY()) +
                      Vec2(layer->offsetX + size.width / 2 - 75.0f / 2, -(PlayCoreLayer::LIFT + 75.0f / 2));
-    if (fingerDown_)
-        send(Kind::Up);
+    // Both points are taken now: a frame may end the game or restart it, and free the piece.
+    const Vec2 from = layer->convertToWorldSpace(piece->getPosition());
+    const Vec2 to = layer->convertToWorldSpace(aim);
     fingerId_ = 1;
-    finger_ = layer->convertToWorldSpace(piece->getPosition());
+    finger_ = from;
     runtime_.touchDown(fingerId_, finger_);
     if (!stepFrame())
         return false;
-    finger_ = layer->convertToWorldSpace(aim);
+    finger_ = to;
     runtime_.touchMove(fingerId_, finger_);
     if (!stepFrame())
         return false;
