@@ -132,6 +132,15 @@ def main():
         game.resize(900, 1000)
         game.click_design(566, 1059)
         game.click_design(566, 890)
+        # Hidden, the game goes to the background, which saves it; shown again, it plays on.
+        os.remove(os.path.join(game.data, "game.json"))
+        game.xdo("windowunmap", "--sync", game.window)
+        time.sleep(1)
+        saved = os.path.exists(os.path.join(game.data, "game.json"))
+        check("a hidden window saves the game as the background does", saved)
+        game.xdo("windowmap", "--sync", game.window)
+        game.xdo("windowfocus", "--sync", game.window)
+        time.sleep(0.5)
         check("wider window: pause and sound buttons clicked turn the sound off", game.quit()["game"]["mute"])
 
         # Taller than the game: bars above and below. Esc opens the menu, its sound button is clicked.
