@@ -110,10 +110,13 @@ public:
     vt::Action* getActionFloat();
 
     // --- saved game -------------------------------------------------------------------------
-    // Writes "game.json" into the writable directory crash-safely; false (logged) when the
-    // write failed or is not yet durable. A document identical to the one this engine last
-    // wrote, still on disk byte for byte, is not written again. While a damaged "game.json"
-    // could not be copied aside, it is not replaced (false).
+    // Writes "game.json" into the writable directory crash-safely through the FileWriter: the
+    // document is made here, the write happens on the writer's thread once it is started (true:
+    // handed over), else at once (false, logged, when the write failed or is not yet durable).
+    // A failure that comes back later is logged the same way and makes the next save write
+    // again. A document identical to the one this engine last wrote, still on disk byte for
+    // byte, is not written again. While a damaged "game.json" could not be copied aside, it is
+    // not replaced (false).
     bool saveGameConfig();
     // Reads a saved game (or a lesson board): from the resource root when fromResources,
     // else from the writable directory. Any content is accepted; what does not fit is skipped,
@@ -134,7 +137,8 @@ public:
     using Clock = std::function<long()>;
     static void setWallClock(Clock clock);
     static long now();
-    // Told the full path after each successful save (the headless trace writes "save").
+    // Told the full path after each successful save, on the main thread once the writer has
+    // written it (the headless trace writes "save").
     using SaveObserver = std::function<void(const std::string& path)>;
     void setSaveObserver(SaveObserver observer) { saveObserver = std::move(observer); }
     // Told every state change, after the new number is stored and before its enter operation
@@ -293,7 +297,10 @@ private:
     std::vector<vt::RefPtr<vt::Node>> detachedNodes;
     SaveObserver saveObserver;
     StateObserver stateObserver;
-    // The last document written, and where, so an unchanged save skips the disk.
+    // A save's result from the writer: the log line and the observer, or the next save writes.
+    void noteSaveResult(const std::string& path, bool written);
+    // The last document handed to the writer, and where, so an unchanged save skips the disk;
+    // the path is cleared when a write of it failed.
     std::string lastSavedPath;
     std::string lastSavedText;
     // The last save failed and was logged; later failures stay quiet until one succeeds.

@@ -3,8 +3,9 @@
 // Loading takes any bytes: invalid JSON or a root that is not an object changes nothing (such a
 // saved game is copied aside first, and its best score kept where it survived); a member of the
 // wrong JSON type counts as absent; scores are brought into range; entries out of range are
-// skipped; a second entry for a tray slot or a board cell replaces the first. Saving goes through
-// FileUtils' crash-safe write, so a kill at any moment leaves either the old or the new file whole.
+// skipped; a second entry for a tray slot or a board cell replaces the first. Saving serialises
+// on the main thread and hands the document to the FileWriter, whose crash-safe write leaves
+// either the old or the new file whole at a kill at any moment.
 #include "GameEngine.h"
 
 #include <rapidjson/document.h>
@@ -20,6 +21,7 @@
 #include "Layers/PlayCoreLayer.h"
 #include "base/Log.h"
 #include "resource/FileUtils.h"
+#include "resource/FileWriter.h"
 
 namespace {
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
@@ -225,29 +227,41 @@ bool GameEngine::saveGameConfig() {
     }
     std::string text = serializeGameConfig();
     // Save points often come in pairs with nothing changed between them (the end of a clear,
-    // then Play's enter); when the file still holds that document, skip the flush to disk.
-    const bool unchanged = path == lastSavedPath && text == lastSavedText && files->isFileExist(path) &&
-                           files->getStringFromFile(path) == text;
-    if (!unchanged) {
-        if (!files->writeStringToFile(text, path)) {
-            // A full or read-only disk fails every save point: say it once, play goes on.
-            if (!saveFailing)
-                vt::log("GameEngine::saveGameConfig: %s was not saved safely; play goes on", path.c_str());
-            saveFailing = true;
+    // then Play's enter); the writer then skips the flush to disk while the file still holds
+    // that document.
+    const bool unchanged = path == lastSavedPath && text == lastSavedText;
+    lastSavedPath = path;
+    if (!unchanged)
+        lastSavedText = text;
+    // Serialised here, written, flushed and renamed on the writer's thread; the result comes
+    // back to this thread (at once while the writer has no thread).
+    return vt::FileWriter::getInstance()->write(
+        path, std::move(text),
+        unchanged ? vt::FileWriter::Mode::ReplaceUnlessSame : vt::FileWriter::Mode::Replace,
+        [this, path](bool written) { noteSaveResult(path, written); });
+}
+
+void GameEngine::noteSaveResult(const std::string& path, bool written) {
+    if (!written) {
+        // A full or read-only disk fails every save point: say it once, play goes on.
+        if (!saveFailing)
+            vt::log("GameEngine::saveGameConfig: %s was not saved safely; play goes on", path.c_str());
+        saveFailing = true;
+        // Not durable: the same document is written again by the next save.
+        if (path == lastSavedPath)
             lastSavedPath.clear();
-            return false;
-        }
-        saveFailing = false;
-        lastSavedPath = path;
-        lastSavedText = std::move(text);
+        return;
     }
+    saveFailing = false;
     if (saveObserver)
         saveObserver(path);
-    return true;
 }
 
 bool GameEngine::loadGameConfig(const std::string& name, bool fromResources) {
     vt::FileUtils* files = vt::FileUtils::getInstance();
+    // What this engine saved is read back, not an older file the writer is about to replace.
+    if (!fromResources)
+        vt::FileWriter::getInstance()->flush();
     const std::string path = (fromResources ? files->getResourceRoot() : files->getWritablePath()) + name;
     if (!files->isFileExist(path)) {
         // A folder, a device or a dangling link is never opened; the first save replaces it.

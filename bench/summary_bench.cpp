@@ -5,6 +5,8 @@
 //                                   (SDL_VIDEODRIVER=offscreen), and start-up to the first drawn frame
 //   summary_bench --renderer phone  the same frames through the phone runtime of libvantrel.so,
 //                                   drawn into a host-made EGL pbuffer context (Mesa surfaceless)
+//   summary_bench --data-on-disk    the headless four-line clear with the data folder on the disk
+//                                   (the save at its end flushes to a real disk), nothing else
 //
 // The game starts as the executable starts it, restores a prepared game (rows 0-3 full but for
 // column 0; the tray holds an upright four, a single cell and a square) and is driven by touches:
@@ -449,8 +451,9 @@ void peakMemoryRow(const std::string& what) {
     row(what, b, "-", "-", "-", "getrusage ru_maxrss");
 }
 
-int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl) {
-    const std::string dataDir = makeDataDir("/dev/shm", label);
+int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl, bool onDisk = false) {
+    const std::string dataDir =
+        makeDataDir(onDisk ? std::filesystem::temp_directory_path() : std::filesystem::path("/dev/shm"), label);
     Bench bench(kind, renderer, dataDir, gl);
     const double t0 = seconds(CLOCK_MONOTONIC);
     bench.start();
@@ -465,6 +468,18 @@ int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl) 
     }
     for (int i = 0; i < 120; ++i) bench.step();  // the scene's opening settles
     const std::string prefix = std::string(label) + " frame, ";
+    if (onDisk) {
+        std::string problem;
+        const Samples clear = bench.clear(problem);
+        std::filesystem::remove_all(dataDir);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "summary_bench: %s\n", problem.c_str());
+            return 1;
+        }
+        frameRow("headless frame, four-line clear, data on disk", clear, true,
+                 "release to Play again, under " + std::filesystem::temp_directory_path().string());
+        return 0;
+    }
     frameRow(prefix + "Play idle", bench.idle(frameCount(gl)), true, gl ? "process CPU incl. rasteriser" : "process CPU");
     if (double screens = 0, invisible = 0, shaded = 0; bench.coverage(screens, invisible, shaded)) {
         char b[96];
@@ -500,8 +515,10 @@ int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl) 
 
 int main(int argc, char** argv) {
     std::string renderer = "null";
+    bool onDisk = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--renderer") && i + 1 < argc) renderer = argv[++i];
+        else if (!std::strcmp(argv[i], "--data-on-disk")) onDisk = true;
         else if (!std::strcmp(argv[i], "--header")) {
             row("measurement", "median", "p99", "allocs/frame", "draw calls", "notes");
             row("----------------------------------------------", "-----------", "----------", "------------",
@@ -541,6 +558,7 @@ int main(int argc, char** argv) {
         return 1;
 #endif
     }
+    if (onDisk) return runFrames("disk", Runtime::Headless, nullptr, false, true);
     if (const int rc = runFrames("headless", Runtime::Headless, nullptr, false)) return rc;
     std::fflush(stdout);
     const std::string dir = makeDataDir("/dev/shm", "exe");

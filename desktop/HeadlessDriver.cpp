@@ -26,6 +26,7 @@
 #include "net/HttpClient.h"
 #include "net/HttpRequest.h"
 #include "resource/FileUtils.h"
+#include "resource/FileWriter.h"
 #include "scene/Director.h"
 
 using namespace vt;
@@ -121,6 +122,8 @@ int HeadlessDriver::run() {
     if (!unattended && !quit_ && !scriptRefused_ && brokenInvariant_.empty() && options_.frames)
         stepFrames(*options_.frames - static_cast<long>(runtime_->getFrameNumber()));
 
+    // The last saves reach the disk, and their results the trace.
+    FileWriter::getInstance()->flush();
     trace_.flush();
     removeObservers();
     Log::setSink({});

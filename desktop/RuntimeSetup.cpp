@@ -12,6 +12,7 @@
 #include "bridge/JniBridge.h"
 #include "java/DesktopHost.h"
 #include "resource/FileUtils.h"
+#include "resource/FileWriter.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ bool prepareRuntime(const CommandLine& options) {
         return false;
     if (!useDataFolder(options.resolvedDataDir()))
         return false;
+    // Saves leave the main thread: the writer flushes them to disk while frames go on.
+    vt::FileWriter::getInstance()->start();
     NetLogTool::setBaseUrl(options.telemetryUrl);
     setStorePageUrl(VANTREL_PROJECT_PAGE);
     vt::DesktopHost::getInstance().setProjectPage(VANTREL_PROJECT_PAGE);

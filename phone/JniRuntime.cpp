@@ -17,6 +17,7 @@
 #include "java/JavaCaller.h"
 #include "java/JniHost.h"
 #include "resource/FileUtils.h"
+#include "resource/FileWriter.h"
 #include "scene/GLView.h"
 #include "storage/UserDefault.h"
 
@@ -70,6 +71,8 @@ JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeInit(JNIEnv* 
     files->setWritablePath(vt::JniHost::toUtf8Checked(env, dataDir, "nativeInit: the data folder"));
     files->setResourceRoot(vt::JniHost::toUtf8Checked(env, resourceDir, "nativeInit: the content folder"));
     vt::UserDefault::getInstance()->reload();
+    // Saves leave the GL thread: the writer flushes them while frames go on; pausing waits for it.
+    vt::FileWriter::getInstance()->start();
     // No audio engine of the runtime's own: the host's audio class plays the sound.
     gRuntime = std::make_unique<vt::PhoneRuntime>(*application(), vt::Size(width, height), nullptr);
     takeTheHostsAudioAndAddresses();

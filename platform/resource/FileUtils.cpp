@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -188,6 +189,19 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 
 // Makes the rename itself durable; false (errno set) when the folder could not be flushed. Some
 // file systems do not support fsync on folders (EINVAL): they order the rename themselves.
+// One line to the log, or into `*into` when a worker hands its lines to the main thread.
+__attribute__((format(printf, 2, 3))) void report(std::string* into, const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (into)
+        *into = line;
+    else
+        log("%s", line);
+}
+
 bool syncDirectory(const std::string& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -390,16 +404,36 @@ ValueMap FileUtils::getValueMapFromData(const char* data, std::size_t size) cons
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
-    return writeBytes(data.data(), data.size(), fullPath);
+    return writeBytes(data.data(), data.size(), fullPath, nullptr);
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath,
+                                  std::string& logLine) const {
+    logLine.clear();
+    return writeBytes(data.data(), data.size(), fullPath, &logLine);
 }
 
 bool FileUtils::writeDataToFile(const std::vector<std::uint8_t>& data, const std::string& fullPath) const {
-    return writeBytes(reinterpret_cast<const char*>(data.data()), data.size(), fullPath);
+    return writeBytes(reinterpret_cast<const char*>(data.data()), data.size(), fullPath, nullptr);
 }
 
-bool FileUtils::writeBytes(const char* data, std::size_t size, const std::string& fullPath) const {
+bool FileUtils::fileHolds(const std::string& fullPath, const std::string& data) const {
+    struct stat st {};
+    if (::stat(fullPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || std::size_t(st.st_size) != data.size())
+        return false;
+    std::string content;
+    return readWhole(fullPath, content) && content == data;
+}
+
+bool FileUtils::isWriteFailing(const std::string& fullPath) const {
+    std::lock_guard lock(writeMutex_);
+    return failingWrites_.count(fullPath) > 0;
+}
+
+bool FileUtils::writeBytes(const char* data, std::size_t size, const std::string& fullPath,
+                           std::string* logLine) const {
     if (fullPath.empty() || fullPath.back() == '/') {
-        log("FileUtils: cannot write \"%s\": not a file path", fullPath.c_str());
+        report(logLine, "FileUtils: cannot write \"%s\": not a file path", fullPath.c_str());
         return false;
     }
     std::string dir = directoryOf(fullPath);
@@ -413,7 +447,7 @@ bool FileUtils::writeBytes(const char* data, std::size_t size, const std::string
     if (fd < 0) {
         // A full or read-only disk refuses every save: one line until a write works again.
         if (noteWriteFailed(fullPath, true)) {
-            log("FileUtils: cannot write %s: %s", fullPath.c_str(), std::strerror(errno));
+            report(logLine, "FileUtils: cannot write %s: %s", fullPath.c_str(), std::strerror(errno));
         }
         return false;
     }
@@ -437,8 +471,8 @@ bool FileUtils::writeBytes(const char* data, std::size_t size, const std::string
     if (failedStep) {
         ::unlink(tmpName.data());
         if (noteWriteFailed(fullPath, true)) {
-            log("FileUtils: cannot %s %s: %s (the previous file is kept)", failedStep, fullPath.c_str(),
-                std::strerror(savedErrno));
+            report(logLine, "FileUtils: cannot %s %s: %s (the previous file is kept)", failedStep,
+                   fullPath.c_str(), std::strerror(savedErrno));
         }
         return false;
     }
@@ -447,14 +481,15 @@ bool FileUtils::writeBytes(const char* data, std::size_t size, const std::string
         const int flushErrno = errno;
         // The new content is in place, but a power cut could still bring the old file back.
         if (noteWriteFailed(fullPath, true)) {
-            log("FileUtils: wrote %s but could not flush its folder %s: %s (the write may not survive a "
-                "power cut)",
-                fullPath.c_str(), folder.c_str(), std::strerror(flushErrno));
+            report(logLine,
+                   "FileUtils: wrote %s but could not flush its folder %s: %s (the write may not survive a "
+                   "power cut)",
+                   fullPath.c_str(), folder.c_str(), std::strerror(flushErrno));
         }
         return false;
     }
     if (noteWriteFailed(fullPath, false))
-        log("FileUtils: %s written again", fullPath.c_str());
+        report(logLine, "FileUtils: %s written again", fullPath.c_str());
     return true;
 }
 

@@ -75,6 +75,13 @@ public:
     // folder fails, the new content is in place but not yet durable: false and a line too.
     bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
     bool writeDataToFile(const std::vector<std::uint8_t>& data, const std::string& fullPath) const;
+    // The same write, for a worker thread: the line it would log (a failure, or a file written
+    // again after failures) goes into `logLine` instead ("" when none), for the main thread.
+    bool writeStringToFile(const std::string& data, const std::string& fullPath, std::string& logLine) const;
+    // True when `fullPath` is a regular file holding exactly `data`. No log.
+    bool fileHolds(const std::string& fullPath, const std::string& data) const;
+    // True while the last write to `fullPath` failed (its content may not be durable).
+    bool isWriteFailing(const std::string& fullPath) const;
 
     // Removes one file; false when it did not exist or could not be removed.
     bool removeFile(const std::string& fullPath) const;
@@ -87,7 +94,8 @@ public:
 private:
     FileUtils() = default;
     void removeStaleTempFiles(const std::string& dir) const;
-    bool writeBytes(const char* data, std::size_t size, const std::string& fullPath) const;
+    bool writeBytes(const char* data, std::size_t size, const std::string& fullPath,
+                    std::string* logLine) const;
     std::string candidate(const std::string& dir, const std::string& name) const;
 
     // Says whether the last write to `fullPath` failed; true when that changed.

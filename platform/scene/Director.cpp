@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
 #include "render/Renderer.h"
+#include "resource/FileWriter.h"
 #include "scene/GLView.h"
 #include "scene/Scene.h"
 #include "schedule/Scheduler.h"
@@ -90,6 +91,8 @@ void Director::switchToNextScene() {
 // --- frame loop --------------------------------------------------------------------------------
 
 void Director::mainLoop(float dt) {
+    // Saves finished on the writer's thread report back here, on the main thread.
+    FileWriter::getInstance()->deliverResults();
     if (animationStopped_)
         return;
     // Actions and callbacks first; a scene switch they asked for happens before anything is drawn.

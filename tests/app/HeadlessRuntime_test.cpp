@@ -1,7 +1,10 @@
 #include "backends/headless/HeadlessRuntime.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "base/Log.h"
 #include "render/NullRenderer.h"
 #include "resource/FileUtils.h"
+#include "resource/FileWriter.h"
 #include "resource/TextureCache.h"
 #include "scene/Button.h"
 #include "scene/Director.h"
@@ -47,12 +51,20 @@ public:
     void applicationDidEnterBackground() override {
         Director::getInstance()->stopAnimation();
         journal.push_back("background");
+        if (!saveOnBackground.empty())
+            save(saveOnBackground, "saved on the way out");
+    }
+    void save(const std::string& path, const std::string& text) {
+        FileWriter::getInstance()->write(path, text, FileWriter::Mode::Replace, [this](bool written) {
+            journal.push_back(written ? "saved" : "not saved");
+        });
     }
     void applicationWillEnterForeground() override {
         Director::getInstance()->startAnimation();
         journal.push_back("foreground");
     }
     bool launchAnswer = true;
+    std::string saveOnBackground;
     int taps = 0;
     std::vector<std::string> journal;
 };
@@ -130,6 +142,47 @@ TEST_F(HeadlessRuntimeTest, EndRequestStopsStepping) {
     EXPECT_FALSE(runtime.stepFrame());
     EXPECT_EQ(runtime.stepFrames(10), 0u);
     EXPECT_EQ(renderer.framesRendered(), 1u);
+}
+
+// The background writer is held, so only the runtime's own wait can bring the save to the disk:
+// a phone may end a hidden app at once, and an exit ends the process.
+TEST_F(HeadlessRuntimeTest, ASaveQueuedBeforeTheBackgroundOrTheExitIsOnDiskAfterIt) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("vt-runtime-save-" + std::to_string(::getpid()) + ".json"))
+            .string();
+    auto onDisk = [&] {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    FileWriter* writer = FileWriter::getInstance();
+    writer->start();
+    writer->hold(true);
+    for (const bool exit : {false, true}) {
+        SCOPED_TRACE(exit ? "exit" : "background");
+        std::filesystem::remove(path);
+        game.journal.clear();
+        {
+            HeadlessRuntime runtime(game, Size(640, 1136));
+            runtime.launch();
+            runtime.stepFrame();
+            if (exit) {
+                game.save(path, "saved before the exit");
+            } else {
+                game.saveOnBackground = path;
+                runtime.enterBackground();
+                game.saveOnBackground.clear();
+                EXPECT_EQ(onDisk(), "saved on the way out");
+                EXPECT_EQ(game.journal.back(), "saved") << "the result came back before the return";
+            }
+        }
+        EXPECT_EQ(writer->queuedJobs(), 0u);
+        if (exit) {
+            EXPECT_EQ(onDisk(), "saved before the exit");
+        }
+    }
+    writer->hold(false);
+    writer->stop();
+    std::filesystem::remove(path);
 }
 
 TEST(ApplicationTest, OneInstanceRegistersItself) {

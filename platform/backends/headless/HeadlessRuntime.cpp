@@ -4,6 +4,7 @@
 #include "audio/RecordingAudioEngine.h"
 #include "base/Log.h"
 #include "render/NullRenderer.h"
+#include "resource/FileWriter.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 
@@ -25,6 +26,8 @@ HeadlessRuntime::HeadlessRuntime(Application& app, Size frameSize, Renderer* ren
 }
 
 HeadlessRuntime::~HeadlessRuntime() {
+    // The last saves reach the disk before the game goes away.
+    FileWriter::getInstance()->flush();
     Director::getInstance()->reset();
     if (AudioEngine::getInstance() == audio_.get())
         AudioEngine::setInstance(nullptr);
@@ -81,6 +84,8 @@ void HeadlessRuntime::enterBackground() {
     // A phone cancels the fingers on screen when the app leaves it.
     view_->cancelAllTouches();
     app_.applicationDidEnterBackground();
+    // A phone may end a hidden app at any moment: its saves are on disk before this returns.
+    FileWriter::getInstance()->flush();
 }
 
 void HeadlessRuntime::enterForeground() {

@@ -5,7 +5,8 @@
 // It makes the GL view (a frame size in pixels), installs itself into the director with a
 // renderer (a NullRenderer it owns, or one passed in that the caller keeps alive) and keeps a
 // RecordingAudioEngine as the audio instance. Frames are exactly 1/60 s. The destructor resets
-// the director and removes the audio instance it installed.
+// the director and removes the audio instance it installed. Going to the background and the
+// destructor wait for the FileWriter: what the game saved is on disk when they return.
 #include <memory>
 
 #include "base/Types.h"

@@ -9,6 +9,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "render/NullRenderer.h"
+#include "resource/FileWriter.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 
@@ -39,6 +40,8 @@ PhoneRuntime::PhoneRuntime(Application& app, Size framePixels, std::unique_ptr<A
 }
 
 PhoneRuntime::~PhoneRuntime() {
+    // The last saves reach the disk before the game goes away.
+    FileWriter::getInstance()->flush();
     // First: textures dying with the scenes must not call GL on a context that may be gone.
     if (glRenderer_)
         glRenderer_->abandonContext();
@@ -122,6 +125,8 @@ void PhoneRuntime::enterBackground() {
     // A phone cancels the fingers on screen when the app leaves it.
     view_->cancelAllTouches();
     app_.applicationDidEnterBackground();
+    // A phone may end a hidden app at any moment: its saves are on disk before this returns.
+    FileWriter::getInstance()->flush();
 }
 
 void PhoneRuntime::enterForeground() {

@@ -11,6 +11,7 @@
 //   like the desktop's, so a 90 or 120 Hz screen or dropped frames keep game time right.
 // - stepFrames(): frames of exactly 1/60 s, for tests and tools that need repeatable time.
 // Until the first surface exists frames run with the null renderer (start-up may come first).
+// Going to the background and the destructor wait for the FileWriter: the saves are on disk.
 //
 // Dependencies: the gles2 renderer; no window system. The host's audio engine is passed in.
 // Ownership: `app` is not owned and must outlive the runtime; the runtime owns view, renderers

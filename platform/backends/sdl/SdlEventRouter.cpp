@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "event/EventDispatcher.h"
+#include "resource/FileWriter.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 
@@ -184,6 +185,8 @@ void SdlEventRouter::enterBackground() {
     background_ = true;
     cancelTouches();
     app_.applicationDidEnterBackground();
+    // A hidden app may be ended at any moment: its saves are on disk before this returns.
+    FileWriter::getInstance()->flush();
 }
 
 void SdlEventRouter::enterForeground() {

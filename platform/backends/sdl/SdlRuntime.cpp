@@ -16,6 +16,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "resource/FileUtils.h"
+#include "resource/FileWriter.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 
@@ -38,6 +39,8 @@ SdlRuntime::~SdlRuntime() {
         if (kept.isKnown())
             kept.save();
     }
+    // The last saves reach the disk before the game goes away.
+    FileWriter::getInstance()->flush();
     Director* director = Director::getInstance();
     // Scenes, textures and programs let go of their GL names while the context is current.
     director->reset();
