@@ -137,8 +137,9 @@ public:
     using Clock = std::function<long()>;
     static void setWallClock(Clock clock);
     static long now();
-    // Told the full path after each successful save, on the main thread once the writer has
-    // written it (the headless trace writes "save").
+    // Told the full path of each save (the headless trace writes "save"): once it is written,
+    // while the writer has no thread; else when it is handed to the writer, unless the last
+    // save failed, and then once it is written.
     using SaveObserver = std::function<void(const std::string& path)>;
     void setSaveObserver(SaveObserver observer) { saveObserver = std::move(observer); }
     // Told every state change, after the new number is stored and before its enter operation
@@ -298,7 +299,7 @@ private:
     SaveObserver saveObserver;
     StateObserver stateObserver;
     // A save's result from the writer: the log line and the observer, or the next save writes.
-    void noteSaveResult(const std::string& path, bool written);
+    void noteSaveResult(const std::string& path, bool written, bool tellObserver);
     // The last document handed to the writer, and where, so an unchanged save skips the disk;
     // the path is cleared when a write of it failed.
     std::string lastSavedPath;

@@ -234,14 +234,20 @@ bool GameEngine::saveGameConfig() {
     if (!unchanged)
         lastSavedText = text;
     // Serialised here, written, flushed and renamed on the writer's thread; the result comes
-    // back to this thread (at once while the writer has no thread).
-    return vt::FileWriter::getInstance()->write(
-        path, std::move(text),
-        unchanged ? vt::FileWriter::Mode::ReplaceUnlessSame : vt::FileWriter::Mode::Replace,
-        [this, path](bool written) { noteSaveResult(path, written); });
+    // back to this thread (at once while the writer has no thread). The observer hears of a save
+    // when it is handed over while saves succeed, so it hears of them in the frame they are made.
+    vt::FileWriter* writer = vt::FileWriter::getInstance();
+    const bool toldNow = writer->isStarted() && !saveFailing;
+    const bool handedOver =
+        writer->write(path, std::move(text),
+                      unchanged ? vt::FileWriter::Mode::ReplaceUnlessSame : vt::FileWriter::Mode::Replace,
+                      [this, path, toldNow](bool written) { noteSaveResult(path, written, !toldNow); });
+    if (toldNow && saveObserver)
+        saveObserver(path);
+    return handedOver;
 }
 
-void GameEngine::noteSaveResult(const std::string& path, bool written) {
+void GameEngine::noteSaveResult(const std::string& path, bool written, bool tellObserver) {
     if (!written) {
         // A full or read-only disk fails every save point: say it once, play goes on.
         if (!saveFailing)
@@ -253,7 +259,7 @@ void GameEngine::noteSaveResult(const std::string& path, bool written) {
         return;
     }
     saveFailing = false;
-    if (saveObserver)
+    if (tellObserver && saveObserver)
         saveObserver(path);
 }
 

@@ -1,5 +1,6 @@
 // The rules engine's hot paths: a frame in Play, the tray check, a placement that clears two
-// lines, and the save that runs at every placement (on the real disk, fsync included).
+// lines, and the save that runs at every placement (on the real disk, fsync included; and what
+// it costs the main thread once the background writer takes the write).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "resource/FileUtils.h"
+#include "resource/FileWriter.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 #include "scene/Scene.h"
@@ -169,6 +171,24 @@ void BM_Save(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->ArgName("ramdisk")->UseRealTime()->Iterations(1000);
+
+// What a save costs the main thread once the writer runs: the document is made and handed over;
+// the write, fsync and rename are waited for outside the measured time.
+void BM_SaveHandedToWriter(benchmark::State& state) {
+    EngineWorld world(dataDir(state.range(0) ? "/dev/shm" : std::filesystem::temp_directory_path().c_str()));
+    world.halfFullWithFullTray();
+    vt::FileWriter* writer = vt::FileWriter::getInstance();
+    writer->start();
+    for (auto _ : state) {
+        ++world.engine->_score;
+        benchmark::DoNotOptimize(world.engine->saveGameConfig());
+        state.PauseTiming();
+        writer->flush();
+        state.ResumeTiming();
+    }
+    writer->stop();
+}
+BENCHMARK(BM_SaveHandedToWriter)->Arg(0)->Arg(1)->ArgName("ramdisk")->UseRealTime()->Iterations(1000);
 
 void BM_SaveUnchanged(benchmark::State& state) {
     EngineWorld world(dataDir(std::filesystem::temp_directory_path().c_str()));

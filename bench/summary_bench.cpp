@@ -43,6 +43,7 @@
 #include "render/NullRenderer.h"
 #include "render/Renderer.h"
 #include "resource/FileUtils.h"
+#include "resource/FileWriter.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 
@@ -365,20 +366,30 @@ public:
         return s;
     }
 
-    // Wall time of saving the game where the game saves it (fsync included). The score changes
-    // before every save: the engine skips writing a document the file already holds.
-    Samples saves(int count) {
+    // Wall time of saving the game where the game saves it, on the main thread; the writer's
+    // write, fsync and rename are waited for after each save, outside the measured time, and
+    // their median is put in `writerMs`. The score changes before every save: the engine skips
+    // writing a document the file already holds.
+    Samples saves(int count, double& writerMs) {
         Samples s;
+        std::vector<double> writer;
+        s.ms.reserve(count);
+        s.allocations.reserve(count);
+        writer.reserve(count);
         const int score = engine()->_scoreCurrent;
         for (int i = 0; i < count; ++i) {
             engine()->_scoreCurrent = score + 1 + (i % 2);
             const unsigned long a0 = gAllocations.load();
             const double t0 = seconds(CLOCK_MONOTONIC);
             engine()->saveGameConfig();
-            s.ms.push_back((seconds(CLOCK_MONOTONIC) - t0) * 1000);
+            const double t1 = seconds(CLOCK_MONOTONIC);
             s.allocations.push_back(gAllocations.load() - a0);
+            vt::FileWriter::getInstance()->flush();
+            writer.push_back((seconds(CLOCK_MONOTONIC) - t1) * 1000);
+            s.ms.push_back((t1 - t0) * 1000);
         }
         engine()->_scoreCurrent = score;
+        writerMs = Samples::median(writer);
         return s;
     }
 
@@ -499,12 +510,16 @@ int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl, 
     }
     frameRow(prefix + "four-line clear", clear, true, "release to Play again");
     if (!gl) {
-        frameRow("save game.json (RAM, /dev/shm)", bench.saves(200), false, "");
+        double writerMs = 0;
+        const Samples ram = bench.saves(200, writerMs);
+        frameRow("save game.json (RAM, /dev/shm)", ram, false, "main thread; the writer " + ms(writerMs));
         // The same saves on a real disk: one game per process, so the data folder moves.
         const std::string diskDir = makeDataDir(std::filesystem::temp_directory_path(), "disk");
         vt::FileUtils::getInstance()->setWritablePath(diskDir);
-        frameRow("save game.json (disk, fsync)", bench.saves(100), false,
-                 "under " + std::filesystem::temp_directory_path().string());
+        const Samples disk = bench.saves(100, writerMs);
+        frameRow("save game.json (disk, fsync)", disk, false,
+                 "main thread; the writer's write, fsync, rename " + ms(writerMs) + ", under " +
+                     std::filesystem::temp_directory_path().string());
         std::filesystem::remove_all(diskDir);
     }
     std::filesystem::remove_all(dataDir);

@@ -318,6 +318,9 @@ bool HeadlessDriver::execute(const ScriptCommand& c) {
             return true;
         }
         case Kind::Dump:
+            // The saves made so far are on disk and in the trace before the state they saved: a
+            // script that ends the game at a dump finds that state when it starts again.
+            FileWriter::getInstance()->flush();
             trace_.write("dump", writeEngineDump);
             return true;
         case Kind::Screenshot:

@@ -1,22 +1,36 @@
 #include "resource/FileWriter.h"
 
+#include <cstdlib>
+
 #include "base/Log.h"
 #include "resource/FileUtils.h"
 
 namespace vt {
 
+// Never destroyed: runtimes held in statics flush it while the process ends.
 FileWriter* FileWriter::getInstance() {
-    static FileWriter instance;
-    return &instance;
+    static FileWriter* instance = new FileWriter();
+    return instance;
 }
 
-// FileUtils first, so it outlives the worker at exit.
+// FileUtils first, so it is there as long as the worker.
 FileWriter::FileWriter() {
     FileUtils::getInstance();
 }
 
-// At exit nothing is left to deliver to, but nothing handed over is lost either.
-FileWriter::~FileWriter() {
+void FileWriter::start() {
+    std::lock_guard lock(mutex_);
+    if (worker_.joinable())
+        return;
+    // Registered after FileUtils was made, so this runs before it goes away.
+    static const bool endsWithTheProcess = std::atexit([] { getInstance()->stopAtExit(); }) == 0;
+    (void)endsWithTheProcess;
+    stopping_ = false;
+    worker_ = std::thread([this] { workerLoop(); });
+}
+
+// At exit nothing handed over is lost, but nothing is left to deliver the results to either.
+void FileWriter::stopAtExit() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -24,14 +38,8 @@ FileWriter::~FileWriter() {
     wake_.notify_all();
     if (worker_.joinable())
         worker_.join();
-}
-
-void FileWriter::start() {
     std::lock_guard lock(mutex_);
-    if (worker_.joinable())
-        return;
-    stopping_ = false;
-    worker_ = std::thread([this] { workerLoop(); });
+    results_.clear();
 }
 
 void FileWriter::stop() {

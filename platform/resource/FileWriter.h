@@ -37,9 +37,9 @@ public:
     using Done = std::function<void(bool written)>;
 
     static FileWriter* getInstance();
-    ~FileWriter();
 
-    // Starts the worker; later writes are queued. Idempotent.
+    // Starts the worker; later writes are queued. Idempotent. When the process ends, the worker
+    // writes what is still queued before it stops (no result is delivered then).
     void start();
     // Writes what is queued, delivers the results and ends the worker: writes are immediate again.
     void stop();
@@ -75,6 +75,8 @@ private:
     };
 
     FileWriter();
+    ~FileWriter() = delete;
+    void stopAtExit();
     void workerLoop();
     // Takes the job at the front when no one else is writing; the caller holds the lock.
     Job takeFront();
