@@ -7,6 +7,8 @@
 //                                   drawn into a host-made EGL pbuffer context (Mesa surfaceless)
 //   summary_bench --data-on-disk    the headless four-line clear with the data folder on the disk
 //                                   (the save at its end flushes to a real disk), nothing else
+//   --saves-on-main-thread          with either: no background writer, every save writes, flushes
+//                                   and renames on the main thread (to compare)
 //
 // The game starts as the executable starts it, restores a prepared game (rows 0-3 full but for
 // column 0; the tray holds an upright four, a single cell and a square) and is driven by touches:
@@ -184,6 +186,8 @@ int frameCount(bool gl) {
 
 // --- the game under test --------------------------------------------------------------------
 
+bool savesOnMainThread = false;
+
 const char* kPreparedGame = R"({"game":{"isNew":false,"isSaveGame":false,"mute":false,"_scoreBest":500,)"
                             R"("_score":100,"_scoreCurrent":100,"_level":0,"isOver":false},"blocks":[)"
                             R"({"index":0,"indexBlock":19,"color":4},{"index":1,"indexBlock":0,"color":2},)"
@@ -221,6 +225,7 @@ public:
         if (const char* resources = std::getenv("SUMMARY_BENCH_RESOURCES")) options.resources = resources;
         options.seed = 7;
         if (!prepareRuntime(options)) std::exit(2);
+        if (savesOnMainThread) vt::FileWriter::getInstance()->stop();
         app_ = std::make_unique<GameApplication>();
         if (kind == Runtime::Headless) {
             runtime_ = std::make_unique<vt::HeadlessRuntime>(*app_, vt::Size(640, 1136), renderer);
@@ -482,13 +487,20 @@ int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl, 
     if (onDisk) {
         std::string problem;
         const Samples clear = bench.clear(problem);
+        vt::FileWriter::getInstance()->flush();  // nothing is written into the folder as it goes
         std::filesystem::remove_all(dataDir);
         if (!problem.empty()) {
             std::fprintf(stderr, "summary_bench: %s\n", problem.c_str());
             return 1;
         }
-        frameRow("headless frame, four-line clear, data on disk", clear, true,
-                 "release to Play again, under " + std::filesystem::temp_directory_path().string());
+        // A frame lasts as long as the main thread takes: the process's CPU time would count the
+        // writer's thread too.
+        Samples wall = clear;
+        wall.ms = clear.wallMs;
+        frameRow("headless frame, four-line clear, data on disk", wall, true,
+                 std::string("main thread wall time, release to Play again, ") +
+                     (savesOnMainThread ? "saves on the main thread" : "saves on the writer") + ", under " +
+                     std::filesystem::temp_directory_path().string());
         return 0;
     }
     frameRow(prefix + "Play idle", bench.idle(frameCount(gl)), true, gl ? "process CPU incl. rasteriser" : "process CPU");
@@ -520,8 +532,10 @@ int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl, 
         frameRow("save game.json (disk, fsync)", disk, false,
                  "main thread; the writer's write, fsync, rename " + ms(writerMs) + ", under " +
                      std::filesystem::temp_directory_path().string());
+        vt::FileWriter::getInstance()->flush();
         std::filesystem::remove_all(diskDir);
     }
+    vt::FileWriter::getInstance()->flush();
     std::filesystem::remove_all(dataDir);
     return 0;
 }
@@ -534,6 +548,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--renderer") && i + 1 < argc) renderer = argv[++i];
         else if (!std::strcmp(argv[i], "--data-on-disk")) onDisk = true;
+        else if (!std::strcmp(argv[i], "--saves-on-main-thread")) savesOnMainThread = true;
         else if (!std::strcmp(argv[i], "--header")) {
             row("measurement", "median", "p99", "allocs/frame", "draw calls", "notes");
             row("----------------------------------------------", "-----------", "----------", "------------",
