@@ -205,9 +205,12 @@ void HeadlessDriver::installObservers() {
     GameEngine::getInstance()->setSaveObserver([this](const std::string& path) {
         std::string file = std::filesystem::path(path).filename().string();
         trace_.write("save", [&](Trace::Writer& w) { w.Key("file"), w.String(file.c_str()); });
-        // Every saved game must load again: checked as it is written.
+        // Every saved game must load again: checked as it is written. The save was handed to
+        // the writer; it is checked once on disk, unless the disk refused it (play goes on then).
         if (options_.checkInvariants && brokenInvariant_.empty()) {
-            brokenInvariant_ = invariants_.checkSavedGame(path);
+            FileWriter::getInstance()->flush();
+            if (!FileUtils::getInstance()->isWriteFailing(path))
+                brokenInvariant_ = invariants_.checkSavedGame(path);
             if (!brokenInvariant_.empty())
                 log("invariant broken in frame %u: %s", currentFrame_, brokenInvariant_.c_str());
         }
