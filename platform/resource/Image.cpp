@@ -29,22 +29,30 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
            std::uint32_t(p[3]);
 }
 
-// stb_image reserves a chunk's stated length before reading it: a few damaged bytes could ask
-// for gigabytes. Every chunk must fit in what is there.
-bool chunksFit(const std::uint8_t* data, std::size_t size) {
+// What stb_image would trip on before finding a file damaged, or null: it reserves a chunk's
+// stated length before reading it (a few damaged bytes could ask for gigabytes), and copies an
+// empty first image-data chunk into no buffer at all.
+const char* unsoundChunk(const std::uint8_t* data, std::size_t size) {
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size < 8 || std::memcmp(data, kSignature, 8) != 0)
-        return true;  // not a PNG: the decoder refuses it
+        return nullptr;  // not a PNG: the decoder refuses it
+    bool imageData = false;
     std::size_t at = 8;
     while (size - at >= 8) {
         const std::size_t length = bigEndian32(data + at);
+        const std::uint8_t* type = data + at + 4;
         if (length > size - at - 8)
-            return false;
-        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
-            return true;
+            return "a chunk runs past the end of the data";
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (length == 0 && !imageData)
+                return "its first image data chunk is empty";
+            imageData = true;
+        }
+        if (std::memcmp(type, "IEND", 4) == 0)
+            return nullptr;
         at += 8 + length + std::min<std::size_t>(4, size - at - 8 - length);  // length, type, data, CRC
     }
-    return true;
+    return nullptr;
 }
 }  // namespace
 
@@ -72,8 +80,8 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size, const 
         log("Image: %s is empty or too large", what.c_str());
         return false;
     }
-    if (!chunksFit(data, size)) {
-        log("Image: %s is damaged: a chunk runs past the end of the data", what.c_str());
+    if (const char* damage = unsoundChunk(data, size)) {
+        log("Image: %s is damaged: %s", what.c_str(), damage);
         return false;
     }
     int w = 0, h = 0, channels = 0;

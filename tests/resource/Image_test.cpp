@@ -65,7 +65,7 @@ TEST_F(ImageTest, MissingOrCorruptFilesFailWithALogLine) {
 
 // A chunk whose stated length runs past the data would have the decoder reserve that much
 // (up to 4 GB) before finding the data missing: it is refused first.
-TEST_F(ImageTest, AChunkLongerThanTheFileIsRefusedBeforeDecoding) {
+TEST_F(ImageTest, ChunksTheDecoderWouldTripOnAreRefusedBeforeDecoding) {
     const std::string png = test::readFile(writePng("good.png"));
     const std::size_t idat = png.find("IDAT");
     ASSERT_NE(idat, std::string::npos);
@@ -80,6 +80,15 @@ TEST_F(ImageTest, AChunkLongerThanTheFileIsRefusedBeforeDecoding) {
         EXPECT_TRUE(image.isEmpty());
         EXPECT_TRUE(logs.contains("Image: damaged.png is damaged: a chunk runs past the end of the data"));
     }
+    // An empty first image-data chunk in front of the real one: the decoder would copy its
+    // nothing into a buffer it has not made yet.
+    logs.lines.clear();
+    std::string empty = png;
+    empty.insert(idat - 4, std::string("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12));
+    Image image;
+    EXPECT_FALSE(image.initWithImageData(reinterpret_cast<const std::uint8_t*>(empty.data()), empty.size(),
+                                         "damaged.png"));
+    EXPECT_TRUE(logs.contains("Image: damaged.png is damaged: its first image data chunk is empty"));
 }
 
 TEST_F(ImageTest, RawDataMustMatchItsSize) {
