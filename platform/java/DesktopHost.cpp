@@ -64,7 +64,8 @@ std::string DesktopHost::shareText(int score) const {
 }
 
 void DesktopHost::tell(const std::string& line) {
-    log("desktop host: %s", line.c_str());
+    // On screen already; the terminal stays quiet.
+    debug("desktop host: %s", line.c_str());
     if (notice_)
         notice_(line);
 }
