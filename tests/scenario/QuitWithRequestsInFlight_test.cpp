@@ -194,6 +194,10 @@ TEST(QuitTheWindowWithRequestsInFlight, ClosingTheWindowReturnsZero) {
             const pid_t game = gameprocess::spawn(args, "", err, [] {
                 setenv("SDL_VIDEODRIVER", "offscreen", 1);
                 setenv("SDL_AUDIODRIVER", "dummy", 1);
+                // The software GL driver keeps allocations of its own until exit (reported from a
+                // module already unloaded, so no suppression can name it); the game's own leaks
+                // are checked by the headless cases above, which load no driver.
+                setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
             });
             // The server sees the connections of the start-up reports, then the window closes.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
