@@ -6,9 +6,9 @@
 #include "GameApplication.h"
 #include "HeadlessDriver.h"
 #include "RuntimeSetup.h"
+#include "app/ExitSequence.h"
 #include "app/Version.h"
 #include "java/DesktopHost.h"
-#include "net/HttpClient.h"
 
 #ifdef VANTREL_HAVE_SDL
 #include <SDL2/SDL.h>
@@ -38,13 +38,6 @@ std::unique_ptr<HeadlessDriver::Screenshots> makeScreenshots(float width, float 
 #endif
 
 namespace {
-// Every end of a run goes through here before anything is torn down: requests still in flight
-// are cancelled and the HTTP worker is stopped and joined, so no thread is left inside libcurl
-// while the runtime goes and the TLS library's exit handlers run.
-void stopNetwork() {
-    vt::HttpClient::destroyInstance();
-}
-
 int runHeadless(const CommandLine& options) {
 #ifdef VANTREL_HAVE_SDL
     HeadlessDriver driver(options, makeScreenshots);
@@ -52,7 +45,7 @@ int runHeadless(const CommandLine& options) {
     HeadlessDriver driver(options);
 #endif
     const int code = driver.run();
-    stopNetwork();
+    vt::ExitSequence::beforeTeardown();
     return code;
 }
 
@@ -65,7 +58,7 @@ int runWindowed(const CommandLine& options) {
         [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     GameApplication app;
     const vt::Size frame(options.frameWidth, options.frameHeight);
-    return vt::runWindowed(app, frame, stopNetwork);
+    return vt::runWindowed(app, frame, vt::ExitSequence::beforeTeardown);
 }
 #endif
 }  // namespace

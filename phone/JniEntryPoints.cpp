@@ -2,6 +2,7 @@
 // Each one is a thin door to HostCallbacks; none keeps the environment or the calling class.
 #include <jni.h>
 
+#include "app/ExitSequence.h"
 #include "bridge/HostCallbacks.h"
 #include "bridge/JniBridge.h"
 #include "java/JniHost.h"
@@ -18,6 +19,8 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 }
 
 JNIEXPORT void JNI_OnUnload(JavaVM*, void*) {
+    // No thread of the library may outlive its code.
+    vt::ExitSequence::beforeTeardown();
     vt::JniHost::clearJavaVM();
 }
 

@@ -1,7 +1,8 @@
 // The engine's run loop as the host activity drives it: nativeInit sets the game up, the GL
 // surface's renderer calls nativeSurfaceCreated / nativeSurfaceChanged / nativeDrawFrame, and
-// the activity's pause/resume the life-cycle natives. All of them run on the game's main (GL)
-// thread. nativeStepFrames runs frames of exactly 1/60 s for tests that need repeatable time.
+// the activity's pause/resume the life-cycle natives, its end nativeDestroy. All of them run on
+// the game's main (GL) thread. nativeStepFrames runs frames of exactly 1/60 s for tests that need repeatable
+// time.
 #include <jni.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "GameApplication.h"
 #include "NetLogTool.h"
 #include "app/Application.h"
+#include "app/ExitSequence.h"
 #include "audio/AudioEngine.h"
 #include "backends/phone/HostAudioEngine.h"
 #include "backends/phone/PhoneRuntime.h"
@@ -127,6 +129,14 @@ JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeOnPause(JNIEn
 JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeOnResume(JNIEnv*, jclass) {
     if (gRuntime)
         gRuntime->enterForeground();
+}
+
+// The host's activity ends: the same end as the desktop's, then the runtime goes. A later
+// nativeInit sets the game up again.
+JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeDestroy(JNIEnv*, jclass) {
+    vt::ExitSequence::beforeTeardown();
+    gRuntime.reset();
+    gSurfacePending = false;
 }
 
 // Touches as the surface reports them: pointer id and position in pixels, origin top-left.

@@ -18,6 +18,7 @@
 #include "bridge/JniBridge.h"
 #include "java/JniHost.h"
 #include "net/HttpClient.h"
+#include "resource/FileWriter.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 #include "storage/UserDefault.h"
@@ -129,6 +130,26 @@ PROBE(jstring, requests)(JNIEnv* env, jclass) {
     for (const std::string& r : gRequests) all += r + "\n";
     gRequests.clear();
     return text(env, all);
+}
+
+PROBE(jint, requestsInFlight)(JNIEnv*, jclass) {
+    return static_cast<jint>(vt::HttpClient::getInstance()->getRequestsInFlight());
+}
+
+PROBE(void, holdWrites)(JNIEnv*, jclass, jboolean held) {
+    vt::FileWriter::getInstance()->hold(held == JNI_TRUE);
+}
+
+// Saves the game as its save points do; returns the document handed to the writer.
+PROBE(jstring, saveGame)(JNIEnv* env, jclass) {
+    GameEngine* engine = GameEngine::getInstance();
+    const std::string document = engine->serializeGameConfig();
+    engine->saveGameConfig();
+    return text(env, document);
+}
+
+PROBE(jint, queuedWrites)(JNIEnv*, jclass) {
+    return static_cast<jint>(vt::FileWriter::getInstance()->queuedJobs());
 }
 
 PROBE(void, applyParameters)(JNIEnv* env, jclass, jstring body) {

@@ -72,6 +72,11 @@ public class VantrelActivity {
     public static native void nativeStepFrames(int frames);
     public static native void nativeOnPause();
     public static native void nativeOnResume();
+    /**
+     * The activity ends (onDestroy): requests in flight are cancelled, the network thread is
+     * joined, the last saves reach the disk and the game's runtime is torn down. On the GL thread.
+     */
+    public static native void nativeDestroy();
 
     public static final int TOUCH_BEGAN = 0;
     public static final int TOUCH_MOVED = 1;

@@ -41,6 +41,8 @@ public final class AndroidHostCheck {
             Set<String> missing = new TreeSet<>(statics(Class.forName(ACTIVITY, false, desktop)));
             missing.removeAll(phoneStatics);
             Check.equal("static methods of the desktop host missing on the phone's activity", "[]", missing.toString());
+            // The activity's end reaches the game: its threads stop and its saves land before it goes.
+            Check.isTrue("the phone's activity has the game's end", phoneStatics.contains("native nativeDestroy()void"));
 
             Set<String> exported = exportedSymbols(args[2]);
             List<String> unexported = new ArrayList<>();

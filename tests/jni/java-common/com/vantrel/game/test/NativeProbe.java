@@ -33,6 +33,13 @@ public final class NativeProbe {
     public static native String checkedText(String s);
     public static native void setTelemetry(String baseUrl);
     public static native String requests();
+    /** HTTP requests handed over whose handlers have not run. */
+    public static native int requestsInFlight();
+    /** While held the save writer begins no job (a flush still writes them). */
+    public static native void holdWrites(boolean held);
+    public static native int queuedWrites();
+    /** Saves the game as a save point does; returns the document handed to the writer. */
+    public static native String saveGame();
     public static native void applyParameters(String body);
     public static native void setLaunched(boolean launched);
     public static native int liveTouches();

@@ -4,6 +4,9 @@ import android.app.Activity;
 import android.os.Bundle;
 import android.util.Log;
 
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
+
 /**
  * The phone's activity: it owns the GL surface and the sound, and is the class the game calls
  * (the same static methods and natives as the desktop JVM host's VantrelActivity, which the JNI
@@ -64,6 +67,19 @@ public class VantrelActivity extends Activity {
 
     @Override
     protected void onDestroy() {
+        // The game ends on its GL thread, which still runs queued events while paused and goes
+        // only when the surface is detached after this returns: wait for it so the network thread
+        // is joined and the saves are on disk before the activity goes.
+        CountDownLatch ended = new CountDownLatch(1);
+        surface.queueEvent(() -> {
+            nativeDestroy();
+            ended.countDown();
+        });
+        try {
+            if (!ended.await(5, TimeUnit.SECONDS)) Log.w(TAG, "the game did not end within 5 s");
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
         HostAudio.setPlayer(null);
         audio.release();
         super.onDestroy();
@@ -106,6 +122,8 @@ public class VantrelActivity extends Activity {
     public static native void nativeStepFrames(int frames);
     public static native void nativeOnPause();
     public static native void nativeOnResume();
+    /** onDestroy: the game stops its threads, saves and tears down (on the GL thread). */
+    public static native void nativeDestroy();
 
     public static final int TOUCH_BEGAN = 0;
     public static final int TOUCH_MOVED = 1;
