@@ -10,9 +10,11 @@
 #include <string>
 
 #include "app/Application.h"
+#include "audio/RecordingAudioEngine.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "base/Log.h"
 #include "resource/FileUtils.h"
+#include "resource/TextureCache.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 
@@ -52,6 +54,19 @@ inline vt::HeadlessRuntime& runtime() {
         return r;
     }();
     return *rt;
+}
+
+// Decodes every picture of the content into the texture cache, which keeps them for the
+// process: a run that shows a picture for the first time would otherwise end with more allocated
+// than it began with, and libFuzzer answers such a run with a leak check over the whole heap.
+inline void preloadTextures() {
+    std::error_code ec;
+    const std::filesystem::path res = std::filesystem::path(VANTREL_CONTENT_DIR) / "res";
+    for (auto it = std::filesystem::recursive_directory_iterator(res, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() == ".png")
+            vt::TextureCache::getInstance()->addImage(it->path().string());
+    }
 }
 
 // Steps `n` frames, drawing only the last: drawing visits every node, which costs most of a

@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "Block.h"
@@ -13,13 +11,14 @@
 #include "FuzzSupport.h"
 #include "GameEngine.h"
 #include "Layers/PlayCoreLayer.h"
+#include "action/ActionManager.h"
 #include "base/AutoreleasePool.h"
 #include "base/Random.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 
 namespace {
-std::filesystem::path root;
 PlayCoreLayer* layer = nullptr;
 
 void resetEngine(GameEngine* e) {
@@ -29,6 +28,18 @@ void resetEngine(GameEngine* e) {
     e->isNew = e->isOver = e->isSaveGame = e->mute = e->paused = false;
     e->_scoreBest = 0;
     Block::scriptedCursor = 27;
+    // Lesson gestures repeat forever and a clear leaves its score float, shake and the cracking
+    // cells running: stopped, the fixture is as it was made and a run holds nothing past its end
+    // that the next one would drop (libFuzzer's leak check runs after runs that end with more
+    // allocated than before; a scan of the whole heap per run is most of a run's time).
+    vt::Director::getInstance()->getActionManager()->removeAllActions();
+    // The recorder lists every sound asked for; one run's list is all a run may add.
+    fuzz::runtime().getAudio().clear();
+    for (vt::Sprite* widget : {e->guideFinger, e->guideTips[0], e->guideTips[1], e->guideTips[2],
+                               e->guideImages[0], e->guideImages[1], e->guideImages[2]}) {
+        if (widget)
+            widget->setVisible(false);
+    }
 }
 
 void checkTables(const GameEngine* e) {
@@ -73,12 +84,7 @@ void placeFirstFit(GameEngine* e) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietWithContent("guide");
     fuzz::runtime();
-    // The lesson files live beside the real pictures: a resource root of our own with res/ linked in.
-    root = fuzz::scratchDir("guide-root");
-    std::error_code ec;
-    std::filesystem::create_directories(root / "guide", ec);
-    std::filesystem::create_symlink(std::filesystem::path(VANTREL_CONTENT_DIR) / "res", root / "res", ec);
-    vt::FileUtils::getInstance()->setResourceRoot(root.string());
+    fuzz::preloadTextures();
     vt::Random::seed(1);
 
     GameEngine* engine = GameEngine::getInstance();
@@ -95,17 +101,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // One lesson per input (by its size); the engine enters it as its state does, without
-    // building its pictures and labels again (they do not depend on the board).
+    // building its pictures and labels again (they do not depend on the board). A lesson file
+    // from the resources goes straight to applyGameConfig, so the bytes are handed over in memory.
     const int lesson = static_cast<int>(size % 3);
-    const char* files[] = {"guide/guide1.json", "guide/guide2.json", "guide/guide3.json"};
     const GameEngine::State states[] = {GameEngine::Guide1, GameEngine::Guide2, GameEngine::Guide3};
-    {
-        std::ofstream out(root / files[lesson], std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
     GameEngine* engine = GameEngine::getInstance();
     engine->cleanGameDataAndUI();
-    engine->loadGameConfig(files[lesson], true);
+    engine->applyGameConfig(std::string(reinterpret_cast<const char*>(data), size));
     engine->initGuide(lesson + 1);
     engine->state = states[lesson];
     checkTables(engine);

@@ -2,8 +2,6 @@
 // registered as at start-up; what it builds goes into a running scene and plays its timelines.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -15,34 +13,39 @@
 #include "Layers/PlayLayerLoaders.h"
 #include "Layers/PlayRateLayer.h"
 #include "base/AutoreleasePool.h"
+#include "base/RefPtr.h"
+#include "layout/LayoutReader.h"
+#include "layout/NodeLoaderLibrary.h"
 #include "layout/TimelineManager.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
 
 namespace {
-std::string file;
-}
+// The game's registry, built as GameUtil builds it; the reader takes the bytes from memory.
+vt::RefPtr<vt::LayoutReader> reader;
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietWithContent("layout");
     fuzz::runtime();
-    file = (fuzz::scratchDir("layout") / "fuzzed.ccbi").string();
-    GameUtil::getInstance()->setNodeLoaderLibrary({
+    const GameUtil::LoaderList loaders = {
         {"PlayBaseLayer", PlayBaseLayerLoader::loader()},
         {"PlayCoreLayer", PlayCoreLayerLoader::loader()},
         {"PlayFinishLayer", PlayFinishLayerLoader::loader()},
         {"PlayBestLayer", PlayBestLayerLoader::loader()},
         {"PlayRateLayer", PlayRateLayerLoader::loader()},
-    });
+    };
+    // Layers that read layouts of their own go through GameUtil.
+    GameUtil::getInstance()->setNodeLoaderLibrary(loaders);
+    vt::RefPtr<vt::NodeLoaderLibrary> library = vt::NodeLoaderLibrary::newDefaultNodeLoaderLibrary();
+    for (const auto& [name, loader] : loaders) library->registerNodeLoader(name, loader);
+    reader = vt::LayoutReader::create(library.get());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    vt::Node* root = GameUtil::getInstance()->getNodeFromCCB(file, nullptr);
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    vt::Node* root = reader->readNodeGraphFromString(text, "fuzzed.ccbi");
     if (root) {
         vt::Scene* scene = vt::Scene::create();
         scene->addChild(root);
