@@ -31,18 +31,18 @@ void FileWriter::start() {
 
 // At exit nothing handed over is lost, but nothing is left to deliver the results to either.
 void FileWriter::stopAtExit() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    if (worker_.joinable())
-        worker_.join();
+    endWorker();
     std::lock_guard lock(mutex_);
     results_.clear();
 }
 
 void FileWriter::stop() {
+    endWorker();
+    flush();
+}
+
+// The worker writes what is left in its queue, then ends.
+void FileWriter::endWorker() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -50,7 +50,6 @@ void FileWriter::stop() {
     wake_.notify_all();
     if (worker_.joinable())
         worker_.join();
-    flush();
 }
 
 bool FileWriter::write(const std::string& fullPath, std::string data, Mode mode, Done done) {

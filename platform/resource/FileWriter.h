@@ -77,6 +77,7 @@ private:
     FileWriter();
     ~FileWriter() = delete;
     void stopAtExit();
+    void endWorker();
     void workerLoop();
     // Takes the job at the front when no one else is writing; the caller holds the lock.
     Job takeFront();
