@@ -3,12 +3,12 @@
 #include <rapidjson/document.h>
 
 #include <cctype>
-#include <charconv>
 #include <ctime>
 #include <limits>
 #include <memory>
 
 #include "base/Log.h"
+#include "base/NumberText.h"
 #include "bridge/JniBridge.h"
 #include "net/HttpClient.h"
 #include "net/UrlCodec.h"
@@ -22,9 +22,7 @@ std::string gBaseUrl;
 
 // General form, at most six significant digits, no trailing zeros: 1080 → "1080".
 std::string formatFloat(float value) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
-    return std::string(buf, r.ptr);
+    return vt::NumberText::general(value, 6);
 }
 
 std::string encoded(const char* text) {

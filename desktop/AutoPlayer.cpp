@@ -16,6 +16,7 @@
 #include "PlayScene.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "base/Log.h"
+#include "base/Random.h"
 #include "resource/TextureCache.h"
 #include "scene/Button.h"
 #include "scene/Director.h"
@@ -104,7 +105,7 @@ AutoPlayer::AutoPlayer(vt::HeadlessRuntime& runtime, std::uint64_t seed, StepFra
     : runtime_(runtime), step_(std::move(step)), random_(seed) {}
 
 int AutoPlayer::randomInt(int lo, int hi) {
-    return std::uniform_int_distribution<int>(lo, hi)(random_);
+    return vt::Random::uniformInt(random_, lo, hi);
 }
 
 bool AutoPlayer::step() {

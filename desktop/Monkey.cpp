@@ -8,6 +8,7 @@
 #include "Layers/PlayMenuLayer.h"
 #include "PlayScene.h"
 #include "backends/headless/HeadlessRuntime.h"
+#include "base/Random.h"
 #include "bridge/HostCallbacks.h"
 #include "scene/Button.h"
 #include "scene/Director.h"
@@ -29,7 +30,7 @@ Monkey::Monkey(vt::HeadlessRuntime& runtime, std::uint64_t seed, StepFrame step)
     : runtime_(runtime), step_(std::move(step)), random_(seed) {}
 
 int Monkey::randomInt(int lo, int hi) {
-    return std::uniform_int_distribution<int>(lo, hi)(random_);
+    return vt::Random::uniformInt(random_, lo, hi);
 }
 
 bool Monkey::run(long events) {

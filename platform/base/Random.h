@@ -1,6 +1,10 @@
 #pragma once
 // The one random source of the game. Seedable, so a seeded run repeats exactly; the game's
 // lrand48() and arc4random() draws come from here.
+//
+// The engine (mt19937_64) is fully specified by the standard, but the standard distributions are
+// not: libstdc++ and libc++ turn the same engine output into different numbers. Every ranged draw
+// therefore goes through uniformInt(), so one seed deals the same game on every standard library.
 #include <cstdint>
 #include <random>
 
@@ -15,6 +19,11 @@ public:
     static long lrand48();
     // Uniform over the whole 32-bit range, like arc4random().
     static std::uint32_t arc4random();
+
+    // Uniform over [low, high] from any 64-bit engine, the same on every standard library;
+    // low >= high gives low without drawing. Other random sources (the autoplayer, the monkey)
+    // draw through this too.
+    static int uniformInt(std::mt19937_64& engine, int low, int high);
 
 private:
     static std::mt19937_64& engine();

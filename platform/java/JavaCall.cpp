@@ -1,8 +1,9 @@
 #include "java/JavaCall.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "base/NumberText.h"
 
 namespace vt {
 
@@ -46,9 +47,7 @@ void appendFloat(std::string& out, float f) {
         out += "null";  // JSON has no NaN or infinity
         return;
     }
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, f);
-    out.append(buf, r.ptr);
+    out += NumberText::shortest(f);
 }
 
 const char* typeCode(const JavaArg& a) {

@@ -1,10 +1,11 @@
 #include "resource/Value.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+
+#include "base/NumberText.h"
 
 namespace vt {
 
@@ -39,9 +40,7 @@ int clampToInt(double d) {
 // The shortest text that reads back as the same number of its own type (0.1f gives "0.1").
 template <typename Real>
 std::string formatReal(Real v) {
-    char buf[64];
-    auto result = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, result.ptr);
+    return NumberText::shortest(v);
 }
 
 }  // namespace

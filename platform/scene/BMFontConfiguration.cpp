@@ -4,6 +4,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "base/NumberText.h"
+
 namespace vt {
 
 namespace {
@@ -24,9 +26,8 @@ struct FontLine {
         const std::string_view* value = find(key);
         if (!value || value->empty())
             return false;
-        // from_chars for float is strict C locale, as the format is.
-        auto result = std::from_chars(value->data(), value->data() + value->size(), out);
-        return result.ec == std::errc();
+        // Strict C locale, as the format is.
+        return NumberText::parse(*value, out) > 0;
     }
     bool integer(std::string_view key, long long& out) const {
         const std::string_view* value = find(key);
