@@ -224,14 +224,18 @@ std::optional<std::pair<int, int>> AutoPlayer::chooseCellMove(bool required) {
         return std::pair(move->from, move->to);
     std::vector<int> full, empty;
     for (int i = 0; i < PlacementPlanner::CELLS; ++i) (board[i] ? full : empty).push_back(i);
-    return std::pair(full[randomInt(0, static_cast<int>(full.size()) - 1)],
-                     empty[randomInt(0, static_cast<int>(empty.size()) - 1)]);
+    // One draw a statement: the order of a call's arguments differs between compilers.
+    const int from = full[static_cast<std::size_t>(randomInt(0, static_cast<int>(full.size()) - 1))];
+    const int to = empty[static_cast<std::size_t>(randomInt(0, static_cast<int>(empty.size()) - 1))];
+    return std::pair(from, to);
 }
 
 bool AutoPlayer::movePiece(PlayCoreLayer* layer, int slot, int index) {
     Block* piece = GameEngine::getInstance()->trayBlocks[slot];
     // Anywhere in the pick-up area lifts the piece; stay well inside it.
-    const Vec2 pick = piece->getPosition() + Vec2(randomInt(-40, 40), randomInt(-30, 30));
+    const float dx = static_cast<float>(randomInt(-40, 40));
+    const float dy = static_cast<float>(randomInt(-30, 30));
+    const Vec2 pick = piece->getPosition() + Vec2(dx, dy);
     // Inverse of the board layer's aim: the piece is centred LIFT plus half its height above
     // the finger, and aims with the centre of its lower-left cell.
     const vt::Size size = piece->touchRect.size;

@@ -152,8 +152,9 @@ bool Monkey::tapButton() {
     vt::Button* button =
         buttons[static_cast<std::size_t>(randomInt(0, static_cast<int>(buttons.size()) - 1))];
     const vt::Size size = button->getContentSize();
-    const Vec2 local(size.width * static_cast<float>(randomInt(10, 90)) / 100,
-                     size.height * static_cast<float>(randomInt(10, 90)) / 100);
+    const float across = static_cast<float>(randomInt(10, 90)) / 100;
+    const float up = static_cast<float>(randomInt(10, 90)) / 100;
+    const Vec2 local(size.width * across, size.height * up);
     const Vec2 point = button->convertToWorldSpace(local);
     ++buttonTaps_;
     fingerId_ = 1;
@@ -227,11 +228,15 @@ bool Monkey::send(Kind kind) {
             fingerDown_ = true;
             runtime_.touchDown(fingerId_, finger_);
             break;
-        case Kind::Move:
-            // Moves wander from the last point, as a dragging finger does.
-            finger_ += Vec2(static_cast<float>(randomInt(-80, 80)), static_cast<float>(randomInt(-80, 120)));
+        case Kind::Move: {
+            // Moves wander from the last point, as a dragging finger does. One draw a statement:
+            // the order of a call's arguments differs between compilers.
+            const float dx = static_cast<float>(randomInt(-80, 80));
+            const float dy = static_cast<float>(randomInt(-80, 120));
+            finger_ += Vec2(dx, dy);
             runtime_.touchMove(fingerId_, finger_);
             break;
+        }
         case Kind::Up:
             runtime_.touchUp(fingerId_, finger_);
             fingerDown_ = false;

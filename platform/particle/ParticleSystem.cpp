@@ -261,7 +261,9 @@ ParticleSystem::Config ParticleSystem::configFromDictionary(const ValueMap& desc
 
 // --- running ---------------------------------------------------------------------------------
 
-void ParticleSystem::setTexture(Texture2D* texture) { texture_ = texture; }
+void ParticleSystem::setTexture(Texture2D* texture) {
+    texture_ = texture;
+}
 
 void ParticleSystem::stopSystem() {
     active_ = false;
@@ -359,7 +361,10 @@ void ParticleSystem::initParticle(Particle& p, const Vec2& origin) const {
     p.timeToLive = std::max(0.0f, c.life + c.lifeVar * random11());
     float invLife = p.timeToLive > 0 ? 1.0f / p.timeToLive : 0;
     p.origin = origin;
-    p.pos = Vec2(c.sourcePositionVar.x * random11(), c.sourcePositionVar.y * random11());
+    // One draw a statement: the order of a call's arguments differs between compilers.
+    const float spreadX = random11();
+    const float spreadY = random11();
+    p.pos = Vec2(c.sourcePositionVar.x * spreadX, c.sourcePositionVar.y * spreadY);
 
     Color4F start = randomColor(c.startColor, c.startColorVar);
     Color4F end = randomColor(c.endColor, c.endColorVar);
