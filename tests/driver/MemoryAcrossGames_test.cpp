@@ -38,7 +38,8 @@ TEST(MemoryAcrossGames, TheHeapAtTheStartOfEachGameStaysFlat) {
     options.headless = true;
     options.resources = VANTREL_CONTENT_DIR;
     options.dataDir = data.string();
-    options.seed = 2;
+    // A seed whose first three games show every screen and effect once: the warm-up below.
+    options.seed = 3;
     options.autoplay = true;
     options.games = 12;
 
