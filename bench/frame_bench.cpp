@@ -3,12 +3,11 @@
 // touches the heap.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "action/MoveBy.h"
 #include "action/RepeatForever.h"
 #include "action/RotateBy.h"
@@ -22,25 +21,6 @@
 #include "scene/GLView.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
-
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-}
-
-// The replaced operators pair malloc with free; GCC cannot see that they belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace vt {
 namespace {
@@ -92,11 +72,11 @@ private:
 void runFrames(benchmark::State& state, bool withActions) {
     FrameFixture fixture(withActions);
     Director* director = Director::getInstance();
-    std::uint64_t before = gAllocations.load();
+    std::uint64_t before = vt::AllocationCounter::total();
     for (auto _ : state) {
         director->mainLoop(1.0f / 60);
     }
-    std::uint64_t allocations = gAllocations.load() - before;
+    std::uint64_t allocations = vt::AllocationCounter::total() - before;
     state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
     state.counters["quads"] = double(fixture.renderer().quadsLastFrame());
     state.counters["batches"] = double(fixture.renderer().drawCallsLastFrame());

@@ -1,17 +1,16 @@
 // The play scene of the real game (GameApplication in the headless runtime, null renderer):
 // one frame with all 160 clearing-effect systems busy, and the heap allocations of a four-line
-// clear, an idle frame and a frame of a drag, counted by the replaced global operator new of this
-// program. The goal for all of them is none: everything a clear shows is made when the scene is
-// set up, and an idle frame never calls malloc.
+// clear, an idle frame and a frame of a drag, counted by the shared allocation counter. The
+// goal for all of them is none: everything a clear shows is made when the scene is set up, and
+// an idle frame never calls malloc.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 
+#include "AllocationCounter.h"
 #include "Block.h"
 #include "BlockUnit.h"
 #include "GameApplication.h"
@@ -27,25 +26,6 @@
 #include "render/NullRenderer.h"
 #include "resource/FileUtils.h"
 #include "scene/Director.h"
-
-namespace {
-std::atomic<std::uint64_t> gAllocations{0};
-}
-
-// The replaced operators pair malloc with free; GCC cannot see that they belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -184,9 +164,9 @@ void BM_PlayFrameAllBurstsBusy(benchmark::State& state) {
             world.fillPools();
             state.ResumeTiming();
         }
-        const std::uint64_t before = gAllocations.load();
+        const std::uint64_t before = vt::AllocationCounter::total();
         world.frame();
-        allocations += gAllocations.load() - before;
+        allocations += vt::AllocationCounter::total() - before;
         particles += world.liveParticles();
     }
     state.counters["particles"] = particles / double(state.iterations());
@@ -210,19 +190,19 @@ void BM_FourLineClear(benchmark::State& state) {
         Block* square = world.setUpFourLineClear();
         state.ResumeTiming();
 
-        std::uint64_t before = gAllocations.load();
+        std::uint64_t before = vt::AllocationCounter::total();
         if (!world.engine->dropBlock(0, square)) {
             state.SkipWithError("the square did not fit");
             return;
         }
-        placementAllocs += gAllocations.load() - before;
+        placementAllocs += vt::AllocationCounter::total() - before;
 
-        before = gAllocations.load();
+        before = vt::AllocationCounter::total();
         while (world.engine->getGameState() != GameEngine::Play && frames < 1'000'000) {
             world.frame();
             ++frames;
         }
-        clearAllocs += gAllocations.load() - before;
+        clearAllocs += vt::AllocationCounter::total() - before;
         for (const auto& pool : world.scene()->particlePools) {
             for (const vt::ParticleSystem* s : pool) bursts += !s->isIdle();
         }
@@ -249,9 +229,9 @@ void BM_IdlePlayFrame(benchmark::State& state) {
     }
     std::uint64_t allocations = 0;
     for (auto _ : state) {
-        const std::uint64_t before = gAllocations.load();
+        const std::uint64_t before = vt::AllocationCounter::total();
         world.frame();
-        allocations += gAllocations.load() - before;
+        allocations += vt::AllocationCounter::total() - before;
     }
     state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
 }
@@ -285,10 +265,10 @@ void BM_DragFrame(benchmark::State& state) {
     for (auto _ : state) {
         // Back and forth across two cells, so the preview changes now and then.
         const float dx = float((step++ % 40) < 20 ? step % 20 : 20 - step % 20) * 3.0f;
-        const std::uint64_t before = gAllocations.load();
+        const std::uint64_t before = vt::AllocationCounter::total();
         world.runtime().touchMove(1, over + vt::Vec2(dx, 0));
         world.frame();
-        allocations += gAllocations.load() - before;
+        allocations += vt::AllocationCounter::total() - before;
     }
     const bool stillDragging = layer->isDraggingPiece();
     world.runtime().touchCancel(1, over);
@@ -311,9 +291,9 @@ void BM_BurstHandler(benchmark::State& state) {
     event.setUserData(text);
     std::uint64_t allocations = 0;
     for (auto _ : state) {
-        const std::uint64_t before = gAllocations.load();
+        const std::uint64_t before = vt::AllocationCounter::total();
         world.scene()->onEventPlayElimination(&event);
-        allocations += gAllocations.load() - before;
+        allocations += vt::AllocationCounter::total() - before;
         if (world.allBusy()) {
             state.PauseTiming();
             for (int i = 0; i < 120 && !world.allIdle(); ++i) world.frame();

@@ -1,10 +1,15 @@
-// summary_bench: measures the real game as a player meets it and prints table rows.
+// summary_bench: measures the real game as a player meets it and prints table rows, each with
+// its goal.
 //
-//   summary_bench --renderer null   headless frames (null renderer), saves, the executable's start
+//   summary_bench --renderer null   headless frames (null renderer), saves, the executable's start,
+//                                   headless autoplay (frames a second, peak memory)
 //   summary_bench --renderer gl     the same frames drawn by the GL ES 2 renderer offscreen
-//                                   (SDL_VIDEODRIVER=offscreen), and start-up to the first drawn frame
+//                                   (SDL_VIDEODRIVER=offscreen), start-up to the first drawn frame,
+//                                   and the near-limit reference of the frames at rest and dragging
 //   summary_bench --renderer phone  the same frames through the phone runtime of libvantrel.so,
 //                                   drawn into a host-made EGL pbuffer context (Mesa surfaceless)
+//   summary_bench --renderer window start-up to the first frame in a real window, then the windowed
+//                                   executable at rest for 20 s (CPU, peak memory); needs DISPLAY
 //   summary_bench --data-on-disk    the headless four-line clear with the data folder on the disk
 //                                   (the save at its end flushes to a real disk), nothing else
 //   --saves-on-main-thread          with either: no background writer, every save writes, flushes
@@ -12,17 +17,20 @@
 //
 // The game starts as the executable starts it, restores a prepared game (rows 0-3 full but for
 // column 0; the tray holds an upright four, a single cell and a square) and is driven by touches:
-// idle Play, a long drag of the single cell over the board, and the drop of the four that clears
-// four rows. Heap allocations are counted by the replaced global operator new below.
+// idle Play (frames with the idle shine on and off apart), a long drag of the single cell over
+// the board, and the drop of the four that clears four rows. Heap allocations are counted by the
+// shared allocation counter; the bench's own records go into reserved room.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <spawn.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,12 +42,15 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "Block.h"
+#include "BlockUnit.h"
 #include "CommandLine.h"
 #include "GameApplication.h"
 #include "GameEngine.h"
 #include "Layers/PlayCoreLayer.h"
 #include "RuntimeSetup.h"
+#include "TallyRenderer.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "base/Log.h"
 #include "render/NullRenderer.h"
@@ -52,52 +63,19 @@
 #if defined(VANTREL_HAVE_SDL) || defined(VANTREL_HAVE_PHONE)
 #include <GLES2/gl2.h>
 #endif
+#if defined(VANTREL_HAVE_SDL) || defined(VANTREL_HAVE_PHONE)
+#include "NearLimitReference.h"
+#endif
 #ifdef VANTREL_HAVE_SDL
+#include "app/ExitSequence.h"
 #include "backends/sdl/OffscreenGL.h"
+#include "backends/sdl/SdlRuntime.h"
 #endif
 #ifdef VANTREL_HAVE_PHONE
 #include "EglPbuffer.h"
 #include "audio/AudioEngine.h"
 #include "backends/phone/PhoneRuntime.h"
 #endif
-
-// --- allocation counter ---------------------------------------------------------------------
-
-namespace {
-std::atomic<unsigned long> gAllocations{0};
-void* countedAlloc(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* countedAlignedAlloc(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t a = std::max(static_cast<std::size_t>(align), sizeof(void*));
-    if (void* p = std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return countedAlloc(size); }
-void* operator new[](std::size_t size) { return countedAlloc(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t a) { return countedAlignedAlloc(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return countedAlignedAlloc(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -116,7 +94,8 @@ double secondsSinceProcessStart() {
     // Field 22 (starttime), counted after the ")" that ends the command name.
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
     std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i) {}
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
     const double start = std::strtod(field.c_str(), nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
     return seconds(CLOCK_BOOTTIME) - start;
 }
@@ -127,15 +106,43 @@ struct Samples {
     std::vector<double> wallMs;
     std::vector<unsigned long> allocations;
     std::vector<std::size_t> drawCalls;
+    std::vector<std::size_t> quads;  // with a tally of the frames only
+    std::vector<double> areaPixels;
+
+    // Room for `n` samples, so that recording one never touches the heap.
+    void reserve(std::size_t n) {
+        ms.reserve(n);
+        mainThreadMs.reserve(n);
+        wallMs.reserve(n);
+        allocations.reserve(n);
+        drawCalls.reserve(n);
+        quads.reserve(n);
+        areaPixels.reserve(n);
+    }
+    bool full() const { return ms.size() == ms.capacity(); }
 
     double quantile(double q) const {
-        if (ms.empty()) return NAN;
+        if (ms.empty())
+            return NAN;
         std::vector<double> v = ms;
         std::sort(v.begin(), v.end());
-        return v[std::min(v.size() - 1, static_cast<std::size_t>(std::ceil(q * static_cast<double>(v.size())) - 1))];
+        return v[std::min(v.size() - 1,
+                          static_cast<std::size_t>(std::ceil(q * static_cast<double>(v.size())) - 1))];
+    }
+    double median() const { return quantile(0.5); }
+    static double mean(const std::vector<double>& v) {
+        double sum = 0;
+        for (double x : v) sum += x;
+        return v.empty() ? 0 : sum / static_cast<double>(v.size());
+    }
+    double meanQuads() const {
+        double sum = 0;
+        for (std::size_t q : quads) sum += static_cast<double>(q);
+        return quads.empty() ? 0 : sum / static_cast<double>(quads.size());
     }
     static double median(std::vector<double> v) {
-        if (v.empty()) return NAN;
+        if (v.empty())
+            return NAN;
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     }
@@ -148,32 +155,36 @@ struct Samples {
         return allocations.empty() ? 0 : *std::max_element(allocations.begin(), allocations.end());
     }
     std::size_t medianDrawCalls() const {
-        if (drawCalls.empty()) return 0;
+        if (drawCalls.empty())
+            return 0;
         std::vector<std::size_t> v = drawCalls;
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     }
 };
 
-void row(const std::string& what, const std::string& median, const std::string& p99, const std::string& allocs,
-         const std::string& draws, const std::string& note) {
-    std::printf("| %-46s | %11s | %10s | %12s | %10s | %s\n", what.c_str(), median.c_str(), p99.c_str(),
-                allocs.c_str(), draws.c_str(), note.c_str());
+// One line of the table; `goal` is what the measurement should reach on this machine.
+void row(const std::string& what, const std::string& median, const std::string& p99,
+         const std::string& allocs, const std::string& draws, const std::string& goal,
+         const std::string& note) {
+    std::printf("| %-46s | %11s | %10s | %12s | %10s | %-34s | %s\n", what.c_str(), median.c_str(),
+                p99.c_str(), allocs.c_str(), draws.c_str(), goal.c_str(), note.c_str());
 }
 std::string ms(double v) {
     char b[32];
     std::snprintf(b, sizeof b, v < 1 ? "%.3f ms" : "%.1f ms", v);
     return b;
 }
-void frameRow(const std::string& what, const Samples& s, bool showDraws, const std::string& note) {
+void frameRow(const std::string& what, const Samples& s, bool showDraws, const std::string& goal,
+              const std::string& note) {
     char allocs[48];
     std::snprintf(allocs, sizeof allocs, "%.1f / %lu", s.meanAllocations(), s.maxAllocations());
     row(what, ms(s.quantile(0.5)), ms(s.quantile(0.99)), allocs,
-        showDraws ? std::to_string(s.medianDrawCalls()) : "-",
+        showDraws ? std::to_string(s.medianDrawCalls()) : "-", goal,
         (note.empty() ? "" : note + ", ") + std::to_string(s.ms.size()) + (showDraws ? " frames" : " saves") +
             (s.mainThreadMs.empty() ? ""
-                                   : ", main thread " + ms(Samples::median(s.mainThreadMs)) + ", wall " +
-                                         ms(Samples::median(s.wallMs))));
+                                    : ", main thread " + ms(Samples::median(s.mainThreadMs)) + ", wall " +
+                                          ms(Samples::median(s.wallMs))));
 }
 
 // Frames per measured case (SUMMARY_BENCH_FRAMES overrides, for quick looks). The content
@@ -222,10 +233,13 @@ public:
         : finishGL_(finishGL), dataDir_(dataDir) {
         CommandLine options;
         options.dataDir = dataDir;
-        if (const char* resources = std::getenv("SUMMARY_BENCH_RESOURCES")) options.resources = resources;
+        if (const char* resources = std::getenv("SUMMARY_BENCH_RESOURCES"))
+            options.resources = resources;
         options.seed = 7;
-        if (!prepareRuntime(options)) std::exit(2);
-        if (savesOnMainThread) vt::FileWriter::getInstance()->stop();
+        if (!prepareRuntime(options))
+            std::exit(2);
+        if (savesOnMainThread)
+            vt::FileWriter::getInstance()->stop();
         app_ = std::make_unique<GameApplication>();
         if (kind == Runtime::Headless) {
             runtime_ = std::make_unique<vt::HeadlessRuntime>(*app_, vt::Size(640, 1136), renderer);
@@ -233,7 +247,8 @@ public:
         }
 #ifdef VANTREL_HAVE_PHONE
         phone_ = std::make_unique<vt::PhoneRuntime>(*app_, vt::Size(640, 1136), nullptr);
-        if (!phone_->surfaceCreated()) std::exit(2);
+        if (!phone_->surfaceCreated())
+            std::exit(2);
 #else
         std::exit(2);
 #endif
@@ -249,49 +264,74 @@ public:
     // Start-up and the first frame; returns when that frame is drawn.
     void start() {
 #ifdef VANTREL_HAVE_PHONE
-        if (phone_) phone_->launch();
+        if (phone_)
+            phone_->launch();
 #endif
-        if (runtime_) runtime_->launch();
+        if (runtime_)
+            runtime_->launch();
         step();
     }
 
     // One frame of 1/60 s, as the headless driver steps them (the phone's nativeStepFrames).
     void step() {
 #ifdef VANTREL_HAVE_PHONE
-        if (phone_) phone_->stepFrames(1);
+        if (phone_)
+            phone_->stepFrames(1);
 #endif
-        if (runtime_) runtime_->stepFrame();
+        if (runtime_)
+            runtime_->stepFrame();
 #if defined(VANTREL_HAVE_SDL) || defined(VANTREL_HAVE_PHONE)
-        if (finishGL_) glFinish();  // the software rasteriser's work belongs to this frame
+        if (finishGL_)
+            glFinish();  // the software rasteriser's work belongs to this frame
 #endif
     }
 
     unsigned frameNumber() const {
 #ifdef VANTREL_HAVE_PHONE
-        if (phone_) return phone_->getFrameNumber();
+        if (phone_)
+            return phone_->getFrameNumber();
 #endif
         return runtime_->getFrameNumber();
     }
     // Touches in design units, as the headless runtime takes them; both runtimes share the view.
-    static vt::GLView* view() { return vt::Director::getInstance()->getOpenGLView(); }
-    void touchDown(int id, vt::Vec2 at) { view()->handleTouchBeginDesign(id, at); }
-    void touchMove(int id, vt::Vec2 at) { view()->handleTouchMoveDesign(id, at); }
-    void touchUp(int id, vt::Vec2 at) { view()->handleTouchEndDesign(id, at); }
-    void touchCancel(int id, vt::Vec2 at) { view()->handleTouchCancelDesign(id, at); }
+    static vt::GLView* view() {
+        return vt::Director::getInstance()->getOpenGLView();
+    }
+    void touchDown(int id, vt::Vec2 at) {
+        view()->handleTouchBeginDesign(id, at);
+    }
+    void touchMove(int id, vt::Vec2 at) {
+        view()->handleTouchMoveDesign(id, at);
+    }
+    void touchUp(int id, vt::Vec2 at) {
+        view()->handleTouchEndDesign(id, at);
+    }
+    void touchCancel(int id, vt::Vec2 at) {
+        view()->handleTouchCancelDesign(id, at);
+    }
 
     // One measured frame: CPU time of the whole process (the GL rasteriser runs on threads).
+    // Every clock and counter is read before anything is recorded, so the recording (into
+    // reserved room anyway) is never part of the frame.
     void measuredStep(Samples& into) {
-        const unsigned long a0 = gAllocations.load();
+        const std::uint64_t a0 = vt::AllocationCounter::total();
         const double t0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
         const double m0 = seconds(CLOCK_THREAD_CPUTIME_ID);
         const double w0 = seconds(CLOCK_MONOTONIC);
         step();
         const double t1 = seconds(CLOCK_PROCESS_CPUTIME_ID);
-        into.mainThreadMs.push_back((seconds(CLOCK_THREAD_CPUTIME_ID) - m0) * 1000);
-        into.wallMs.push_back((seconds(CLOCK_MONOTONIC) - w0) * 1000);
-        into.allocations.push_back(gAllocations.load() - a0);
+        const double m1 = seconds(CLOCK_THREAD_CPUTIME_ID);
+        const double w1 = seconds(CLOCK_MONOTONIC);
+        const std::uint64_t a1 = vt::AllocationCounter::total();
+        into.mainThreadMs.push_back((m1 - m0) * 1000);
+        into.wallMs.push_back((w1 - w0) * 1000);
+        into.allocations.push_back(static_cast<unsigned long>(a1 - a0));
         into.ms.push_back((t1 - t0) * 1000);
         into.drawCalls.push_back(vt::Director::getInstance()->getRenderer()->drawCallsLastFrame());
+        if (tally_) {
+            into.quads.push_back(tally_->lastQuads());
+            into.areaPixels.push_back(tally_->lastAreaPixels());
+        }
         if (std::getenv("SUMMARY_BENCH_VERBOSE")) {
             std::fprintf(stderr, "frame %u: state %d, %lu allocations, %zu draw calls, %.3f ms\n",
                          frameNumber(), engine()->getGameState(), into.allocations.back(),
@@ -301,21 +341,69 @@ public:
 
     bool waitForPlay() {
         for (int i = 0; i < 600; ++i) {
-            if (engine()->getGameState() == GameEngine::Play && engine()->layer && engine()->trayBlocks[0]) return true;
+            if (engine()->getGameState() == GameEngine::Play && engine()->layer && engine()->trayBlocks[0])
+                return true;
             step();
         }
         return false;
     }
 
-    Samples idle(int frames) {
-        Samples s;
-        for (int i = 0; i < frames; ++i) measuredStep(s);
-        return s;
+    // True while the idle shine runs over the board's cells.
+    static bool shineOn() {
+        for (const BlockUnit* cell : engine()->boardUnits) {
+            if (cell && cell->getState() == BlockUnit::Wipe)
+                return true;
+        }
+        return false;
+    }
+
+    // Idle Play frames, sorted by whether the shine was on, until each kind has `frames`; and
+    // the heap allocations of each whole shine seen (from its first frame to its last), the
+    // first one apart: it also loads what a shine shows the first time.
+    struct Idle {
+        Samples rest, shine;
+        double firstBurstAllocations = NAN;
+        std::vector<double> burstAllocations;  // the later ones
+    };
+    Idle idle(int frames) {
+        Idle idle;
+        idle.rest.reserve(frames);
+        idle.shine.reserve(frames);
+        idle.burstAllocations.reserve(64);
+        Samples scratch;  // a frame of a kind already measured in full
+        scratch.reserve(1);
+        bool wasOn = shineOn();
+        double burst = 0;
+        // A shine starts every 5 s and lasts 4 s; the cap only stops a game that never shines.
+        for (int i = 0; i < 40 * frames + 1200 &&
+                        (!idle.rest.full() || !idle.shine.full() || idle.burstAllocations.empty());
+             ++i) {
+            measuredStep(scratch);
+            const bool on = shineOn();
+            Samples& kind = on ? idle.shine : idle.rest;
+            if (!kind.full())
+                copyLast(scratch, kind);
+            const double allocations = static_cast<double>(scratch.allocations.back());
+            if (on)
+                burst += allocations;
+            if (wasOn && !on) {
+                if (std::isnan(idle.firstBurstAllocations))
+                    idle.firstBurstAllocations = burst;
+                else if (idle.burstAllocations.size() < idle.burstAllocations.capacity())
+                    idle.burstAllocations.push_back(burst);
+            }
+            if (!on)
+                burst = 0;
+            wasOn = on;
+            clearSamples(scratch);
+        }
+        return idle;
     }
 
     // The single cell of slot 1 lifted and swept in circles over the board, then cancelled.
     Samples drag(int frames) {
         Samples s;
+        s.reserve(frames);
         PlayCoreLayer* layer = engine()->layer;
         Block* piece = engine()->trayBlocks[1];
         const vt::Vec2 pick = layer->convertToWorldSpace(piece->getPosition());
@@ -340,6 +428,7 @@ public:
     // until the engine is back in Play.
     Samples clear(std::string& problem) {
         Samples s;
+        s.reserve(900);
         PlayCoreLayer* layer = engine()->layer;
         Block* piece = engine()->trayBlocks[0];
         const vt::Rect& cell = engine()->boardRects[0];
@@ -365,9 +454,11 @@ public:
         for (int i = 0; i < 900; ++i) {
             measuredStep(s);
             cleared |= engine()->getGameState() == GameEngine::Elimination;
-            if (cleared && engine()->getGameState() == GameEngine::Play) break;
+            if (cleared && engine()->getGameState() == GameEngine::Play)
+                break;
         }
-        if (!cleared) problem = "the drop cleared nothing";
+        if (!cleared)
+            problem = "the drop cleared nothing";
         return s;
     }
 
@@ -384,11 +475,11 @@ public:
         const int score = engine()->_scoreCurrent;
         for (int i = 0; i < count; ++i) {
             engine()->_scoreCurrent = score + 1 + (i % 2);
-            const unsigned long a0 = gAllocations.load();
+            const std::uint64_t a0 = vt::AllocationCounter::total();
             const double t0 = seconds(CLOCK_MONOTONIC);
             engine()->saveGameConfig();
             const double t1 = seconds(CLOCK_MONOTONIC);
-            s.allocations.push_back(gAllocations.load() - a0);
+            s.allocations.push_back(static_cast<unsigned long>(vt::AllocationCounter::total() - a0));
             vt::FileWriter::getInstance()->flush();
             writer.push_back((seconds(CLOCK_MONOTONIC) - t1) * 1000);
             s.ms.push_back((t1 - t0) * 1000);
@@ -402,7 +493,8 @@ public:
     // fully transparent (drawn for nothing); headless runs only.
     bool coverage(double& screens, double& invisible, double& shaded) const {
         const vt::NullRenderer* null = runtime_ ? runtime_->getNullRenderer() : nullptr;
-        if (!null) return false;
+        if (!null)
+            return false;
         const double screen = static_cast<double>(null->visibleSize().width) * null->visibleSize().height;
         double all = 0, clear = 0, custom = 0;
         for (const vt::NullRenderer::Batch& b : null->batches()) {
@@ -412,8 +504,10 @@ public:
                     std::fabs((q.br.position.x - q.bl.position.x) * (q.tl.position.y - q.bl.position.y) -
                               (q.br.position.y - q.bl.position.y) * (q.tl.position.x - q.bl.position.x));
                 all += area;
-                if (!q.bl.color.a && !q.br.color.a && !q.tl.color.a && !q.tr.color.a) clear += area;
-                if (b.programState) custom += area;
+                if (!q.bl.color.a && !q.br.color.a && !q.tl.color.a && !q.tr.color.a)
+                    clear += area;
+                if (b.programState)
+                    custom += area;
             }
         }
         screens = all / screen;
@@ -422,9 +516,36 @@ public:
         return true;
     }
 
-    static GameEngine* engine() { return GameEngine::getInstance(); }
+    static GameEngine* engine() {
+        return GameEngine::getInstance();
+    }
+    void setTally(const TallyRenderer* tally) {
+        tally_ = tally;
+    }
 
 private:
+    static void copyLast(const Samples& from, Samples& to) {
+        to.ms.push_back(from.ms.back());
+        to.mainThreadMs.push_back(from.mainThreadMs.back());
+        to.wallMs.push_back(from.wallMs.back());
+        to.allocations.push_back(from.allocations.back());
+        to.drawCalls.push_back(from.drawCalls.back());
+        if (!from.quads.empty()) {
+            to.quads.push_back(from.quads.back());
+            to.areaPixels.push_back(from.areaPixels.back());
+        }
+    }
+    static void clearSamples(Samples& s) {
+        s.ms.clear();
+        s.mainThreadMs.clear();
+        s.wallMs.clear();
+        s.allocations.clear();
+        s.drawCalls.clear();
+        s.quads.clear();
+        s.areaPixels.clear();
+    }
+
+    const TallyRenderer* tally_ = nullptr;
     bool finishGL_;
     std::string dataDir_;
     std::unique_ptr<GameApplication> app_;
@@ -435,48 +556,122 @@ private:
 };
 
 std::string makeDataDir(const std::filesystem::path& root, const char* tag) {
-    const std::filesystem::path dir = root / ("vantrel-summary-" + std::string(tag) + "-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        root / ("vantrel-summary-" + std::string(tag) + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "game.json") << preparedGame();
     return dir.string();
 }
 
-// Wall time of a whole `vantrel --headless --frames 1` process: exec, start-up, one frame, exit.
-double executableStartMs(const std::string& dataDir) {
+// Runs the executable with `args` (after its path), its output discarded; the wall time and
+// the child's resources. False when it cannot start or does not exit with 0.
+bool runExecutable(const std::vector<std::string>& args, double& wallMs, rusage& usage) {
 #ifdef VANTREL_EXECUTABLE
-    const char* argv[] = {VANTREL_EXECUTABLE, "--headless", "--frames", "1", "--data-dir", dataDir.c_str(), nullptr};
+    std::vector<std::string> all{VANTREL_EXECUTABLE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     const double t0 = seconds(CLOCK_MONOTONIC);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return NAN;
+    const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
+        return false;
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return NAN;
-    return (seconds(CLOCK_MONOTONIC) - t0) * 1000;
+    wait4(pid, &status, 0, &usage);
+    wallMs = (seconds(CLOCK_MONOTONIC) - t0) * 1000;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 #else
-    (void)dataDir;
-    return NAN;
+    (void)args;
+    (void)wallMs;
+    (void)usage;
+    return false;
 #endif
 }
 
-void peakMemoryRow(const std::string& what) {
+// Wall time of a whole `vantrel --headless --frames 1` process: exec, start-up, one frame, exit.
+double executableStartMs(const std::string& dataDir) {
+    double wall = 0;
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    char b[32];
-    std::snprintf(b, sizeof b, "%.1f MB", static_cast<double>(usage.ru_maxrss) / 1024);
-    row(what, b, "-", "-", "-", "getrusage ru_maxrss");
+    return runExecutable({"--headless", "--frames", "1", "--data-dir", dataDir}, wall, usage) ? wall : NAN;
 }
 
+std::string megabytes(double kilobytes) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.1f MB", kilobytes / 1024);
+    return b;
+}
+
+void peakMemoryRow(const std::string& what, const std::string& goal) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    row(what, megabytes(static_cast<double>(usage.ru_maxrss)), "-", "-", "-", goal, "getrusage ru_maxrss");
+}
+
+std::string times(double ratio) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2fx", ratio);
+    return b;
+}
+
+#if defined(VANTREL_HAVE_SDL) || defined(VANTREL_HAVE_PHONE)
+// The near-limit reference of `frame`'s quads and pixels, measured as the game's frames are,
+// and the game's frame as a ratio to it.
+void referenceRows(const std::string& label, const std::string& what, const Samples& game,
+                   vt::Size framePixels, int frames) {
+    const double quads = game.meanQuads(), area = Samples::mean(game.areaPixels);
+    if (quads < 1) {
+        row("near-limit reference, " + what, "-", "-", "-", "-", "-", "the game's frame drew nothing");
+        return;
+    }
+    NearLimitReference reference(framePixels, static_cast<std::size_t>(std::lround(quads)), area);
+    if (!reference.isReady()) {
+        row("near-limit reference, " + what, "-", "-", "-", "-", "-", "its program did not link");
+        return;
+    }
+    for (int i = 0; i < 5; ++i) reference.drawFrame();  // the driver's first frames cost more
+    Samples s;
+    s.reserve(frames);
+    for (int i = 0; i < frames; ++i) {
+        const double t0 = seconds(CLOCK_PROCESS_CPUTIME_ID), w0 = seconds(CLOCK_MONOTONIC);
+        reference.drawFrame();
+        const double t1 = seconds(CLOCK_PROCESS_CPUTIME_ID), w1 = seconds(CLOCK_MONOTONIC);
+        s.ms.push_back((t1 - t0) * 1000);
+        s.wallMs.push_back((w1 - w0) * 1000);
+    }
+    char note[160];
+    std::snprintf(note, sizeof note, "%.0f quads, %.2f screens, 1 texture, 1 program; %d frames, wall %s",
+                  quads, area / (static_cast<double>(framePixels.width) * framePixels.height), frames,
+                  ms(Samples::median(s.wallMs)).c_str());
+    row("near-limit reference, " + what, ms(s.median()), ms(s.quantile(0.99)), "-", "1", "-", note);
+    row(label + " frame " + what + " / reference", times(game.median() / s.median()), "-", "-", "-",
+        "<= 1.2x", "process CPU medians, same quads and pixels, this run");
+}
+#endif
+
 int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl, bool onDisk = false) {
-    const std::string dataDir =
-        makeDataDir(onDisk ? std::filesystem::temp_directory_path() : std::filesystem::path("/dev/shm"), label);
-    Bench bench(kind, renderer, dataDir, gl);
+    const std::string dataDir = makeDataDir(
+        onDisk ? std::filesystem::temp_directory_path() : std::filesystem::path("/dev/shm"), label);
+    std::unique_ptr<TallyRenderer> tally =
+        renderer && gl ? std::make_unique<TallyRenderer>(*renderer) : nullptr;
+    Bench bench(kind, tally ? tally.get() : renderer, dataDir, gl);
+    if (kind == Runtime::Phone && gl) {
+        // The phone runtime made its renderer with the surface; the tally goes in front of it.
+        tally = std::make_unique<TallyRenderer>(*vt::Director::getInstance()->getRenderer());
+        vt::Director::getInstance()->setRenderer(tally.get());
+    }
+    bench.setTally(tally.get());
     const double t0 = seconds(CLOCK_MONOTONIC);
     bench.start();
     const double firstFrameMs = (seconds(CLOCK_MONOTONIC) - t0) * 1000;
     if (gl && kind == Runtime::Headless) {
-        row("start-up to first drawn frame (GL)", ms(secondsSinceProcessStart() * 1000), "-", "-", "-",
-            "since process start; in the game's start-up alone " + ms(firstFrameMs));
+        row("start-up to first drawn frame (GL offscreen)", ms(secondsSinceProcessStart() * 1000), "-", "-",
+            "-", "<= 120 ms", "since process start; in the game's start-up alone " + ms(firstFrameMs));
     }
     if (!bench.waitForPlay()) {
         std::fprintf(stderr, "summary_bench: the game never reached Play\n");
@@ -484,6 +679,7 @@ int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl, 
     }
     for (int i = 0; i < 120; ++i) bench.step();  // the scene's opening settles
     const std::string prefix = std::string(label) + " frame, ";
+    const std::string steady = "0 allocs, <= 12 calls";
     if (onDisk) {
         std::string problem;
         const Samples clear = bench.clear(problem);
@@ -497,48 +693,202 @@ int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl, 
         // writer's thread too.
         Samples wall = clear;
         wall.ms = clear.wallMs;
-        frameRow("headless frame, four-line clear, data on disk", wall, true,
+        frameRow("headless frame, four-line clear, data on disk", wall, true, "p99 <= 0.3 ms",
                  std::string("main thread wall time, release to Play again, ") +
                      (savesOnMainThread ? "saves on the main thread" : "saves on the writer") + ", under " +
                      std::filesystem::temp_directory_path().string());
         return 0;
     }
-    frameRow(prefix + "Play idle", bench.idle(frameCount(gl)), true, gl ? "process CPU incl. rasteriser" : "process CPU");
+    const std::string cpu = gl ? "process CPU incl. rasteriser" : "process CPU";
+    const Bench::Idle idle = bench.idle(gl ? frameCount(gl) / 2 : frameCount(gl));
+    frameRow(prefix + "at rest (shine off)", idle.rest, true, gl ? "<= 1.2x ref, " + steady : steady, cpu);
+    frameRow(prefix + "idle shine on", idle.shine, true, steady, cpu);
+    if (!idle.burstAllocations.empty()) {
+        char b[32], n[160];
+        std::snprintf(b, sizeof b, "%.0f", Samples::median(idle.burstAllocations));
+        std::snprintf(n, sizeof n, "median of %zu whole shines, first frame to last; the first shine %.0f",
+                      idle.burstAllocations.size(), idle.firstBurstAllocations);
+        row(std::string(label) + " heap allocations, one idle shine", b, "-", "-", "-", "0", n);
+    }
     if (double screens = 0, invisible = 0, shaded = 0; bench.coverage(screens, invisible, shaded)) {
         char b[96];
         std::snprintf(b, sizeof b, "%.1f screens", screens);
         char n[160];
         std::snprintf(n, sizeof n,
-                      "area of all quads of an idle frame; fully transparent %.1f, with a program of its own %.1f",
+                      "area of all quads of the last idle frame; fully transparent %.1f, with a program of "
+                      "its own %.1f",
                       invisible, shaded);
-        row("fill, idle Play", b, "-", "-", "-", n);
+        row("fill, idle Play", b, "-", "-", "-", "-", n);
     }
-    frameRow(prefix + "dragging a piece", bench.drag(frameCount(gl)), true, "");
+    const Samples drag = bench.drag(frameCount(gl));
+    frameRow(prefix + "dragging a piece", drag, true, gl ? "<= 1.2x ref, " + steady : steady, "");
     std::string problem;
     const Samples clear = bench.clear(problem);
     if (!problem.empty()) {
         std::fprintf(stderr, "summary_bench: %s\n", problem.c_str());
         return 1;
     }
-    frameRow(prefix + "four-line clear", clear, true, "release to Play again");
+    frameRow(prefix + "four-line clear", clear, true, steady, "release to Play again");
     if (!gl) {
         double writerMs = 0;
         const Samples ram = bench.saves(200, writerMs);
-        frameRow("save game.json (RAM, /dev/shm)", ram, false, "main thread; the writer " + ms(writerMs));
+        frameRow("save game.json (RAM, /dev/shm)", ram, false, "<= 0.05 ms main thread",
+                 "main thread; the writer " + ms(writerMs));
         // The same saves on a real disk: one game per process, so the data folder moves.
         const std::string diskDir = makeDataDir(std::filesystem::temp_directory_path(), "disk");
         vt::FileUtils::getInstance()->setWritablePath(diskDir);
         const Samples disk = bench.saves(100, writerMs);
-        frameRow("save game.json (disk, fsync)", disk, false,
+        frameRow("save game.json (disk, fsync)", disk, false, "<= 0.05 ms main thread",
                  "main thread; the writer's write, fsync, rename " + ms(writerMs) + ", under " +
                      std::filesystem::temp_directory_path().string());
         vt::FileWriter::getInstance()->flush();
         std::filesystem::remove_all(diskDir);
     }
+#if defined(VANTREL_HAVE_SDL) || defined(VANTREL_HAVE_PHONE)
+    if (tally) {
+        referenceRows(label, "at rest", idle.rest, vt::Size(640, 1136), frameCount(gl));
+        referenceRows(label, "dragging", drag, vt::Size(640, 1136), frameCount(gl));
+    }
+#endif
     vt::FileWriter::getInstance()->flush();
     std::filesystem::remove_all(dataDir);
     return 0;
 }
+
+// Headless autoplay as fast as it goes, the data folder on the disk: frames a second of the
+// whole process (start-up included) and its peak memory.
+void autoplayRows() {
+    constexpr int kFrames = 120000;
+    const std::string dir = makeDataDir(std::filesystem::temp_directory_path(), "autoplay");
+    double wall = 0;
+    rusage usage{};
+    const bool ran = runExecutable(
+        {"--headless", "--autoplay", "--seed", "7", "--frames", std::to_string(kFrames), "--data-dir", dir},
+        wall, usage);
+    std::filesystem::remove_all(dir);
+    if (!ran) {
+        row("headless autoplay, data on disk", "-", "-", "-", "-", ">= 40000 frames/s", "the run failed");
+        return;
+    }
+    char b[32];
+    std::snprintf(b, sizeof b, "%.0f /s", kFrames / (wall / 1000));
+    row("headless autoplay, data on disk", b, "-", "-", "-", ">= 40000 frames/s",
+        std::to_string(kFrames) + " frames in " + ms(wall) + ", whole process, under " +
+            std::filesystem::temp_directory_path().string());
+    row("peak memory (headless autoplay)", megabytes(static_cast<double>(usage.ru_maxrss)), "-", "-", "-",
+        "<= 24 MB", "the child's ru_maxrss");
+}
+
+#ifdef VANTREL_HAVE_SDL
+// CPU time (user + system, all threads) of a process so far, in seconds.
+double processCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (stat.rfind(')') == std::string::npos)
+        return NAN;
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i >= 14)
+            ticks += std::strtod(field.c_str(), nullptr);
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double peakResidentKilobytes(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr);
+    }
+    return NAN;
+}
+
+void sleepSeconds(double s) {
+    timespec t{static_cast<time_t>(s), static_cast<long>((s - std::floor(s)) * 1e9)};
+    nanosleep(&t, nullptr);
+}
+
+// The real windowed game at rest on the X display of the environment: its CPU over 20 s of
+// idle Play (shines included) and its peak memory.
+void windowedAtRestRows() {
+#ifdef VANTREL_EXECUTABLE
+    constexpr double kSettle = 3, kMeasured = 20, kWindow = 0.5;
+    const std::string dir = makeDataDir("/dev/shm", "window");
+    const char* argv[] = {VANTREL_EXECUTABLE, "--data-dir", dir.c_str(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
+        row("windowed game at rest, CPU", "-", "-", "-", "-", "<= 0.5 core", "the game did not start");
+        return;
+    }
+    sleepSeconds(kSettle);  // start-up and the loading scene, into Play
+    std::vector<double> windows;
+    windows.reserve(static_cast<std::size_t>(kMeasured / kWindow) + 1);
+    const double first = processCpuSeconds(pid);
+    double last = first;
+    for (double t = 0; t < kMeasured; t += kWindow) {
+        sleepSeconds(kWindow);
+        const double now = processCpuSeconds(pid);
+        windows.push_back((now - last) / kWindow);
+        last = now;
+    }
+    const double peak = peakResidentKilobytes(pid);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::filesystem::remove_all(dir);
+    if (std::isnan(first) || std::isnan(last)) {
+        row("windowed game at rest, CPU", "-", "-", "-", "-", "<= 0.5 core", "the game ended early");
+        return;
+    }
+    std::sort(windows.begin(), windows.end());
+    char average[32], note[160];
+    std::snprintf(average, sizeof average, "%.2f cores", (last - first) / kMeasured);
+    std::snprintf(note, sizeof note,
+                  "%.0f s of idle Play incl. shines; quietest half-seconds (p10) %.2f cores, busiest %.2f",
+                  kMeasured, windows[windows.size() / 10], windows.back());
+    row("windowed game at rest, CPU", average, "-", "-", "-", "<= 0.5 avg, <= 0.05 quiet", note);
+    row("peak memory (window)", megabytes(peak), "-", "-", "-", "<= 64 MB", "VmHWM of the windowed game");
+#endif
+}
+
+// Start-up to the first frame drawn into a real window, in this process as the executable does
+// it; then the windowed executable at rest.
+int runWindow() {
+    {
+        const std::string dir = makeDataDir("/dev/shm", "window-start");
+        CommandLine options;
+        options.dataDir = dir;
+        if (!prepareRuntime(options))
+            return 2;
+        GameApplication app;
+        vt::SdlRuntime runtime(app, vt::Size(640, 1136));
+        const double t0 = seconds(CLOCK_MONOTONIC);
+        if (!runtime.open() || !app.applicationDidFinishLaunching()) {
+            std::fprintf(stderr, "summary_bench: no window\n");
+            return 1;
+        }
+        runtime.runFrame(1.0f / 60);
+        glFinish();
+        row("start-up to first drawn frame (window)", ms(secondsSinceProcessStart() * 1000), "-", "-", "-",
+            "<= 120 ms",
+            "since process start; in the game's start-up alone " +
+                ms((seconds(CLOCK_MONOTONIC) - t0) * 1000));
+        vt::ExitSequence::beforeTeardown();
+        std::filesystem::remove_all(dir);
+    }
+    std::fflush(stdout);
+    windowedAtRestRows();
+    return 0;
+}
+#endif
 
 }  // namespace
 
@@ -546,14 +896,20 @@ int main(int argc, char** argv) {
     std::string renderer = "null";
     bool onDisk = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--renderer") && i + 1 < argc) renderer = argv[++i];
-        else if (!std::strcmp(argv[i], "--data-on-disk")) onDisk = true;
-        else if (!std::strcmp(argv[i], "--saves-on-main-thread")) savesOnMainThread = true;
+        if (!std::strcmp(argv[i], "--renderer") && i + 1 < argc)
+            renderer = argv[++i];
+        else if (!std::strcmp(argv[i], "--data-on-disk"))
+            onDisk = true;
+        else if (!std::strcmp(argv[i], "--saves-on-main-thread"))
+            savesOnMainThread = true;
         else if (!std::strcmp(argv[i], "--header")) {
-            row("measurement", "median", "p99", "allocs/frame", "draw calls", "notes");
+            row("measurement", "median", "p99", "allocs/frame", "draw calls", "goal", "notes");
             row("----------------------------------------------", "-----------", "----------", "------------",
-                "----------", "-----");
+                "----------", "----------------------------------", "-----");
             return 0;
+        } else {
+            std::fprintf(stderr, "summary_bench: unknown option %s\n", argv[i]);
+            return 2;
         }
     }
     vt::Log::setQuiet(true);
@@ -565,8 +921,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         const int rc = runFrames("GL", Runtime::Headless, &gl->renderer(), true);
-        peakMemoryRow("peak memory (GL run)");
+        peakMemoryRow("peak memory (GL run)", "-");
         return rc;
+#else
+        std::fprintf(stderr, "summary_bench: built without SDL\n");
+        return 1;
+#endif
+    }
+    if (renderer == "window") {
+#ifdef VANTREL_HAVE_SDL
+        return runWindow();
 #else
         std::fprintf(stderr, "summary_bench: built without SDL\n");
         return 1;
@@ -581,23 +945,31 @@ int main(int argc, char** argv) {
             return 1;
         }
         const int rc = runFrames("phone GL", Runtime::Phone, nullptr, true);
-        peakMemoryRow("peak memory (phone run)");
+        peakMemoryRow("peak memory (phone run)", "-");
         return rc;
 #else
         std::fprintf(stderr, "summary_bench: built without the phone runtime\n");
         return 1;
 #endif
     }
-    if (onDisk) return runFrames("disk", Runtime::Headless, nullptr, false, true);
-    if (const int rc = runFrames("headless", Runtime::Headless, nullptr, false)) return rc;
+    if (onDisk)
+        return runFrames("disk", Runtime::Headless, nullptr, false, true);
+    if (renderer != "null") {
+        std::fprintf(stderr, "summary_bench: unknown renderer %s\n", renderer.c_str());
+        return 2;
+    }
+    if (const int rc = runFrames("headless", Runtime::Headless, nullptr, false))
+        return rc;
     std::fflush(stdout);
     const std::string dir = makeDataDir("/dev/shm", "exe");
     std::vector<double> starts;
     for (int i = 0; i < 5; ++i) starts.push_back(executableStartMs(dir));
     std::sort(starts.begin(), starts.end());
     std::filesystem::remove_all(dir);
-    row("vantrel --headless --frames 1 (whole process)", ms(starts[2]), ms(starts[4]), "-", "-",
-        "exec, start-up, first frame, exit (median, max of 5)");
-    peakMemoryRow("peak memory (headless run)");
+    row("start to first frame, headless (whole process)", ms(starts[2]), ms(starts[4]), "-", "-", "<= 40 ms",
+        "vantrel --headless --frames 1: exec, start-up, first frame, exit (median, max of 5)");
+    peakMemoryRow("peak memory (headless run)", "-");
+    std::fflush(stdout);
+    autoplayRows();
     return 0;
 }

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <numbers>
 
+#include "AllocationCounter.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -327,33 +325,7 @@ TEST_F(ParticleSystemTest, AutoRemoveTakesAFinishedSystemOffItsParent) {
     EXPECT_EQ(parent->getChildrenCount(), 1u);
 }
 
-}  // namespace
-}  // namespace vt
-
-// --- allocation counting: a pool restarted during play must not touch the heap ---------------
-
-namespace {
-std::atomic<long> gAllocations{0};
-std::atomic<bool> gCounting{false};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (gCounting)
-        ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace vt {
-namespace {
-
+// A pool restarted during play must not touch the heap.
 TEST_F(ParticleSystemTest, RestartUpdateAndDrawNeverAllocate) {
     RefPtr<ParticleSystem> burst = ParticleSystem::create("particles/burst.plist");
     burst->stopSystem();
@@ -365,10 +337,11 @@ TEST_F(ParticleSystemTest, RestartUpdateAndDrawNeverAllocate) {
     burst->draw(renderer, AffineTransform::IDENTITY);
     renderer.endFrame();
 
-    gCounting = true;
+    AllocationCounter counter;
     int* volatile probe = new int(1);  // the counter itself must see allocations
     delete probe;
-    ASSERT_EQ(gAllocations.exchange(0), 1);
+    ASSERT_EQ(counter.count(), 1u);
+    counter.restart();
     for (int round = 0; round < 3; ++round) {
         burst->setStartColor({0.5f, 0.5f, 1, 1});
         burst->resetSystem();
@@ -379,8 +352,7 @@ TEST_F(ParticleSystemTest, RestartUpdateAndDrawNeverAllocate) {
             renderer.endFrame();
         }
     }
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(counter.count(), 0u);
     EXPECT_TRUE(burst->isIdle());
 }
 
