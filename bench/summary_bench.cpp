@@ -370,12 +370,13 @@ public:
         idle.rest.reserve(frames);
         idle.shine.reserve(frames);
         idle.burstAllocations.reserve(64);
-        Samples scratch;  // a frame of a kind already measured in full
+        Samples scratch;  // each frame, until it is known which kind it was
         scratch.reserve(1);
         bool wasOn = shineOn();
         double burst = 0;
-        // A shine starts every 5 s and lasts 4 s; the cap only stops a game that never shines.
-        for (int i = 0; i < 40 * frames + 1200 &&
+        // A shine starts every 5 s (300 frames) and lasts 4 s, so rest frames come 60 a shine;
+        // the cap only stops a game that never shines (or never rests).
+        for (int i = 0; i < 6 * frames + 900 &&
                         (!idle.rest.full() || !idle.shine.full() || idle.burstAllocations.empty());
              ++i) {
             measuredStep(scratch);
