@@ -1,6 +1,7 @@
 #include "BlockUnit.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string_view>
@@ -8,12 +9,16 @@
 #include "BlockConfig.h"
 #include "GameEngine.h"
 #include "Layers/PlayCoreLayer.h"
+#include "ShakeAction.h"
 #include "Timing.h"
 #include "action/ActionInterval.h"
+#include "action/ScaleTo.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "event/EventDispatcher.h"
+#include "render/Texture2D.h"
 #include "resource/SpriteFrameCache.h"
+#include "resource/TextureCache.h"
 #include "scene/Sprite.h"
 
 namespace {
@@ -27,6 +32,7 @@ constexpr float kOverDuration = 1.0f;
 constexpr float kShrinkScale = 0.1f;
 constexpr std::uint8_t kDimmedOpacity = 50;
 constexpr vt::Color3B kOverGrey{141, 141, 141};
+constexpr int kCrackPictures = 6;
 
 // A position coordinate as the event code wants it: cut toward zero, kept inside int.
 long long truncatedCoordinate(float v) {
@@ -108,8 +114,8 @@ void BlockUnit::initUnit(int colourIndex) {
     wipeSprite->setBlendFunc({vt::blend::ONE, vt::blend::ONE});
     wipeSprite->setVisible(false);
 
-    int crack = vt::Random::intInRange(1, 6);
-    crackSprite = vt::Sprite::create("res/images/block_crack" + std::to_string(crack) + ".png");
+    int crack = vt::Random::intInRange(1, kCrackPictures);
+    crackSprite = vt::Sprite::createWithTexture(crackTexture(crack));
     crackSprite->setBlendFunc({vt::blend::DST_COLOR, vt::blend::ONE});
     crackSprite->setVisible(false);
 
@@ -117,6 +123,24 @@ void BlockUnit::initUnit(int colourIndex) {
     addChild(mainSprite);
     addChild(crackSprite);
     addChild(wipeSprite);
+    // Made with the cell rather than in the frame it clears in.
+    shrinkAction = vt::ScaleTo::create(shrinkTime, kShrinkScale);
+}
+
+vt::Texture2D* BlockUnit::crackTexture(int crack) {
+    if (crack < 1 || crack > kCrackPictures)
+        crack = 1;
+    // The cache owns the pictures; the table only remembers which one is which, and asks the
+    // cache again if it no longer holds that picture.
+    static vt::Texture2D* loaded[kCrackPictures] = {};
+    static std::string keys[kCrackPictures];
+    vt::TextureCache* cache = vt::TextureCache::getInstance();
+    vt::Texture2D*& texture = loaded[crack - 1];
+    if (texture && cache->holds(texture, keys[crack - 1]))
+        return texture;
+    texture = cache->addImage("res/images/block_crack" + std::to_string(crack) + ".png");
+    keys[crack - 1] = texture ? texture->getPath() : std::string();
+    return texture;
 }
 
 void BlockUnit::showFrame(int colourIndex) {
@@ -202,7 +226,9 @@ void BlockUnit::updateStateElimination(float dt) {
     if (!Timing::isPast(eliminationElapsed, eliminationDelay + eliminationStep))
         return;
     if (shrinkStarted == 0) {
-        runAction(vt::ScaleTo::create(shrinkTime, kShrinkScale));
+        if (!shrinkAction || shrinkAction->getTarget() || shrinkAction->getDuration() != shrinkTime)
+            shrinkAction = vt::ScaleTo::create(shrinkTime, kShrinkScale);
+        runAction(shrinkAction.get());
         shrinkStarted = 1.0f;
     }
 
@@ -224,24 +250,27 @@ void BlockUnit::enterStateWipe() {
     wipeSprite->setVisible(true);
     wipeSprite->stopActionByTag(WIPE_ACTION_TAG);
 
-    vt::SpriteFrameCache* cache = vt::SpriteFrameCache::getInstance();
-    std::vector<vt::SpriteFrame*> frames;
-    for (int i = 1; i <= kWipeFrames; ++i) {
-        std::string name = "wipes_" + std::to_string(i) + ".png";
-        if (vt::SpriteFrame* frame = cache->getSpriteFrameByName(name)) {
-            frames.push_back(frame);
-        } else {
-            vt::log("BlockUnit: shine frame '%s' missing", name.c_str());
-        }
-    }
     // The shine sweeps diagonally from the top-left board cell (row 7, column 0).
     float delay = static_cast<float>((7 - (row - col)) * 0.04);
-    vt::Animation* animation = vt::Animation::createWithSpriteFrames(frames, kWipeFrameTime);
-    animation->setRestoreOriginalFrame(false);
-    vt::Action* shine =
-        vt::Sequence::create(vt::DelayTime::create(delay), vt::Animate::create(animation), nullptr);
-    shine->setTag(WIPE_ACTION_TAG);
-    wipeSprite->runAction(shine);
+    // Built on the first shine, again only when the cell moved to another diagonal.
+    if (!shineAction || shineDelay != delay || shineAction->getTarget()) {
+        vt::SpriteFrameCache* cache = vt::SpriteFrameCache::getInstance();
+        std::vector<vt::SpriteFrame*> frames;
+        for (int i = 1; i <= kWipeFrames; ++i) {
+            std::string name = "wipes_" + std::to_string(i) + ".png";
+            if (vt::SpriteFrame* frame = cache->getSpriteFrameByName(name)) {
+                frames.push_back(frame);
+            } else {
+                vt::log("BlockUnit: shine frame '%s' missing", name.c_str());
+            }
+        }
+        vt::Animation* animation = vt::Animation::createWithSpriteFrames(frames, kWipeFrameTime);
+        animation->setRestoreOriginalFrame(false);
+        shineAction = vt::Sequence::create(vt::DelayTime::create(delay), vt::Animate::create(animation), nullptr);
+        shineAction->setTag(WIPE_ACTION_TAG);
+        shineDelay = delay;
+    }
+    wipeSprite->runAction(shineAction.get());
 }
 
 void BlockUnit::updateStateWipe(float dt) {
@@ -296,13 +325,19 @@ void BlockUnit::calcEliminationDelay2(bool alongRow, int dropIndex, Block*) {
 }
 
 std::string BlockUnit::eliminationText(int colourIndex, vt::Vec2 position) {
+    char text[64];
+    writeEliminationText(text, sizeof text, colourIndex, position);
+    return text;
+}
+
+void BlockUnit::writeEliminationText(char* text, std::size_t size, int colourIndex, vt::Vec2 position) {
     const long long x = truncatedCoordinate(position.x);
     const long long y = truncatedCoordinate(position.y);
     const long long code = x + y * 1000LL + static_cast<long long>(colourIndex) * 10000000LL;
     // The code packs x into three digits; wide frames put cells beyond x = 1000, so the position
-    // follows on its own for the listeners that need it exactly.
-    return std::to_string(colourIndex) + "_" + std::to_string(code) + "_" + std::to_string(x) + "_" +
-           std::to_string(y);
+    // follows on its own for the listeners that need it exactly. Written in place: a cleared
+    // line sends one a cell, and none of them should allocate.
+    std::snprintf(text, size, "%d_%lld_%lld_%lld", colourIndex, code, x, y);
 }
 
 void BlockUnit::announceElimination() {
@@ -311,9 +346,8 @@ void BlockUnit::announceElimination() {
         vt::log("BlockUnit: no board layer attached; %s not sent", kEliminationEvent.data());
         return;
     }
-    eliminationEventText = eliminationText(colour, getPosition());
-    layer->getEventDispatcher()->dispatchCustomEvent(kEliminationEvent,
-                                                     const_cast<char*>(eliminationEventText.c_str()));
+    writeEliminationText(eliminationEventText, sizeof eliminationEventText, colour, getPosition());
+    layer->getEventDispatcher()->dispatchCustomEvent(kEliminationEvent, eliminationEventText);
 }
 
 void BlockUnit::newUpdate(float dt) {

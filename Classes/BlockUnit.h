@@ -17,14 +17,19 @@
 #include <array>
 #include <string>
 
+#include "base/RefPtr.h"
 #include "base/Types.h"
 #include "scene/Node.h"
 
 namespace vt {
+class Action;
+class ScaleTo;
 class Sprite;
-}
+class Texture2D;
+}  // namespace vt
 
 class Block;
+class ShakeAction;
 
 class BlockUnit : public vt::Node {
 public:
@@ -61,6 +66,8 @@ public:
     int getBoardIndex() const { return row * 8 + col; }
     // The user data text of "event_play_elimination" for a cell of `colour` at `position`.
     static std::string eliminationText(int colour, vt::Vec2 position);
+    // The same text written into `text` (64 bytes are always enough), allocating nothing.
+    static void writeEliminationText(char* text, std::size_t size, int colour, vt::Vec2 position);
 
     // State operations, by state number in the tables below.
     void enterStateNone();
@@ -108,6 +115,8 @@ public:
     float shrinkStarted = 0;
     State state = Normal;
     float wipeTimer = 0, overTimer = 0;
+    // The cell's shake, which the rules engine runs again for every clear that shakes the board.
+    vt::RefPtr<ShakeAction> shakeAction;
 
     using StateOp = void (BlockUnit::*)();
     using StateUpdateOp = void (BlockUnit::*)(float);
@@ -126,5 +135,13 @@ private:
     void announceElimination();
     void clearBoardEntry();
 
-    std::string eliminationEventText;  // the event's user data, alive during the dispatch
+    // The crack picture of number `crack` (1..6), loaded once for every cell.
+    static vt::Texture2D* crackTexture(int crack);
+
+    // Built once and run again each time, so the shine and the clear allocate nothing.
+    vt::RefPtr<vt::Action> shineAction;
+    float shineDelay = -1;  // the wait that shineAction was built with
+    vt::RefPtr<vt::ScaleTo> shrinkAction;
+    // The event's user data, alive during the dispatch; room for four numbers and separators.
+    char eliminationEventText[64] = {};
 };

@@ -8,6 +8,7 @@
 #include "BlockConfig.h"
 #include "BlockUnit.h"
 #include "Layers/PlayCoreLayer.h"
+#include "ShakeAction.h"
 #include "Timing.h"
 #include "action/FadeIn.h"
 #include "action/FadeOut.h"

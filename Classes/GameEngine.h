@@ -24,6 +24,7 @@ class Sprite;
 class Block;
 class BlockUnit;
 class PlayCoreLayer;
+class ShakeAction;
 
 class GameEngine : public vt::Node {
 public:
@@ -291,6 +292,8 @@ private:
     void placeBoardCell(int index, BlockUnit* cell);
     void reconcileOccupancyWithCells();
 
+    // The board layer's shake, run again by every shake that moves the layer.
+    vt::RefPtr<ShakeAction> layerShake;
     // A piece dropped while a clear wave runs: its lines are looked for once the wave is over.
     vt::RefPtr<Block> heldPiece;
     int heldIndex = -1;

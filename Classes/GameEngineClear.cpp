@@ -203,19 +203,23 @@ void GameEngine::makeShakingEffect(int lines) {
         duration = 0.5f;
         strength = 5;
     }
-    ShakeAction* shake = ShakeAction::create(duration, strength);
-    if (!shake)
-        return;
-    auto run = [shake](vt::Node* node) {
+    // Each node keeps its own shake and runs it again: a clear shakes up to 65 nodes, and none
+    // of that should allocate once every node has shaken once.
+    auto run = [duration, strength](vt::Node* node, vt::RefPtr<ShakeAction>& shake) {
         node->stopActionByTag(SHAKE_ACTION_TAG);
-        vt::Action* copy = shake->clone();
-        copy->setTag(SHAKE_ACTION_TAG);
-        node->runAction(copy);
+        if (!shake || shake->getTarget())
+            shake = ShakeAction::create(duration, strength);
+        else
+            shake->initWithDuration(duration, strength, strength);
+        if (!shake)
+            return;
+        shake->setTag(SHAKE_ACTION_TAG);
+        node->runAction(shake.get());
     };
     if (shakeLayer && layer)
-        run(layer);
+        run(layer, layerShake);
     for (BlockUnit* cell : boardUnits) {
         if (cell)
-            run(cell);
+            run(cell, cell->shakeAction);
     }
 }

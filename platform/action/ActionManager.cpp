@@ -32,14 +32,34 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 ActionManager::Element& ActionManager::elementFor(Node* target, bool paused) {
     if (Element* existing = find(target))
         return *existing;
-    auto element = std::make_unique<Element>();
+    std::unique_ptr<Element> element;
+    if (spareElements_.empty()) {
+        element = std::make_unique<Element>();
+    } else {
+        element = std::move(spareElements_.back());
+        spareElements_.pop_back();
+    }
     element->target = target;
     element->paused = paused;
+    element->removed = false;
     target->retain();
     Element* raw = element.get();
     elements_.push_back(std::move(element));
-    index_[target] = raw;
+    if (spareEntries_.empty()) {
+        index_[target] = raw;
+    } else {
+        Index::node_type entry = std::move(spareEntries_.back());
+        spareEntries_.pop_back();
+        entry.key() = target;
+        entry.mapped() = raw;
+        index_.insert(std::move(entry));
+    }
     return *raw;
+}
+
+void ActionManager::forget(const Node* target) {
+    if (Index::node_type entry = index_.extract(target))
+        spareEntries_.push_back(std::move(entry));
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -73,7 +93,7 @@ void ActionManager::dropElement(Element& element) {
         return;
     element.removed = true;
     sweepNeeded_ = true;
-    index_.erase(element.target);
+    forget(element.target);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -228,7 +248,7 @@ void ActionManager::compact() {
         actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
         if (actions.empty() && !element.removed) {
             element.removed = true;
-            index_.erase(element.target);
+            forget(element.target);
         }
         if (element.removed) {
             // Actions added while the target was being dropped (from a stop()) go with it.
@@ -236,7 +256,10 @@ void ActionManager::compact() {
                 action->stop();
                 graveyard_.push_back(action);
             }
+            actions.clear();
             graveyard_.push_back(element.target);
+            element.target = nullptr;
+            spareElements_.push_back(std::move(elements_[i]));
             continue;
         }
         if (kept != i)
@@ -247,12 +270,17 @@ void ActionManager::compact() {
 }
 
 void ActionManager::releaseGraveyard() {
-    // A release may run destructors that remove more actions; keep going until none is left.
+    // A release may run destructors that remove more actions; the outermost call keeps going
+    // until none is left.
+    if (releasingGraveyard_)
+        return;
+    releasingGraveyard_ = true;
     while (!graveyard_.empty()) {
-        std::vector<Ref*> batch;
-        batch.swap(graveyard_);
-        for (Ref* ref : batch) ref->release();
+        releasing_.swap(graveyard_);
+        for (Ref* ref : releasing_) ref->release();
+        releasing_.clear();
     }
+    releasingGraveyard_ = false;
 }
 
 }  // namespace vt

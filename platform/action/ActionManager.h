@@ -74,12 +74,22 @@ private:
     void dropElement(Element& element);
     void endBusy();
     void compact();
+    // Takes `target` out of the index, keeping its entry for reuse.
+    void forget(const Node* target);
     void releaseGraveyard();
 
+    using Index = std::unordered_map<const Node*, Element*>;
     std::vector<std::unique_ptr<Element>> elements_;
-    std::unordered_map<const Node*, Element*> index_;
+    Index index_;
+    // Elements and index entries of targets that ran out of actions, kept for the next target
+    // so that re-running actions does not allocate.
+    std::vector<std::unique_ptr<Element>> spareElements_;
+    std::vector<Index::node_type> spareEntries_;
     // References released once update() is done, so a callback never loses what it runs in.
     std::vector<Ref*> graveyard_;
+    // The batch being released; swapped with graveyard_ so both keep their capacity.
+    std::vector<Ref*> releasing_;
+    bool releasingGraveyard_ = false;
     bool updating_ = false;
     int busy_ = 0;
     // Something was taken out since the last sweep: removing the actions of a node that has

@@ -65,6 +65,11 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     return nullptr;
 }
 
+bool TextureCache::holds(const Texture2D* texture, const std::string& path) const {
+    auto it = textures_.find(path);
+    return texture && it != textures_.end() && it->second.get() == texture;
+}
+
 void TextureCache::removeTexture(Texture2D* texture) {
     if (!texture)
         return;

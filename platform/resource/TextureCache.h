@@ -24,6 +24,9 @@ public:
     Texture2D* addImage(const Image& image, const std::string& key);
     // Lookup without loading; accepts the name as given to addImage or the full path.
     Texture2D* getTextureForKey(const std::string& key) const;
+    // Whether `texture` is still listed under its full path `path` (its getPath()); resolves
+    // nothing, so callers that keep a texture can check it each time for free.
+    bool holds(const Texture2D* texture, const std::string& path) const;
 
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
