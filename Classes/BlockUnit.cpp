@@ -266,7 +266,8 @@ void BlockUnit::enterStateWipe() {
         }
         vt::Animation* animation = vt::Animation::createWithSpriteFrames(frames, kWipeFrameTime);
         animation->setRestoreOriginalFrame(false);
-        shineAction = vt::Sequence::create(vt::DelayTime::create(delay), vt::Animate::create(animation), nullptr);
+        shineAction =
+            vt::Sequence::create(vt::DelayTime::create(delay), vt::Animate::create(animation), nullptr);
         shineAction->setTag(WIPE_ACTION_TAG);
         shineDelay = delay;
     }

@@ -1,0 +1,213 @@
+// The real play scene, frame by frame: once a shine or a clear has run once, running it again
+// allocates nothing in any frame. Counted by the replaced operator new below, on the main thread
+// only (the save writer has a thread of its own). The frame that saves the game is left out: the
+// document is built anew for every save.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "Block.h"
+#include "BlockUnit.h"
+#include "GameApplication.h"
+#include "GameEngine.h"
+#include "GameEngineTestSupport.h"
+#include "Layers/PlayCoreLayer.h"
+#include "PlayScene.h"
+#include "backends/headless/HeadlessRuntime.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "resource/FileUtils.h"
+#include "resource/FileWriter.h"
+#include "scene/Director.h"
+
+namespace {
+thread_local bool tCounting = false;
+thread_local long tAllocations = 0;
+}  // namespace
+
+// The replaced operators pair malloc with free; GCC cannot see that they belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (tCounting)
+        ++tAllocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+// A game in play on an empty board, so start-up goes straight to play.
+constexpr const char* kSavedGame =
+    "{\"game\":{\"isNew\":false,\"isSaveGame\":true,\"mute\":false,\"_scoreBest\":500,\"_score\":0,"
+    "\"_scoreCurrent\":0,\"_level\":0,\"isOver\":false},\"blocks\":[{\"index\":0,\"indexBlock\":1,"
+    "\"color\":2},{\"index\":1,\"indexBlock\":2,\"color\":3},{\"index\":2,\"indexBlock\":4,\"color\":4}],"
+    "\"indexes\":[],\"boards\":[]}";
+
+class SteadyFrames : public testing::Test {
+protected:
+    void SetUp() override {
+        vt::Log::setQuiet(true);
+        vt::Random::seed(11);
+        dataDir = std::filesystem::temp_directory_path() / ("vantrel-steady-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        vt::FileUtils* files = vt::FileUtils::getInstance();
+        files->setResourceRoot(VANTREL_CONTENT_DIR);
+        files->setWritablePath(dataDir.string());
+        files->writeStringToFile(kSavedGame, files->getWritablePath() + "game.json");
+        engine = GameEngine::getInstance();
+        enginetest::resetEngine(engine);
+        runtime = std::make_unique<vt::HeadlessRuntime>(app, vt::Size(640, 1136));
+        ASSERT_TRUE(runtime->launch());
+        for (int i = 0; i < 400 && !playScene(); ++i) runtime->stepFrame();
+        ASSERT_NE(playScene(), nullptr);
+        // Past the one-time set-ups of the first seconds.
+        runtime->stepFrames(90);
+        ASSERT_EQ(engine->getGameState(), GameEngine::Play);
+        engine->setSaveObserver([this](const std::string&) { saved = true; });
+    }
+    void TearDown() override {
+        engine->setSaveObserver(nullptr);
+        engine->setLayer(nullptr);
+        enginetest::resetEngine(engine);
+        runtime.reset();
+        vt::FileWriter::getInstance()->flush();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    static PlayScene* playScene() {
+        return dynamic_cast<PlayScene*>(vt::Director::getInstance()->getRunningScene());
+    }
+
+    // Allocations of one frame; -1 when the frame saved the game.
+    long countedFrame() {
+        saved = false;
+        tAllocations = 0;
+        tCounting = true;
+        runtime->stepFrame();
+        tCounting = false;
+        return saved ? -1 : tAllocations;
+    }
+
+    // Rows 0 and 1 and columns 0 and 1 full but for their 2 x 2 corner, and a square in slot 0:
+    // dropping it at index 0 clears four lines.
+    Block* setUpFourLineClear() {
+        engine->cleanGameDataAndUI();
+        engine->getNewBlocks();
+        engine->changeToState(GameEngine::Play);
+        PlayCoreLayer* layer = engine->getLayer();
+        for (int i = 0; i < 64; ++i) {
+            const int row = i / 8, column = i % 8;
+            if ((row < 2 && column < 2) || (row >= 2 && column >= 2))
+                continue;
+            BlockUnit* cell = BlockUnit::create();
+            cell->initUnit(1 + i % 7);
+            cell->row = row;
+            cell->col = column;
+            cell->setAnchorPoint({0.5f, 0.5f});
+            cell->setPosition(engine->cellCentre(row, column));
+            layer->addChild(cell, 10);
+            engine->boardUnits[i] = cell;
+            engine->boardIndexes[i] = engine->previewIndexes[i] = 1;
+        }
+        if (engine->trayBlocks[0])
+            engine->trayBlocks[0]->removeFromParent();
+        Block* square = Block::create();
+        square->initBlock2(9, 4);
+        square->setPosition(engine->traySlotPosition(0));
+        layer->addChild(square, 10);
+        engine->trayBlocks[0] = square;
+        runtime->stepFrames(3);
+        return square;
+    }
+
+    // Drops the square and steps until the engine is back in Play; the most any frame of the
+    // clear allocated (the frames that save left out), and how many frames it took.
+    long fourLineClear(int& frames) {
+        Block* square = setUpFourLineClear();
+        if (!engine->dropBlock(0, square)) {
+            ADD_FAILURE() << "the square did not fit";
+            return -1;
+        }
+        EXPECT_EQ(engine->getGameState(), GameEngine::Elimination);
+        long most = 0;
+        for (frames = 0; engine->getGameState() != GameEngine::Play && frames < 600; ++frames)
+            most = std::max(most, countedFrame());
+        EXPECT_EQ(engine->getGameState(), GameEngine::Play);
+        return most;
+    }
+
+    GameApplication app;
+    std::unique_ptr<vt::HeadlessRuntime> runtime;
+    GameEngine* engine = nullptr;
+    std::filesystem::path dataDir;
+    bool saved = false;
+};
+
+TEST_F(SteadyFrames, ASecondShineAllocatesNothingInAnyFrame) {
+    // A cell on every diagonal, so the whole sweep runs, and room for the tray's pieces.
+    int frames = 0;
+    fourLineClear(frames);
+    PlayCoreLayer* layer = engine->getLayer();
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 16, 24, 32, 40, 48, 56, 36}) {
+        if (engine->boardUnits[i])
+            continue;
+        BlockUnit* cell = BlockUnit::create();
+        cell->initUnit(1 + i % 7);
+        cell->row = i / 8;
+        cell->col = i % 8;
+        cell->setAnchorPoint({0.5f, 0.5f});
+        cell->setPosition(engine->cellCentre(cell->row, cell->col));
+        layer->addChild(cell, 10);
+        engine->boardUnits[i] = cell;
+        engine->boardIndexes[i] = engine->previewIndexes[i] = 1;
+    }
+    engine->idleWipeOn = true;
+    engine->idleWipeTime = 0;
+    // The first shine (after 5 s of rest) builds what every later one runs again.
+    auto shining = [&] {
+        for (BlockUnit* cell : engine->boardUnits) {
+            if (cell && cell->getState() == BlockUnit::Wipe)
+                return true;
+        }
+        return false;
+    };
+    int i = 0;
+    for (; i < 400 && !shining(); ++i) runtime->stepFrame();
+    ASSERT_TRUE(shining()) << "no shine after " << i << " frames of rest";
+    while (shining()) runtime->stepFrame();
+
+    // The next one, from the rest before it to the end of its sweep.
+    long most = 0;
+    bool shone = false;
+    for (i = 0; i < 700 && !(shone && !shining()); ++i) {
+        most = std::max(most, countedFrame());
+        shone = shone || shining();
+    }
+    ASSERT_TRUE(shone);
+    EXPECT_EQ(most, 0) << "the most allocations of one frame of the second shine";
+}
+
+TEST_F(SteadyFrames, ASecondFourLineClearAllocatesNothingInAnyFrame) {
+    int frames = 0;
+    fourLineClear(frames);
+    ASSERT_GT(frames, 10);
+    runtime->stepFrames(60);  // the shake and the bursts are over
+    EXPECT_EQ(fourLineClear(frames), 0) << "the most allocations of one frame of the second clear";
+    ASSERT_GT(frames, 10);
+}
+
+}  // namespace
