@@ -39,6 +39,12 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
+// The library's temporary buffers come from here; they too go back through free.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (tCounting)
+        ++tAllocations;
+    return std::malloc(size ? size : 1);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }
