@@ -1,16 +1,15 @@
 // The real play scene, frame by frame: once a shine or a clear has run once, running it again
-// allocates nothing in any frame. Counted by the replaced operator new below, on the main thread
-// only (the save writer has a thread of its own). The frame that saves the game is left out: the
-// document is built anew for every save.
+// allocates nothing in any frame. Saves are written on the main thread here (the counter counts
+// every thread), and the frame that saves the game is left out: the document is built anew for
+// every save.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "Block.h"
 #include "BlockUnit.h"
 #include "GameApplication.h"
@@ -24,33 +23,6 @@
 #include "resource/FileUtils.h"
 #include "resource/FileWriter.h"
 #include "scene/Director.h"
-
-namespace {
-thread_local bool tCounting = false;
-thread_local long tAllocations = 0;
-}  // namespace
-
-// The replaced operators pair malloc with free; GCC cannot see that they belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (tCounting)
-        ++tAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-// The library's temporary buffers come from here; they too go back through free.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (tCounting)
-        ++tAllocations;
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -83,13 +55,16 @@ protected:
         runtime->stepFrames(90);
         ASSERT_EQ(engine->getGameState(), GameEngine::Play);
         engine->setSaveObserver([this](const std::string&) { saved = true; });
+        writerWasStarted = vt::FileWriter::getInstance()->isStarted();
+        vt::FileWriter::getInstance()->stop();
     }
     void TearDown() override {
         engine->setSaveObserver(nullptr);
         engine->setLayer(nullptr);
         enginetest::resetEngine(engine);
         runtime.reset();
-        vt::FileWriter::getInstance()->flush();
+        if (writerWasStarted)
+            vt::FileWriter::getInstance()->start();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }
@@ -101,11 +76,10 @@ protected:
     // Allocations of one frame; -1 when the frame saved the game.
     long countedFrame() {
         saved = false;
-        tAllocations = 0;
-        tCounting = true;
+        vt::AllocationCounter counter;
         runtime->stepFrame();
-        tCounting = false;
-        return saved ? -1 : tAllocations;
+        const long allocations = static_cast<long>(counter.count());
+        return saved ? -1 : allocations;
     }
 
     // Rows 0 and 1 and columns 0 and 1 full but for their 2 x 2 corner, and a square in slot 0:
@@ -161,6 +135,7 @@ protected:
     GameEngine* engine = nullptr;
     std::filesystem::path dataDir;
     bool saved = false;
+    bool writerWasStarted = false;
 };
 
 TEST_F(SteadyFrames, ASecondShineAllocatesNothingInAnyFrame) {
