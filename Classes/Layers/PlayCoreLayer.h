@@ -48,9 +48,11 @@ public:
     void initSprites(float elapsed);
     // Per-frame update: feeds the blur sprites their movement; moves the pieces riding the tray.
     void update(float dt) override;
-    // Gives one sprite the motion-blur shader with its resting uniforms.
+    // Gives one tracked sprite its state of the shared motion-blur program, with the resting
+    // uniforms; the sprite keeps drawing with the default program until it moves.
     void initGL(vt::Sprite* sprite);
-    // The uniforms of one sprite for its movement since the previous frame.
+    // The uniforms of one tracked sprite for its movement since the previous frame; the sprite
+    // draws with the blur program in this frame only when it moved.
     void updateGL(vt::Sprite* sprite, const vt::Vec2& delta);
 
     // Sends a piece under the finger back to its tray slot. A cell lifted in the power buffer
@@ -101,6 +103,9 @@ protected:
 
 private:
     enum class PieceMotion { None, Dragged, ReturningHome, Landing };
+
+    EffectSprite* effectFor(vt::Sprite* sprite);
+    void updateGL(EffectSprite& effect, const vt::Vec2& delta);
 
     void initPowerMeter();
     void initShadowUnit();

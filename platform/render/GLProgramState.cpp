@@ -22,7 +22,11 @@ GLProgramState* GLProgramState::create(GLProgram* program) {
     return state;
 }
 
-GLProgramState::GLProgramState(GLProgram* program) : program_(program) {
+namespace {
+std::uint64_t gLastSerial = 0;
+}
+
+GLProgramState::GLProgramState(GLProgram* program) : program_(program), serial_(++gLastSerial) {
     program_->retain();
 }
 
@@ -49,6 +53,8 @@ void GLProgramState::set(const std::string& name, UniformValue value) {
     auto it = uniforms_.find(name);
     if (it == uniforms_.end()) {
         uniforms_.emplace(name, value);
+    } else if (it->second == value) {
+        return;
     } else {
         it->second = value;
     }

@@ -2,7 +2,9 @@
 // GLProgramState: a program plus the values of its uniforms, as the renderer applies them when it
 // draws a sprite that uses the state.
 //
-// Ownership: the state retains its program. Values are kept per name; the last write wins.
+// Ownership: the state retains its program. Values are kept per name; the last write wins, and
+// writing the value a uniform already holds changes nothing (the backend need not send it again).
+#include <cstdint>
 #include <map>
 #include <string>
 #include <variant>
@@ -35,8 +37,11 @@ public:
     float getUniformFloat(const std::string& name, float fallback = 0) const;
     Vec2 getUniformVec2(const std::string& name, Vec2 fallback = Vec2::ZERO) const;
     const std::map<std::string, UniformValue>& getUniforms() const { return uniforms_; }
-    // Counts writes, so a backend can skip re-uploading unchanged states.
+    // Counts writes that changed a value, so a backend can skip re-uploading unchanged states.
     unsigned getVersion() const { return version_; }
+    // Unique for the life of the process (never reused, unlike the state's address), so a
+    // backend can tell which state's values it sent last.
+    std::uint64_t getSerial() const { return serial_; }
 
 private:
     explicit GLProgramState(GLProgram* program);
@@ -45,6 +50,7 @@ private:
     GLProgram* program_;
     std::map<std::string, UniformValue> uniforms_;
     unsigned version_ = 0;
+    std::uint64_t serial_;
 };
 
 }  // namespace vt

@@ -1,12 +1,14 @@
 // Motion blur of the play layout's sprites: nothing is touched before the preparation 1 s after
 // the board layer is shown; then each sprite's "v_ins" points along its last movement (towards
 // the origin in the first frame, when the previous position is still (0, 0)) with length 0.002,
-// and a sprite at rest gets (0, 0).
+// and a sprite at rest gets (0, 0). Only a sprite that moved draws with the blur program, which
+// one program serves for every sprite; at rest the sprites batch as if there were no blur.
 #include <cmath>
 
 #include "GameEngineTestSupport.h"
 #include "render/GLProgram.h"
 #include "render/GLProgramState.h"
+#include "render/NullRenderer.h"
 
 namespace enginetest {
 namespace {
@@ -29,7 +31,24 @@ protected:
             sprites[kNames[i]] = sprite;
         }
     }
-    vt::GLProgramState* state(const std::string& name) { return sprites.at(name)->getGLProgramState(); }
+    // The uniform values the layer keeps for the sprite named `name`; null before the preparation.
+    vt::GLProgramState* state(const std::string& name) {
+        for (const EffectSprite& effect : layer->effectSprites) {
+            if (effect.sprite == sprites.at(name))
+                return effect.blur.get();
+        }
+        return nullptr;
+    }
+    // What the sprite named `name` draws with in the next frame.
+    vt::GLProgramState* drawnWith(const std::string& name) { return sprites.at(name)->getGLProgramState(); }
+    const vt::NullRenderer& renderer() const { return *runtime->getNullRenderer(); }
+    // Batches of the last frame drawn with some program state, and the quads they hold.
+    std::size_t quadsWithAProgramState() const {
+        std::size_t quads = 0;
+        for (const vt::NullRenderer::Batch& batch : renderer().batches())
+            quads += batch.programState ? batch.quadCount : 0;
+        return quads;
+    }
     static vt::Vec2 unit(vt::Vec2 v) {
         const float length = std::sqrt(v.x * v.x + v.y * v.y);
         return {v.x / length, v.y / length};
@@ -52,8 +71,9 @@ TEST_F(BlurTest, NothingIsTouchedBeforeThePreparation) {
     runtime->stepFrames(55);  // under a second since the layer was shown
     EXPECT_FALSE(layer->effectsReady);
     for (const auto& [name, sprite] : sprites) EXPECT_EQ(sprite->getGLProgramState(), nullptr) << name;
-    runtime->stepFrames(10);
-    EXPECT_TRUE(layer->effectsReady);
+    // Up to the frame of the preparation: its own update has not run yet.
+    for (int i = 0; i < 20 && !layer->effectsReady; ++i) runtime->stepFrame();
+    ASSERT_TRUE(layer->effectsReady);
     ASSERT_EQ(layer->effectSprites.size(), 7u);
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(layer->effectSprites[i].sprite, sprites[kNames[i]]) << "in the listed order";
@@ -62,6 +82,10 @@ TEST_F(BlurTest, NothingIsTouchedBeforeThePreparation) {
         EXPECT_EQ(s->getGLProgram()->getVertexSource(),
                   vt::GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT);
         EXPECT_NE(s->getGLProgram()->getFragmentSource().find("uniform vec2 v_ins"), std::string::npos);
+        EXPECT_EQ(s->getUniformInt("i_num", -1), 0) << kNames[i];
+        EXPECT_FLOAT_EQ(s->getUniformFloat("f_weight"), 0.0625f);
+        EXPECT_EQ(s->getUniformVec2("v_ins", vt::Vec2(1, 1)), vt::Vec2::ZERO);
+        EXPECT_EQ(s->getGLProgram(), state(kNames[0])->getGLProgram()) << "one program for all";
     }
     EXPECT_NE(state(kNames[0]), state(kNames[1])) << "each sprite keeps its own uniform values";
 }
@@ -78,12 +102,16 @@ TEST_F(BlurTest, FirstFramePointsToTheOriginThenARestingSpriteGetsZero) {
         EXPECT_NEAR(v.y, expected.y, 1e-7f) << name;
         EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y), 0.002f, 1e-7f) << name;
         EXPECT_FLOAT_EQ(s->getUniformFloat("f_weight"), 1.0f / 6.0f);
+        EXPECT_EQ(drawnWith(name), s) << name << " moved, so it is drawn blurred";
     }
+    EXPECT_EQ(quadsWithAProgramState(), 7u);
     runtime->stepFrame();
     for (const auto& [name, sprite] : sprites) {
         EXPECT_EQ(state(name)->getUniformVec2("v_ins"), vt::Vec2::ZERO) << name;
         EXPECT_EQ(state(name)->getUniformInt("i_num"), 5);
+        EXPECT_EQ(drawnWith(name), nullptr) << name << " rests, so it is drawn plain";
     }
+    EXPECT_EQ(quadsWithAProgramState(), 0u);
 }
 
 TEST_F(BlurTest, OnlyTheDirectionOfTheMovementCounts) {
@@ -97,6 +125,61 @@ TEST_F(BlurTest, OnlyTheDirectionOfTheMovementCounts) {
     EXPECT_EQ(state("blockBoardBg_1_effect")->getUniformVec2("v_ins"), vt::Vec2(-0.002f, 0));
     EXPECT_EQ(state("blockBoardBg_2_effect")->getUniformVec2("v_ins"), vt::Vec2(-0.002f, 0));
     EXPECT_EQ(state("blockBoardBg_3")->getUniformVec2("v_ins"), vt::Vec2::ZERO);
+}
+
+// The seven sprites share one texture here, so with no blur they are one batch; resting blur
+// sprites must not split it, and a mover is drawn, alone, with its own state of the one program.
+TEST_F(BlurTest, OnlyAMovingSpriteDrawsWithTheBlurProgram) {
+    addSprites();
+    runtime->stepFrame();
+    const std::size_t drawCallsWithoutBlur = renderer().drawCallsLastFrame();
+    ASSERT_EQ(quadsWithAProgramState(), 0u);
+    ASSERT_TRUE(stepToFirstBlurFrame());
+    runtime->stepFrame();
+    EXPECT_EQ(renderer().drawCallsLastFrame(), drawCallsWithoutBlur) << "at rest";
+    EXPECT_EQ(quadsWithAProgramState(), 0u);
+
+    struct Step {
+        const char* moves;  // null: nothing moves
+        vt::Vec2 by;
+    } steps[] = {{"checkerBoard_effect", {0, 12}}, {"checkerBoard_effect", {0, 12}}, {nullptr, {}},
+                 {"blockBoardBg_3", {-3, 0}},      {nullptr, {}},                    {nullptr, {}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.moves ? step.moves : "nothing moves");
+        if (step.moves)
+            sprites[step.moves]->setPosition(sprites[step.moves]->getPosition() + step.by);
+        runtime->stepFrame();
+        std::size_t blurred = 0;
+        for (const vt::NullRenderer::Batch& batch : renderer().batches()) {
+            if (!batch.programState)
+                continue;
+            ++blurred;
+            EXPECT_EQ(batch.programState, step.moves ? state(step.moves) : nullptr);
+            EXPECT_EQ(batch.quadCount, 1u);
+            EXPECT_EQ(batch.programState->getGLProgram(), state(kNames[0])->getGLProgram());
+        }
+        EXPECT_EQ(blurred, step.moves ? 1u : 0u);
+        if (!step.moves) {
+            EXPECT_EQ(renderer().drawCallsLastFrame(), drawCallsWithoutBlur);
+        }
+    }
+}
+
+// A new game makes a new board layer; its sprites use the program the first one built.
+TEST_F(BlurTest, EveryBoardLayerSharesOneBlurProgram) {
+    addSprites();
+    ASSERT_TRUE(stepToFirstBlurFrame());
+    vt::RefPtr<vt::GLProgram> first = state(kNames[0])->getGLProgram();
+
+    engine->setLayer(nullptr);
+    vt::Scene* next = vt::Scene::create();
+    layer = PlayCoreLayer::create();
+    next->addChild(layer);
+    vt::Director::getInstance()->replaceScene(next);
+    sprites.clear();
+    addSprites();
+    ASSERT_TRUE(stepToFirstBlurFrame());
+    for (const char* name : kNames) EXPECT_EQ(state(name)->getGLProgram(), first.get()) << name;
 }
 
 TEST_F(BlurTest, AMissingSpriteIsLoggedOnceAndLeftOut) {

@@ -159,6 +159,10 @@ void GLShaderBackend::applyUniforms(GLProgramState& state) {
     Linked* linked = program ? find(*program) : nullptr;
     if (!linked)
         return;
+    if (linked->sentSerial == state.getSerial() && linked->sentVersion == state.getVersion())
+        return;
+    linked->sentSerial = state.getSerial();
+    linked->sentVersion = state.getVersion();
     for (const auto& [name, value] : state.getUniforms()) {
         GLint where = location(*linked, name);
         if (where < 0)
@@ -169,6 +173,7 @@ void GLShaderBackend::applyUniforms(GLProgramState& state) {
             glUniform1f(where, *f);
         else if (const Vec2* v = std::get_if<Vec2>(&value))
             glUniform2f(where, v->x, v->y);
+        ++uniformWrites_;
     }
 }
 

@@ -9,6 +9,8 @@
 // Main thread only.
 #include <GLES2/gl2.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,15 +42,21 @@ public:
     // Makes `program` current, linking it first when this context has not; false when it cannot
     // link (logged once per program).
     bool use(GLProgram& program);
-    // Sends the state's uniform values. Always all of them: states sharing a program take
-    // turns, and a few glUniform calls per batch cost less than tracking who sent what.
+    // Sends the state's uniform values, unless they are what the program already holds: the
+    // same state, unchanged since it was last sent to this program. States sharing a program
+    // take turns, so a switch of state sends all of the new state's values.
     void applyUniforms(GLProgramState& state);
     std::size_t linkedCount() const { return programs_.size(); }
+    // glUniform calls made for program states so far, for tests and benchmarks.
+    std::size_t uniformWrites() const { return uniformWrites_; }
 
 private:
     struct Linked {
         GLuint name = 0;
         std::unordered_map<std::string, GLint> locations;
+        // The state whose values the GL program holds (0: none yet) and its version then.
+        std::uint64_t sentSerial = 0;
+        unsigned sentVersion = 0;
     };
     GLShaderBackend() = default;
     Linked* find(const GLProgram& program);
@@ -58,6 +66,7 @@ private:
     std::map<const GLProgram*, std::unique_ptr<Linked>> programs_;
     std::map<const GLProgram*, bool> failed_;  // programs whose link failure was already logged
     bool attached_ = false;
+    std::size_t uniformWrites_ = 0;
 };
 
 }  // namespace vt
