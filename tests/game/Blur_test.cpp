@@ -142,8 +142,12 @@ TEST_F(BlurTest, OnlyAMovingSpriteDrawsWithTheBlurProgram) {
     struct Step {
         const char* moves;  // null: nothing moves
         vt::Vec2 by;
-    } steps[] = {{"checkerBoard_effect", {0, 12}}, {"checkerBoard_effect", {0, 12}}, {nullptr, {}},
-                 {"blockBoardBg_3", {-3, 0}},      {nullptr, {}},                    {nullptr, {}}};
+    } steps[] = {{"checkerBoard_effect", {0, 12}},
+                 {"checkerBoard_effect", {0, 12}},
+                 {nullptr, {}},
+                 {"blockBoardBg_3", {-3, 0}},
+                 {nullptr, {}},
+                 {nullptr, {}}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.moves ? step.moves : "nothing moves");
         if (step.moves)

@@ -4,6 +4,7 @@
 
 #include "base/AutoreleasePool.h"
 #include "base/RefPtr.h"
+#include "render/GLProgramCache.h"
 #include "render/GLProgramState.h"
 
 namespace vt {
@@ -98,6 +99,60 @@ TEST_F(GLProgramTest, StateRecordsTheLastValueOfEachUniform) {
     // A read of the wrong type gives the fallback rather than a reinterpretation.
     EXPECT_EQ(state->getUniformInt("f_weight", -1), -1);
     EXPECT_EQ(state->getUniformFloat("missing", 2.5f), 2.5f);
+}
+
+// A backend skips sending a state whose serial and version it saw last, so a write that changes
+// nothing must not count, and one that changes something (a value, or the type) must.
+TEST_F(GLProgramTest, OnlyWritesThatChangeAValueCount) {
+    RefPtr<GLProgram> program =
+        GLProgram::createWithByteArrays(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT, kFragment);
+    RefPtr<GLProgramState> state = GLProgramState::create(program.get());
+    struct Write {
+        const char* what;
+        GLProgramState::UniformValue value;
+        unsigned version;  // after the write
+    } writes[] = {
+        {"a new uniform", 5, 1},
+        {"the same int", 5, 1},
+        {"another int", 0, 2},
+        {"a float", 0.0f, 3},
+        {"the same float", 0.0f, 3},
+        {"a vector", Vec2(0, 0), 4},
+        {"the same vector", Vec2(0, 0), 4},
+        {"one component", Vec2(0, -0.002f), 5},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.what);
+        if (const int* i = std::get_if<int>(&w.value))
+            state->setUniformInt("u", *i);
+        else if (const float* f = std::get_if<float>(&w.value))
+            state->setUniformFloat("u", *f);
+        else
+            state->setUniformVec2("u", std::get<Vec2>(w.value));
+        EXPECT_EQ(state->getVersion(), w.version);
+        EXPECT_EQ(state->getUniforms().at("u"), w.value);
+    }
+    RefPtr<GLProgramState> other = GLProgramState::create(program.get());
+    EXPECT_NE(other->getSerial(), state->getSerial());
+}
+
+TEST_F(GLProgramTest, TheCacheKeepsAProgramAliveUnderItsName) {
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    cache->removeAll();
+    long before = Ref::liveObjects();
+    GLProgram* program =
+        GLProgram::createWithByteArrays(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT, kFragment);
+    cache->addGLProgram(program, "res/shader/a.frag");
+    AutoreleasePool::getInstance().clear();  // only the cache holds it now
+    EXPECT_EQ(cache->getGLProgram("res/shader/a.frag"), program);
+    EXPECT_EQ(program->getReferenceCount(), 1u);
+    EXPECT_EQ(cache->getGLProgram("res/shader/b.frag"), nullptr);
+    cache->addGLProgram(program, "res/shader/a.frag");  // listed again: still one reference
+    EXPECT_EQ(program->getReferenceCount(), 1u);
+    cache->addGLProgram(nullptr, "res/shader/a.frag");
+    EXPECT_EQ(cache->getGLProgram("res/shader/a.frag"), nullptr);
+    EXPECT_EQ(Ref::liveObjects(), before);
+    EXPECT_EQ(cache->getProgramCount(), 0u);
 }
 
 TEST_F(GLProgramTest, StateKeepsItsProgramAliveAndIsSharedWhileAlive) {

@@ -9,6 +9,7 @@
 
 #include "OffscreenFixture.h"
 #include "backends/gles2/GLScreenshot.h"
+#include "backends/gles2/GLShaderBackend.h"
 #include "particle/ParticleSystem.h"
 #include "render/GLProgram.h"
 #include "render/GLProgramState.h"
@@ -263,6 +264,57 @@ TEST_F(GLRendererTest, ShaderProgramReceivesIntFloatAndVec2Uniforms) {
     }
     EXPECT_COLOR_AT(10, 60, kWhite);
     EXPECT_EQ(gl->renderer().drawCallsLastFrame(), 4u);
+}
+
+// The backend skips sending a state that the program already holds; states that take turns on
+// one program must still each draw with their own values, frame after frame.
+TEST_F(GLRendererTest, StatesSharingAProgramKeepTheirOwnValuesFromFrameToFrame) {
+    RefPtr<GLProgram> program =
+        GLProgram::createWithByteArrays(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT, kTintFragment);
+    ASSERT_TRUE(program) << logText();
+    auto white = solid(kWhite);
+    GLProgramState* a = GLProgramState::create(program.get());
+    GLProgramState* b = GLProgramState::create(program.get());
+    // Equal versions: telling the states apart by version alone would mix them up.
+    a->setUniformInt("u_invert", 0), a->setUniformFloat("u_blue", 1.0f),
+        a->setUniformVec2("u_redGreen", Vec2(1, 0));
+    b->setUniformInt("u_invert", 0), b->setUniformFloat("u_blue", 0.0f),
+        b->setUniformVec2("u_redGreen", Vec2(0, 1));
+    Sprite* spriteA = addSprite(scene, white.get(), Vec2(10, 30));
+    Sprite* spriteB = addSprite(scene, white.get(), Vec2(30, 30));
+    spriteA->setGLProgramState(a);
+    spriteB->setGLProgramState(b);
+    const Rgba magenta{255, 0, 255, 255}, purple{255, 0, 128, 255};
+    struct Frame {
+        const char* what;
+        bool showB;
+        float blueOfA;
+        Rgba wantA;
+        bool sendsNothing;
+    } frames[] = {
+        {"both, first time", true, 1.0f, magenta, false},
+        {"both again, unchanged", true, 1.0f, magenta, false},
+        {"A alone, last sent B", false, 1.0f, magenta, false},
+        {"A alone, unchanged", false, 1.0f, magenta, true},
+        {"A alone, a value changed", false, 0.5f, purple, false},
+        {"B back, unchanged since it was last sent", true, 0.5f, purple, false},
+        {"A alone, last sent B", false, 0.5f, purple, false},
+        {"A alone, its value written again", false, 0.5f, purple, true},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        spriteB->setVisible(f.showB);
+        a->setUniformFloat("u_blue", f.blueOfA);
+        const std::size_t writes = GLShaderBackend::instance().uniformWrites();
+        frame();
+        EXPECT_COLOR_AT(10, 30, f.wantA);
+        EXPECT_COLOR_AT(30, 30, f.showB ? kGreen : kBlack);
+        if (f.sendsNothing) {
+            EXPECT_EQ(GLShaderBackend::instance().uniformWrites(), writes);
+        } else {
+            EXPECT_GT(GLShaderBackend::instance().uniformWrites(), writes);
+        }
+    }
 }
 
 TEST_F(GLRendererTest, ProgramThatDoesNotCompileIsRefusedWithTheDriversReason) {
