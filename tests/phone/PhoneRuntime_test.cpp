@@ -1,6 +1,6 @@
 // The phone runtime as a host drives it: the host's clock sets each frame's time step, and a
 // GL context lost in the background is replaced by a new one whose first frame shows the same
-// picture as the last frame before the loss.
+// picture as the last frame before the loss, and whose motion blur looks as it did.
 #include "backends/phone/PhoneRuntime.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +14,20 @@
 
 #include "EglPbuffer.h"
 #include "GameApplication.h"
+#include "GameEngine.h"
+#include "Layers/PlayCoreLayer.h"
 #include "PlayScene.h"
 #include "app/Application.h"
 #include "audio/RecordingAudioEngine.h"
 #include "backends/gles2/GLScreenshot.h"
+#include "backends/gles2/GLShaderBackend.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "resource/FileUtils.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 #include "storage/UserDefault.h"
 
 namespace vt {
@@ -143,6 +147,28 @@ protected:
 
     std::vector<std::uint8_t> pixels() { return GLScreenshot::readPixels(kWidth, kHeight); }
 
+    // The picture of a frame in which the play screen's background moved 4 units to the right
+    // (blurred), after checking that it is sharp at rest there; the background then goes back.
+    std::vector<std::uint8_t> backgroundMovedFrame() {
+        PlayCoreLayer* layer = GameEngine::getInstance()->getLayer();
+        if (!layer || !layer->effectsReady || layer->effectSprites.empty()) {
+            ADD_FAILURE() << "no motion-blur sprites on the play screen";
+            return {};
+        }
+        const EffectSprite& background = layer->effectSprites[0];
+        const Vec2 home = background.sprite->getPosition();
+        background.sprite->setPosition(home + Vec2(4, 0));
+        runtime_->stepFrames(1);
+        std::vector<std::uint8_t> moving = pixels();
+        EXPECT_EQ(background.sprite->getGLProgramState(), background.blur.get());
+        runtime_->stepFrames(1);
+        EXPECT_EQ(background.sprite->getGLProgramState(), nullptr);
+        EXPECT_GT(differingPixels(moving, pixels(), 2), 1000u) << "blurred while it moves, sharp at rest";
+        background.sprite->setPosition(home);
+        runtime_->stepFrames(2);
+        return moving;
+    }
+
     GameApplication app_;
     std::unique_ptr<EglPbuffer> surface_;
     std::unique_ptr<PhoneRuntime> runtime_;
@@ -162,6 +188,11 @@ TEST_F(PhoneRuntimeGL, TheFrameAfterALostContextLooksTheSameAsTheLastOneBefore) 
     std::size_t lit = 0;
     for (std::size_t i = 0; i < before.size(); i += 4) lit += before[i] + before[i + 1] + before[i + 2] > 60;
     ASSERT_GT(lit, before.size() / 8) << "the play screen was drawn";
+    // The seven blurred sprites share one program beside the default one.
+    GLShaderBackend& shaders = GLShaderBackend::instance();
+    EXPECT_EQ(shaders.linkedCount(), 2u);
+    const std::vector<std::uint8_t> blurredBefore = backgroundMovedFrame();
+    ASSERT_EQ(differingPixels(before, pixels(), 0), 0u) << "back at rest";
 
     // The host loses its context in the background and makes a new one on return.
     runtime_->enterBackground();
@@ -173,6 +204,9 @@ TEST_F(PhoneRuntimeGL, TheFrameAfterALostContextLooksTheSameAsTheLastOneBefore) 
     runtime_->enterForeground();
     runtime_->stepFrames(1);
     EXPECT_EQ(differingPixels(before, pixels(), 2), 0u);
+    // The new context links the blur program again, once, and it draws as it did.
+    EXPECT_EQ(differingPixels(blurredBefore, backgroundMovedFrame(), 2), 0u);
+    EXPECT_EQ(shaders.linkedCount(), 2u);
 
     // And once more: a second loss is no different from the first.
     surface_->destroy();
