@@ -109,7 +109,7 @@ void PlayCoreLayer::updateGL(EffectSprite& effect, const Vec2& delta) {
     if (!state)
         return;
     // A write of the value a uniform already holds changes nothing, so a sprite that keeps its
-    // direction sends nothing to GL.
+    // direction gives the backend nothing new to send.
     state->setUniformInt("i_num", 5);
     state->setUniformFloat("f_weight", 1.0f / 6.0f);
     const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
