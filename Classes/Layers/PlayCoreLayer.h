@@ -106,6 +106,7 @@ private:
 
     EffectSprite* effectFor(vt::Sprite* sprite);
     void updateGL(EffectSprite& effect, const vt::Vec2& delta);
+    void shareEqualBlurStates();
 
     void initPowerMeter();
     void initShadowUnit();

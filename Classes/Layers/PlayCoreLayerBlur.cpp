@@ -97,6 +97,25 @@ void PlayCoreLayer::update(float) {
         updateGL(effect, world - effect.lastPosition);
         effect.lastPosition = world;
     }
+    shareEqualBlurStates();
+}
+
+void PlayCoreLayer::shareEqualBlurStates() {
+    // Sprites moving alike (a timeline moving their group, the layer shaking) hold equal values;
+    // drawn with one state, neighbours of one picture (the tray slots) stay one batch.
+    for (std::size_t j = 1; j < effectSprites.size(); ++j) {
+        GLProgramState* mine = effectSprites[j].sprite->getGLProgramState();
+        if (!mine)
+            continue;
+        for (std::size_t i = 0; i < j; ++i) {
+            GLProgramState* theirs = effectSprites[i].sprite->getGLProgramState();
+            if (theirs && theirs->getGLProgram() == mine->getGLProgram() &&
+                theirs->getUniforms() == mine->getUniforms()) {
+                effectSprites[j].sprite->setGLProgramState(theirs);
+                break;
+            }
+        }
+    }
 }
 
 void PlayCoreLayer::updateGL(Sprite* sprite, const Vec2& delta) {

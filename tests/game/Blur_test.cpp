@@ -169,6 +169,45 @@ TEST_F(BlurTest, OnlyAMovingSpriteDrawsWithTheBlurProgram) {
     }
 }
 
+// Sprites that move alike draw with one state, so the neighbours of one picture stay one batch.
+TEST_F(BlurTest, SpritesMovingAlikeShareOneBatch) {
+    addSprites();
+    ASSERT_TRUE(stepToFirstBlurFrame());
+    runtime->stepFrame();
+    const char* tray[] = {"blockBoardBg_1_effect", "blockBoardBg_2_effect", "blockBoardBg_3"};
+    struct Case {
+        const char* what;
+        vt::Vec2 by[3];
+        std::vector<std::size_t> blurredBatches;  // quads of each batch drawn blurred, in order
+    } cases[] = {
+        {"all three alike", {{0, 5}, {0, 5}, {0, 5}}, {3}},
+        {"at different speeds in one direction", {{0, 1}, {0, 30}, {0, 2}}, {3}},
+        {"the middle one the other way", {{0, 5}, {0, -5}, {0, 5}}, {1, 1, 1}},
+        {"the middle one at rest", {{4, 0}, {0, 0}, {4, 0}}, {1, 1}},
+        {"the last two alike", {{-4, 0}, {0, 2}, {0, 2}}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 3; ++i) sprites[tray[i]]->setPosition(sprites[tray[i]]->getPosition() + c.by[i]);
+        runtime->stepFrame();
+        std::vector<std::size_t> blurred;
+        for (const vt::NullRenderer::Batch& batch : renderer().batches()) {
+            if (batch.programState)
+                blurred.push_back(batch.quadCount);
+        }
+        EXPECT_EQ(blurred, c.blurredBatches);
+        for (int i = 0; i < 3; ++i) {
+            vt::GLProgramState* drawn = drawnWith(tray[i]);
+            const bool moved = c.by[i] != vt::Vec2::ZERO;
+            ASSERT_EQ(drawn != nullptr, moved) << tray[i];
+            if (moved) {
+                EXPECT_EQ(drawn->getUniforms(), state(tray[i])->getUniforms())
+                    << tray[i] << " drawn with its values";
+            }
+        }
+    }
+}
+
 // A new game makes a new board layer; its sprites use the program the first one built.
 TEST_F(BlurTest, EveryBoardLayerSharesOneBlurProgram) {
     addSprites();
