@@ -38,6 +38,22 @@ RefPtr<Texture2D> Texture2D::makeWithData(std::vector<std::uint8_t> rgba, int wi
     return owned;
 }
 
+RefPtr<Texture2D> Texture2D::makeWithFile(const std::string& fullPath, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("Texture2D: %s is %dx%d pixels", fullPath.c_str(), width, height);
+        return nullptr;
+    }
+    auto* t = new Texture2D();
+    RefPtr<Texture2D> owned(t);
+    t->release();  // the RefPtr's reference is the only one
+    t->width_ = width;
+    t->height_ = height;
+    t->premultiplied_ = true;  // Image premultiplies what it decodes
+    t->path_ = fullPath;
+    t->fromFile_ = true;
+    return owned;
+}
+
 Texture2D::~Texture2D() {
     releaseBackendHandle();
 }
@@ -61,10 +77,49 @@ bool Texture2D::initWithData(std::vector<std::uint8_t> rgba, int width, int heig
     // New pixels make any uploaded copy stale.
     releaseBackendHandle();
     pixels_ = std::move(rgba);
+    fromFile_ = false;
+    undecodable_ = false;
     width_ = width;
     height_ = height;
     premultiplied_ = premultiplied;
     return true;
+}
+
+const std::uint8_t* Texture2D::getData() const {
+    if (pixels_.empty() && fromFile_)
+        decodeFromFile();
+    return pixels_.empty() ? nullptr : pixels_.data();
+}
+
+std::size_t Texture2D::getDataSize() const {
+    return getData() ? pixels_.size() : 0;
+}
+
+bool Texture2D::releasePixels() {
+    if (!fromFile_ || pixels_.empty())
+        return false;
+    // swap, not clear: clear keeps the capacity.
+    std::vector<std::uint8_t>().swap(pixels_);
+    return true;
+}
+
+void Texture2D::decodeFromFile() const {
+    // A file that failed once is not read again every frame.
+    if (undecodable_)
+        return;
+    Image image;
+    if (!image.initWithImageFile(path_)) {
+        undecodable_ = true;
+        log("Texture2D: %s no longer decodes; drawn without its picture", path_.c_str());
+        return;
+    }
+    if (image.getWidth() != width_ || image.getHeight() != height_) {
+        undecodable_ = true;
+        log("Texture2D: %s is now %dx%d pixels, was %dx%d; drawn without its picture", path_.c_str(),
+            image.getWidth(), image.getHeight(), width_, height_);
+        return;
+    }
+    pixels_ = image.takeData();
 }
 
 void Texture2D::setBackendHandle(void* handle, BackendDeleter deleter) {

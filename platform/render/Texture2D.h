@@ -1,7 +1,10 @@
 #pragma once
-// Texture2D: one decoded picture in memory, RGBA8 with premultiplied alpha, plus a slot where a
-// GPU backend keeps its own handle (a GL texture name). The pixels stay in memory so the null
-// renderer and tests can read them and a lost GL context can upload again.
+// Texture2D: one picture, RGBA8 with premultiplied alpha, plus a slot where a GPU backend keeps
+// its own handle (a GL texture name). A texture made from a file knows its size from the file's
+// header and decodes its pixels only when someone asks for them (a GPU upload, a test); once a
+// backend holds its own copy the pixels can be dropped and are decoded again from the file if
+// that copy is lost (a lost GL context). A texture made from pixels in memory keeps them: they
+// are its only source.
 // Main thread only.
 #include <cstdint>
 #include <functional>
@@ -30,6 +33,9 @@ public:
     // (caches that alone own what they make); null when sizes do not match.
     static RefPtr<Texture2D> makeWithData(std::vector<std::uint8_t> rgba, int width, int height,
                                           bool premultiplied);
+    // A texture of the image file at `fullPath` whose header says `width` x `height`; nothing is
+    // decoded yet. The caller holds the only reference. Null when the size is not positive.
+    static RefPtr<Texture2D> makeWithFile(const std::string& fullPath, int width, int height);
     ~Texture2D() override;
 
     bool initWithImage(const Image& image);
@@ -40,9 +46,15 @@ public:
     // In pixels; the scene divides by the content scale factor where it needs design units.
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     Size getContentSizeInPixels() const { return getContentSize(); }
-    // width * height * 4 bytes, rows top to bottom.
-    const std::uint8_t* getData() const { return pixels_.data(); }
-    std::size_t getDataSize() const { return pixels_.size(); }
+    // width * height * 4 bytes, rows top to bottom; a file's pixels are decoded here on first
+    // use. Null (size 0) when the file no longer decodes to the size it had (logged once).
+    const std::uint8_t* getData() const;
+    std::size_t getDataSize() const;
+    // True while decoded pixels are held in memory.
+    bool hasPixelsInMemory() const { return !pixels_.empty(); }
+    // Frees the pixels when they can be decoded again from the file; true when it did.
+    bool releasePixels();
+    bool isFromFile() const { return fromFile_; }
     bool hasPremultipliedAlpha() const { return premultiplied_; }
 
     // Where the texture came from (the full path for cached files), for logs and debugging.
@@ -57,8 +69,12 @@ public:
 
 private:
     Texture2D() = default;
+    void decodeFromFile() const;
 
-    std::vector<std::uint8_t> pixels_;
+    // Decoded on demand for a file's texture, hence mutable.
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable bool undecodable_ = false;
+    bool fromFile_ = false;
     int width_ = 0;
     int height_ = 0;
     bool premultiplied_ = true;

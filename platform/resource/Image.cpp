@@ -1,8 +1,10 @@
 #include "resource/Image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
+#include <fstream>
 
 #include "base/Log.h"
 #include "resource/FileUtils.h"
@@ -23,6 +25,8 @@ namespace vt {
 namespace {
 // Larger than any texture a phone GPU takes.
 constexpr int kMaxSide = 8192;
+
+std::atomic<std::size_t> decodes{0};
 
 std::uint32_t bigEndian32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
@@ -90,6 +94,7 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size, const 
         log("Image: %s is %dx%d, larger than %d pixels a side", what.c_str(), w, h, kMaxSide);
         return false;
     }
+    decodes.fetch_add(1, std::memory_order_relaxed);
     stbi_uc* decoded = stbi_load_from_memory(data, int(size), &w, &h, &channels, 4);
     if (!decoded) {
         log("Image: cannot decode %s: %s", what.c_str(), stbi_failure_reason());
@@ -118,6 +123,37 @@ bool Image::initWithRawData(std::vector<std::uint8_t> rgba, int width, int heigh
 std::vector<std::uint8_t> Image::takeData() {
     width_ = height_ = 0;
     return std::move(pixels_);
+}
+
+bool Image::readSize(const std::string& fullPath, int& width, int& height) {
+    width = height = 0;
+    // Signature, then the first chunk, which must be IHDR: length 13, type, width, height.
+    std::uint8_t head[24] = {};
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) {
+        log("Image: cannot open %s", fullPath.c_str());
+        return false;
+    }
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (in.gcount() != std::streamsize(sizeof head) || std::memcmp(head, kSignature, 8) != 0 ||
+        bigEndian32(head + 8) != 13 || std::memcmp(head + 12, "IHDR", 4) != 0) {
+        log("Image: %s is no PNG file", fullPath.c_str());
+        return false;
+    }
+    const std::uint32_t w = bigEndian32(head + 16), h = bigEndian32(head + 20);
+    if (w == 0 || h == 0 || w > std::uint32_t(kMaxSide) || h > std::uint32_t(kMaxSide)) {
+        log("Image: %s is %ux%u, not between 1 and %d pixels a side", fullPath.c_str(), unsigned(w),
+            unsigned(h), kMaxSide);
+        return false;
+    }
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+std::size_t Image::getDecodeCount() {
+    return decodes.load(std::memory_order_relaxed);
 }
 
 void Image::premultiply(std::vector<std::uint8_t>& rgba) {

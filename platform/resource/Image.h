@@ -31,6 +31,12 @@ public:
 
     static void premultiply(std::vector<std::uint8_t>& rgba);
 
+    // The size a PNG file's header gives, read from the header alone: nothing is decoded. False
+    // + log when the file is missing, no PNG, or of a size no texture takes.
+    static bool readSize(const std::string& fullPath, int& width, int& height);
+    // How many pictures this process has decoded so far (any thread).
+    static std::size_t getDecodeCount();
+
 private:
     std::vector<std::uint8_t> pixels_;
     int width_ = 0;

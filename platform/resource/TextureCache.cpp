@@ -28,15 +28,14 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     if (auto it = textures_.find(path); it != textures_.end())
         return it->second.get();
 
-    Image image;
-    if (!image.initWithImageFile(path))
+    // The header gives the size sprites need; the pixels are decoded when first drawn (never,
+    // with no GPU to draw on).
+    int w = 0, h = 0;
+    if (!Image::readSize(path, w, h))
         return nullptr;  // Image logged why
-    int w = image.getWidth(), h = image.getHeight();
-    // The cache is the only owner: nothing waits in the autorelease pool.
-    RefPtr<Texture2D> texture = Texture2D::makeWithData(image.takeData(), w, h, true);
+    RefPtr<Texture2D> texture = Texture2D::makeWithFile(path, w, h);
     if (!texture)
         return nullptr;
-    texture->setPath(path);
     textures_[path] = texture;
     return texture.get();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// TextureCache: decoded pictures by full path, so each file is read and decoded once and every
-// sprite of that picture shares one Texture2D (and one batch). The cache holds a reference to
+// TextureCache: pictures by full path, so each file is read once and every sprite of that
+// picture shares one Texture2D (and one batch). Adding a file reads its header only; its pixels
+// are decoded when a renderer first uploads them. The cache holds a reference to
 // each texture it lists. Main thread only.
 #include <cstddef>
 #include <string>
@@ -17,8 +18,9 @@ class TextureCache {
 public:
     static TextureCache* getInstance();
 
-    // The texture of `file` (resolved through FileUtils), decoded on first use. Missing or
-    // undecodable file: nullptr and a log line (every call, since the file may appear later).
+    // The texture of `file` (resolved through FileUtils), made on first use from the file's
+    // header. Missing file or unreadable header: nullptr and a log line (every call, since the
+    // file may appear later).
     Texture2D* addImage(const std::string& file);
     // Makes a texture from `image` and lists it under `key`; an existing entry is returned as is.
     Texture2D* addImage(const Image& image, const std::string& key);

@@ -224,6 +224,8 @@ GLuint GLRenderer::textureName(Texture2D* texture) {
         return whiteTexture_;
     }
     GLuint name = makeTexture(texture->getPixelsWide(), texture->getPixelsHigh(), texture->getData());
+    // GL holds its copy now; a file's pixels are decoded again should the context be lost.
+    texture->releasePixels();
     texture->setBackendHandle(handleOf(name), [this, texture](void* handle) {
         GLuint doomed = nameOf(handle);
         if (!abandoned_)

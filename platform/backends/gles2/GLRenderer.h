@@ -6,6 +6,7 @@
 //
 // Textures are uploaded on first use from Texture2D's pixels (premultiplied RGBA8) and keep their
 // GL name in the texture's backend slot; the texture's deleter frees it when the texture dies.
+// A texture made from a file drops its pixels once uploaded (GL holds the copy).
 // A command with no texture draws its vertex colours (a 1x1 white texture is bound).
 //
 // Ownership and lifetime: a GL ES 2 context must be current from construction to destruction,
@@ -13,7 +14,8 @@
 // every texture and program it uploaded or linked, leaving the Texture2D and GLProgram objects
 // usable by a later renderer. When the context died first (a phone drops it in the background),
 // call abandonContext() before destroying it: the names are forgotten, not deleted, and the
-// next renderer uploads and links again from the pixels and sources. Main thread only.
+// next renderer uploads and links again: files are decoded anew, textures made from pixels in
+// memory upload those. Main thread only.
 #include <GLES2/gl2.h>
 
 #include <cstdint>

@@ -65,8 +65,8 @@ bool PhoneRuntime::surfaceCreated() {
     Director* director = Director::getInstance();
     director->setRenderer(nullRenderer_.get());
     if (glRenderer_) {
-        // The old context is gone with every name in it; the new renderer uploads textures and
-        // links programs again from the pixels and sources the game still holds.
+        // The old context is gone with every name in it; the new renderer decodes and uploads
+        // textures again from their files and links programs again from their sources.
         glRenderer_->abandonContext();
         glRenderer_.reset();
         log("PhoneRuntime: new GL context; textures and shaders are made again");
