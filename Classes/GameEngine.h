@@ -280,6 +280,9 @@ private:
     void writeScoreLabel(vt::Label* label, int value, vt::Vec2 storedPosition);
     void resetScoreLabels();
     void finishTutorial();
+    // Frees what the tutorial's pictures, finger and tips hold in memory and on the GPU; the
+    // hidden sprites stay, and would decode again if shown.
+    void releaseGuidePictures();
     void restCells();
     void releaseDetachedNodes();
     void keepUntilAttached(vt::Node* node);

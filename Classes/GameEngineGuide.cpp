@@ -170,4 +170,5 @@ void GameEngine::finishTutorial() {
     restCells();
     isNew = false;
     saveGameConfig();
+    releaseGuidePictures();
 }

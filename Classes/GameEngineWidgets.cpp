@@ -16,6 +16,8 @@
 #include "action/RotateBy.h"
 #include "action/Sequence.h"
 #include "base/Log.h"
+#include "render/Texture2D.h"
+#include "resource/TextureCache.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 #include "scene/Label.h"
@@ -183,6 +185,21 @@ void GameEngine::initUiWidget() {
         labelGotScore->setVisible(false);
         layer->addChild(labelGotScore, 20);
     }
+}
+
+void GameEngine::releaseGuidePictures() {
+    auto release = [](vt::Sprite* sprite) {
+        vt::Texture2D* texture = sprite ? sprite->getTexture() : nullptr;
+        if (!texture)
+            return;
+        texture->releaseBackendHandle();
+        texture->releasePixels();
+        // The sprite's reference is the last: the texture goes with it.
+        vt::TextureCache::getInstance()->removeTexture(texture);
+    };
+    for (vt::Sprite* image : guideImages) release(image);
+    for (vt::Sprite* tip : guideTips) release(tip);
+    release(guideFinger);
 }
 
 // --- lesson pictures -------------------------------------------------------------------------

@@ -99,3 +99,16 @@ void TextureCache::removeUnusedTextures() {
 }
 
 }  // namespace vt
+
+namespace vt {
+
+std::size_t TextureCache::getPixelBytesInMemory() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, texture] : textures_) {
+        if (texture->hasPixelsInMemory())
+            bytes += std::size_t(texture->getPixelsWide()) * std::size_t(texture->getPixelsHigh()) * 4;
+    }
+    return bytes;
+}
+
+}  // namespace vt

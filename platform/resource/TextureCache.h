@@ -37,6 +37,8 @@ public:
     // Drops the textures that nobody but the cache holds.
     void removeUnusedTextures();
     std::size_t getTextureCount() const { return textures_.size(); }
+    // Bytes of decoded pixels the listed textures hold in memory now.
+    std::size_t getPixelBytesInMemory() const;
 
 private:
     TextureCache() = default;

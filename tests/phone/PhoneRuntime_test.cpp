@@ -24,6 +24,8 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "resource/FileUtils.h"
+#include "resource/Image.h"
+#include "resource/TextureCache.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 #include "scene/Scene.h"
@@ -188,11 +190,15 @@ TEST_F(PhoneRuntimeGL, TheFrameAfterALostContextLooksTheSameAsTheLastOneBefore) 
     std::size_t lit = 0;
     for (std::size_t i = 0; i < before.size(); i += 4) lit += before[i] + before[i + 1] + before[i + 2] > 60;
     ASSERT_GT(lit, before.size() / 8) << "the play screen was drawn";
+    // GL holds the pictures; memory keeps none of their pixels.
+    EXPECT_GT(TextureCache::getInstance()->getTextureCount(), 0u);
+    EXPECT_EQ(TextureCache::getInstance()->getPixelBytesInMemory(), 0u);
     // The seven blurred sprites share one program beside the default one.
     GLShaderBackend& shaders = GLShaderBackend::instance();
     EXPECT_EQ(shaders.linkedCount(), 2u);
     const std::vector<std::uint8_t> blurredBefore = backgroundMovedFrame();
     ASSERT_EQ(differingPixels(before, pixels(), 0), 0u) << "back at rest";
+    const std::size_t decodes = Image::getDecodeCount();
 
     // The host loses its context in the background and makes a new one on return.
     runtime_->enterBackground();
@@ -204,6 +210,9 @@ TEST_F(PhoneRuntimeGL, TheFrameAfterALostContextLooksTheSameAsTheLastOneBefore) 
     runtime_->enterForeground();
     runtime_->stepFrames(1);
     EXPECT_EQ(differingPixels(before, pixels(), 2), 0u);
+    // Drawn from the files decoded anew, and let go again once uploaded.
+    EXPECT_GT(Image::getDecodeCount(), decodes);
+    EXPECT_EQ(TextureCache::getInstance()->getPixelBytesInMemory(), 0u);
     // The new context links the blur program again, once, and it draws as it did.
     EXPECT_EQ(differingPixels(blurredBefore, backgroundMovedFrame(), 2), 0u);
     EXPECT_EQ(shaders.linkedCount(), 2u);

@@ -129,6 +129,88 @@ TEST_F(ImageTest, TextureCacheSharesOneTexturePerFullPath) {
     EXPECT_NE(cache.addImage("a.png"), held.get());
 }
 
+TEST_F(ImageTest, CachedFilesDecodeOnlyWhenTheirPixelsAreAskedFor) {
+    files.setResourceRoot(scratch.path());
+    writePng("a.png");
+    const std::size_t decodes = Image::getDecodeCount();
+    Texture2D* texture = TextureCache::getInstance()->addImage("a.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getContentSize(), Size(2, 2));
+    EXPECT_FALSE(texture->hasPixelsInMemory());
+    EXPECT_EQ(Image::getDecodeCount(), decodes);
+
+    auto pixels = [&] {
+        return std::vector<std::uint8_t>(texture->getData(), texture->getData() + texture->getDataSize());
+    };
+    EXPECT_EQ(pixels(), premultiplied);
+    EXPECT_EQ(Image::getDecodeCount(), decodes + 1);
+    EXPECT_EQ(pixels(), premultiplied);  // kept until released
+    EXPECT_EQ(Image::getDecodeCount(), decodes + 1);
+
+    EXPECT_TRUE(texture->releasePixels());
+    EXPECT_FALSE(texture->hasPixelsInMemory());
+    EXPECT_EQ(pixels(), premultiplied);  // decoded again from the file
+    EXPECT_EQ(Image::getDecodeCount(), decodes + 2);
+}
+
+TEST_F(ImageTest, AFileThatChangesUnderItsTextureGivesNoPixelsAndOneLogLine) {
+    files.setResourceRoot(scratch.path());
+    const std::string path = scratch / "a.png";
+    const std::vector<std::uint8_t> wide(4 * 3 * 4, 255);
+    const std::pair<const char*, std::string> cases[] = {
+        {"another size", ""},
+        {"damaged", "this is not a picture"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        TextureCache::getInstance()->removeAllTextures();
+        writePng("a.png");
+        RefPtr<Texture2D> t = TextureCache::getInstance()->addImage("a.png");
+        ASSERT_TRUE(t);
+        if (bytes.empty())
+            ASSERT_TRUE(stbi_write_png(path.c_str(), 4, 3, 4, wide.data(), 16));
+        else
+            test::writeFile(path, bytes);
+        logs.lines.clear();
+        EXPECT_EQ(t->getData(), nullptr);
+        EXPECT_EQ(t->getData(), nullptr);
+        EXPECT_EQ(t->getDataSize(), 0u);
+        EXPECT_EQ(t->getContentSize(), Size(2, 2));
+        EXPECT_EQ(logs.lines.size(), bytes.empty() ? 1u : 2u) << "one from the decoder, one from the texture";
+        EXPECT_TRUE(logs.contains("a.png"));
+    }
+}
+
+TEST_F(ImageTest, HeadersTheCacheRefusesGiveNoTexture) {
+    files.setResourceRoot(scratch.path());
+    std::string png = test::readFile(writePng("good.png"));
+    const std::pair<std::string, std::string> cases[] = {
+        {"empty.png", ""},
+        {"text.png", "this is not a picture, but long enough to hold a header"},
+        {"short.png", png.substr(0, 20)},
+        {"huge.png", std::string(png).replace(16, 4, std::string("\x00\x01\x86\xa0", 4))},
+        {"flat.png", std::string(png).replace(20, 4, std::string("\x00\x00\x00\x00", 4))},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        test::writeFile(scratch / name, bytes);
+        logs.lines.clear();
+        int w = -1, h = -1;
+        EXPECT_FALSE(Image::readSize(scratch / name, w, h));
+        EXPECT_EQ(w, 0);
+        EXPECT_EQ(TextureCache::getInstance()->addImage(name), nullptr);
+        EXPECT_EQ(logs.lines.size(), 2u);
+    }
+}
+
+TEST_F(ImageTest, TexturesMadeFromPixelsKeepThem) {
+    RefPtr<Texture2D> t = Texture2D::makeWithData(std::vector<std::uint8_t>(16, 9), 2, 2, true);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->releasePixels());
+    EXPECT_TRUE(t->hasPixelsInMemory());
+    EXPECT_EQ(t->getDataSize(), 16u);
+}
+
 TEST_F(ImageTest, TextureCacheDropsOnlyUnusedTextures) {
     writePng("a.png");
     writePng("b.png");
