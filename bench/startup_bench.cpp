@@ -1,0 +1,247 @@
+// startup_bench: the game's start, step by step, from the kernel starting the process to the
+// first drawn frame, in the three ways it starts; and the peak memory of whole runs.
+//
+//   startup_bench              table rows: each way started five times (one process each), the
+//                              median of every step; then the peak memory of a window run and of
+//                              a headless autoplayed run of the executable
+//   startup_bench --one MODE   one start (headless, gl or window) in this process; prints its
+//                              step times in milliseconds on one line (what the rows are made of)
+//
+// The window needs a display (run it under xvfb-run); gl needs SDL_VIDEODRIVER=offscreen or a
+// display. Each start uses a fresh data folder: a first launch, as a new player meets it.
+#include <GLES2/gl2.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "GameApplication.h"
+#include "RuntimeSetup.h"
+#include "backends/headless/HeadlessRuntime.h"
+#include "backends/sdl/OffscreenGL.h"
+#include "backends/sdl/SdlRuntime.h"
+#include "base/Log.h"
+#include "resource/Image.h"
+
+extern char** environ;
+
+namespace {
+
+double seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Milliseconds since the kernel started this process (10 ms resolution of /proc).
+double msSinceProcessStart() {
+    std::ifstream in("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Field 22 (starttime), counted after the ")" that ends the command name.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    const double start = std::strtod(field.c_str(), nullptr) / double(sysconf(_SC_CLK_TCK));
+    return (seconds(CLOCK_BOOTTIME) - start) * 1000;
+}
+
+// The steps of one start, in the order they run.
+constexpr const char* kSteps[] = {"to main", "set-up", "context", "launch", "first frame"};
+constexpr int kStepCount = 5;
+
+std::filesystem::path freshDataDir(const std::string& what) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("vantrel-startup-" + what + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+// One start in this process; prints "to-main set-up context launch first-frame decodes".
+int startOnce(const std::string& mode) {
+    double step[kStepCount] = {};
+    step[0] = msSinceProcessStart();
+    double t = seconds(CLOCK_MONOTONIC);
+    auto lap = [&t](double& into) {
+        const double now = seconds(CLOCK_MONOTONIC);
+        into = (now - t) * 1000;
+        t = now;
+    };
+    vt::Log::setQuiet(true);
+    const auto data = freshDataDir(mode);
+    CommandLine options;
+    options.dataDir = data.string();
+    options.headless = mode != "window";
+    options.seed = 3;
+    if (!prepareRuntime(options))
+        return 2;
+    lap(step[1]);
+
+    GameApplication app;
+    int rc = 0;
+    if (mode == "window") {
+        vt::SdlRuntime runtime(app, vt::Size(640, 1136));
+        runtime.setRemembersPlacement(false);
+        if (!runtime.open())
+            return 3;
+        lap(step[2]);
+        if (!app.applicationDidFinishLaunching())
+            return 4;
+        lap(step[3]);
+        rc = runtime.runFrame(1.0f / 60) ? 0 : 5;
+        glFinish();
+        lap(step[4]);
+    } else {
+        std::unique_ptr<vt::OffscreenGL> gl;
+        if (mode == "gl" && !(gl = vt::OffscreenGL::create(vt::Size(640, 1136))))
+            return 3;
+        vt::HeadlessRuntime runtime(app, vt::Size(640, 1136), gl ? &gl->renderer() : nullptr);
+        lap(step[2]);
+        if (!runtime.launch())
+            return 4;
+        lap(step[3]);
+        rc = runtime.stepFrame() ? 0 : 5;
+        if (gl)
+            glFinish();
+        lap(step[4]);
+    }
+    for (double ms : step) std::printf("%.2f ", ms);
+    std::printf("%zu\n", vt::Image::getDecodeCount());
+    std::fflush(stdout);
+    std::filesystem::remove_all(data);
+    return rc;
+}
+
+// Runs `argv` to its end (or kills it after `killAfterSeconds`, when positive); its output goes
+// to `out` when given. Returns the child's peak resident memory in MB, NAN when it failed.
+double runChild(const std::vector<std::string>& args, const std::string& out, double killAfterSeconds) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.empty() ? "/dev/null" : out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return NAN;
+    if (killAfterSeconds > 0) {
+        timespec wait{time_t(killAfterSeconds),
+                      long((killAfterSeconds - std::floor(killAfterSeconds)) * 1e9)};
+        nanosleep(&wait, nullptr);
+        kill(pid, SIGTERM);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return NAN;
+    if (killAfterSeconds <= 0 && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
+        return NAN;
+    return double(usage.ru_maxrss) / 1024;
+}
+
+void row(const std::string& what, const std::string& median, const std::string& max,
+         const std::string& note) {
+    std::printf("| %-46s | %11s | %10s | %12s | %10s | %s\n", what.c_str(), median.c_str(), max.c_str(), "-",
+                "-", note.c_str());
+}
+
+std::string ms(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.1f ms", v);
+    return b;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? NAN : v[v.size() / 2];
+}
+
+// Five starts of `mode`, each its own process; one row with the median of each step.
+void startRow(const std::string& self, const std::string& mode, const std::string& label) {
+    std::vector<double> totals;
+    std::vector<std::vector<double>> steps(kStepCount);
+    const std::string out = freshDataDir("out-" + mode).string();
+    std::string decodes = "?";
+    for (int run = 0; run < 5; ++run) {
+        if (std::isnan(runChild({self, "--one", mode}, out, 0)))
+            continue;
+        std::ifstream in(out);
+        double v[kStepCount] = {};
+        double total = 0;
+        for (int i = 0; i < kStepCount && in >> v[i]; ++i) {
+            steps[std::size_t(i)].push_back(v[i]);
+            total += v[i];
+        }
+        in >> decodes;
+        totals.push_back(total);
+    }
+    std::filesystem::remove(out);
+    if (totals.empty()) {
+        row(label, "-", "-", "did not start (no display or GL context?)");
+        return;
+    }
+    std::string note;
+    for (int i = 0; i < kStepCount; ++i)
+        note += std::string(i ? ", " : "") + kSteps[i] + " " + ms(median(steps[std::size_t(i)]));
+    row(label, ms(median(totals)), ms(*std::max_element(totals.begin(), totals.end())),
+        note + "; " + decodes + " pictures decoded");
+}
+
+void memoryRow(const std::string& label, const std::vector<std::string>& args, double killAfter,
+               const std::string& note) {
+    const double mb = runChild(args, "", killAfter);
+    char b[32];
+    std::snprintf(b, sizeof b, "%.1f MB", mb);
+    row(label, std::isnan(mb) ? "-" : b, "-", note);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--one") == 0)
+        return startOnce(argv[2]);
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: startup_bench [--one headless|gl|window]\n");
+        return 2;
+    }
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    startRow(self, "window", "start-up to first drawn frame (window)");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    startRow(self, "gl", "start-up to first drawn frame (GL offscreen)");
+    startRow(self, "headless", "start-up to first frame (headless)");
+    unsetenv("SDL_VIDEODRIVER");
+#ifdef VANTREL_EXECUTABLE
+    const std::string data = freshDataDir("peak").string();
+    // A first launch: the tutorial's pictures show, then the play screen; ended after 6 s.
+    memoryRow("peak memory (window, first launch, 6 s)", {VANTREL_EXECUTABLE, "--data-dir", data + "-w"}, 6,
+              "ru_maxrss of the executable");
+    memoryRow("peak memory (headless autoplay, 3 games)",
+              {VANTREL_EXECUTABLE, "--headless", "--autoplay", "--games", "3", "--seed", "4", "--data-dir",
+               data + "-h"},
+              0, "ru_maxrss of the executable; tutorial included");
+    std::filesystem::remove_all(data + "-w");
+    std::filesystem::remove_all(data + "-h");
+#endif
+    return 0;
+}
