@@ -1,13 +1,15 @@
 // startup_bench: the game's start, step by step, from the kernel starting the process to the
-// first drawn frame, in the three ways it starts; and the peak memory of whole runs.
+// first drawn frame, in the three ways it starts; and the floor under the window's memory.
 //
 //   startup_bench              table rows: each way started five times (one process each), the
-//                              median of every step; then the peak memory of a window run and of
-//                              a headless autoplayed run of the executable
-//   startup_bench --one MODE   one start (headless, gl or window) in this process; prints its
-//                              step times in milliseconds on one line (what the rows are made of)
+//                              median of every step; then the peak memory of a window that
+//                              draws one full-screen picture and nothing of the game (what the
+//                              window system, SDL and the GL driver cost by themselves)
+//   startup_bench --one MODE   one start (headless, gl, window or bare) in this process; prints
+//                              its step times in milliseconds on one line (what the rows are
+//                              made of), then the pictures decoded and the peak memory in KB
 //
-// The window needs a display (run it under xvfb-run); gl needs SDL_VIDEODRIVER=offscreen or a
+// The window needs a display (DISPLAY, e.g. Xvfb); gl needs SDL_VIDEODRIVER=offscreen or a
 // display. Each start uses a fresh data folder: a first launch, as a new player meets it.
 #include <GLES2/gl2.h>
 #include <fcntl.h>
@@ -34,11 +36,16 @@
 #include "CommandLine.h"
 #include "GameApplication.h"
 #include "RuntimeSetup.h"
+#include "app/Application.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "backends/sdl/OffscreenGL.h"
 #include "backends/sdl/SdlRuntime.h"
 #include "base/Log.h"
+#include "resource/FileUtils.h"
 #include "resource/Image.h"
+#include "scene/Director.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
 
 extern char** environ;
 
@@ -74,6 +81,24 @@ std::filesystem::path freshDataDir(const std::string& what) {
     return dir;
 }
 
+// The least a window can show: one full-screen picture of the game's own, no game.
+class BarePicture : public vt::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        vt::FileUtils::getInstance()->setResourceRoot(VANTREL_CONTENT_DIR);
+        vt::Scene* scene = vt::Scene::create();
+        vt::Sprite* picture = vt::Sprite::create("res/images/guide_1.png");
+        if (!picture)
+            return false;
+        picture->setAnchorPoint({0, 0});
+        scene->addChild(picture);
+        vt::Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
 // One start in this process; prints "to-main set-up context launch first-frame decodes".
 int startOnce(const std::string& mode) {
     double step[kStepCount] = {};
@@ -95,8 +120,22 @@ int startOnce(const std::string& mode) {
     lap(step[1]);
 
     GameApplication app;
+    BarePicture bare;
     int rc = 0;
-    if (mode == "window") {
+    if (mode == "bare") {
+        vt::SdlRuntime runtime(bare, vt::Size(640, 1136));
+        runtime.setRemembersPlacement(false);
+        if (!runtime.open())
+            return 3;
+        lap(step[2]);
+        if (!bare.applicationDidFinishLaunching())
+            return 4;
+        lap(step[3]);
+        // A few frames: the driver compiles its code for the draw on the first ones.
+        for (int i = 0; i < 5; ++i) rc = runtime.runFrame(1.0f / 60) ? 0 : 5;
+        glFinish();
+        lap(step[4]);
+    } else if (mode == "window") {
         vt::SdlRuntime runtime(app, vt::Size(640, 1136));
         runtime.setRemembersPlacement(false);
         if (!runtime.open())
@@ -123,7 +162,9 @@ int startOnce(const std::string& mode) {
         lap(step[4]);
     }
     for (double ms : step) std::printf("%.2f ", ms);
-    std::printf("%zu\n", vt::Image::getDecodeCount());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%zu %ld\n", vt::Image::getDecodeCount(), usage.ru_maxrss);
     std::fflush(stdout);
     std::filesystem::remove_all(data);
     return rc;
@@ -131,7 +172,7 @@ int startOnce(const std::string& mode) {
 
 // Runs `argv` to its end (or kills it after `killAfterSeconds`, when positive); its output goes
 // to `out` when given. Returns the child's peak resident memory in MB, NAN when it failed.
-double runChild(const std::vector<std::string>& args, const std::string& out, double killAfterSeconds) {
+double runChild(const std::vector<std::string>& args, const std::string& out, double killAfterSeconds = 0) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -177,14 +218,16 @@ double median(std::vector<double> v) {
     return v.empty() ? NAN : v[v.size() / 2];
 }
 
-// Five starts of `mode`, each its own process; one row with the median of each step.
-void startRow(const std::string& self, const std::string& mode, const std::string& label) {
-    std::vector<double> totals;
+// Five starts of `mode`, each its own process; one row with the median of each step. Returns
+// the median peak memory of those processes in MB.
+double startRow(const std::string& self, const std::string& mode, const std::string& label,
+                const std::string& goal) {
+    std::vector<double> totals, peaks;
     std::vector<std::vector<double>> steps(kStepCount);
     const std::string out = freshDataDir("out-" + mode).string();
     std::string decodes = "?";
     for (int run = 0; run < 5; ++run) {
-        if (std::isnan(runChild({self, "--one", mode}, out, 0)))
+        if (std::isnan(runChild({self, "--one", mode}, out)))
             continue;
         std::ifstream in(out);
         double v[kStepCount] = {};
@@ -193,27 +236,22 @@ void startRow(const std::string& self, const std::string& mode, const std::strin
             steps[std::size_t(i)].push_back(v[i]);
             total += v[i];
         }
-        in >> decodes;
+        double kilobytes = NAN;
+        in >> decodes >> kilobytes;
         totals.push_back(total);
+        peaks.push_back(kilobytes / 1024);
     }
     std::filesystem::remove(out);
     if (totals.empty()) {
-        row(label, "-", "-", "did not start (no display or GL context?)");
-        return;
+        row(label, "-", "-", goal, "did not start (no display or GL context?)");
+        return NAN;
     }
-    std::string note;
+    std::string note = "median of 5 processes: ";
     for (int i = 0; i < kStepCount; ++i)
         note += std::string(i ? ", " : "") + kSteps[i] + " " + ms(median(steps[std::size_t(i)]));
-    row(label, ms(median(totals)), ms(*std::max_element(totals.begin(), totals.end())),
+    row(label, ms(median(totals)), ms(*std::max_element(totals.begin(), totals.end())), goal,
         note + "; " + decodes + " pictures decoded");
-}
-
-void memoryRow(const std::string& label, const std::vector<std::string>& args, double killAfter,
-               const std::string& note) {
-    const double mb = runChild(args, "", killAfter);
-    char b[32];
-    std::snprintf(b, sizeof b, "%.1f MB", mb);
-    row(label, std::isnan(mb) ? "-" : b, "-", note);
+    return median(peaks);
 }
 
 }  // namespace
@@ -222,26 +260,21 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--one") == 0)
         return startOnce(argv[2]);
     if (argc != 1) {
-        std::fprintf(stderr, "usage: startup_bench [--one headless|gl|window]\n");
+        std::fprintf(stderr, "usage: startup_bench [--one headless|gl|window|bare]\n");
         return 2;
     }
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    startRow(self, "window", "start-up to first drawn frame (window)");
+    const bool display = std::getenv("DISPLAY") != nullptr;
+    if (display) {
+        startRow(self, "window", "start-up steps (window)", "<= 120 ms");
+        const double floor = startRow(self, "bare", "start-up steps (window, one picture, no game)", "-");
+        char mb[32];
+        std::snprintf(mb, sizeof mb, "%.1f MB", floor);
+        row("peak memory floor (window, one picture)", std::isnan(floor) ? "-" : mb, "-", "-",
+            "window, GL context and driver drawing one 640 x 1136 picture; no game");
+    }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    startRow(self, "gl", "start-up to first drawn frame (GL offscreen)");
-    startRow(self, "headless", "start-up to first frame (headless)");
-    unsetenv("SDL_VIDEODRIVER");
-#ifdef VANTREL_EXECUTABLE
-    const std::string data = freshDataDir("peak").string();
-    // A first launch: the tutorial's pictures show, then the play screen; ended after 6 s.
-    memoryRow("peak memory (window, first launch, 6 s)", {VANTREL_EXECUTABLE, "--data-dir", data + "-w"}, 6,
-              "ru_maxrss of the executable");
-    memoryRow("peak memory (headless autoplay, 3 games)",
-              {VANTREL_EXECUTABLE, "--headless", "--autoplay", "--games", "3", "--seed", "4", "--data-dir",
-               data + "-h"},
-              0, "ru_maxrss of the executable; tutorial included");
-    std::filesystem::remove_all(data + "-w");
-    std::filesystem::remove_all(data + "-h");
-#endif
+    startRow(self, "gl", "start-up steps (GL offscreen)", "<= 120 ms");
+    startRow(self, "headless", "start-up steps (headless)", "<= 40 ms");
     return 0;
 }
