@@ -13,7 +13,6 @@
 // display. Each start uses a fresh data folder: a first launch, as a new player meets it.
 #include <GLES2/gl2.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -119,16 +118,21 @@ int startOnce(const std::string& mode) {
         return 2;
     lap(step[1]);
 
-    GameApplication app;
-    BarePicture bare;
+    // Only one application may exist at a time.
+    std::unique_ptr<vt::Application> made;
+    if (mode == "bare")
+        made = std::make_unique<BarePicture>();
+    else
+        made = std::make_unique<GameApplication>();
+    vt::Application& app = *made;
     int rc = 0;
     if (mode == "bare") {
-        vt::SdlRuntime runtime(bare, vt::Size(640, 1136));
+        vt::SdlRuntime runtime(app, vt::Size(640, 1136));
         runtime.setRemembersPlacement(false);
         if (!runtime.open())
             return 3;
         lap(step[2]);
-        if (!bare.applicationDidFinishLaunching())
+        if (!app.applicationDidFinishLaunching())
             return 4;
         lap(step[3]);
         // A few frames: the driver compiles its code for the draw on the first ones.
@@ -170,41 +174,26 @@ int startOnce(const std::string& mode) {
     return rc;
 }
 
-// Runs `argv` to its end (or kills it after `killAfterSeconds`, when positive); its output goes
-// to `out` when given. Returns the child's peak resident memory in MB, NAN when it failed.
-double runChild(const std::vector<std::string>& args, const std::string& out, double killAfterSeconds = 0) {
+// Runs `args` to its end, its standard output into the file `out`; false when it failed.
+bool runChild(const std::vector<std::string>& args, const std::string& out) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.empty() ? "/dev/null" : out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return NAN;
-    if (killAfterSeconds > 0) {
-        timespec wait{time_t(killAfterSeconds),
-                      long((killAfterSeconds - std::floor(killAfterSeconds)) * 1e9)};
-        nanosleep(&wait, nullptr);
-        kill(pid, SIGTERM);
-    }
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return NAN;
-    if (killAfterSeconds <= 0 && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
-        return NAN;
-    return double(usage.ru_maxrss) / 1024;
+    return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void row(const std::string& what, const std::string& median, const std::string& max,
+void row(const std::string& what, const std::string& median, const std::string& max, const std::string& goal,
          const std::string& note) {
-    std::printf("| %-46s | %11s | %10s | %12s | %10s | %s\n", what.c_str(), median.c_str(), max.c_str(), "-",
-                "-", note.c_str());
+    std::printf("| %-46s | %11s | %10s | %12s | %10s | %-34s | %s\n", what.c_str(), median.c_str(),
+                max.c_str(), "-", "-", goal.c_str(), note.c_str());
 }
 
 std::string ms(double v) {
@@ -227,7 +216,7 @@ double startRow(const std::string& self, const std::string& mode, const std::str
     const std::string out = freshDataDir("out-" + mode).string();
     std::string decodes = "?";
     for (int run = 0; run < 5; ++run) {
-        if (std::isnan(runChild({self, "--one", mode}, out)))
+        if (!runChild({self, "--one", mode}, out))
             continue;
         std::ifstream in(out);
         double v[kStepCount] = {};
