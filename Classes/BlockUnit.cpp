@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "BlockConfig.h"
+#include "CellOverlay.h"
 #include "GameEngine.h"
 #include "Layers/PlayCoreLayer.h"
 #include "ShakeAction.h"
@@ -161,6 +162,28 @@ void BlockUnit::changeColor(int colourIndex) {
 void BlockUnit::setDropableView(bool dropable) {
     if (mainSprite)
         mainSprite->setOpacity(dropable ? 255 : kDimmedOpacity);
+}
+
+void BlockUnit::visit(vt::Renderer& renderer, const vt::AffineTransform& parentToWorld, bool parentDirty) {
+    PlayCoreLayer* layer = GameEngine::getInstance()->getLayer();
+    CellOverlay* overlay = layer ? layer->cellOverlay : nullptr;
+    if (!isVisible() || !overlay || !overlay->takes(this)) {
+        if (drawnThroughOverlay) {
+            // The cached world transforms were not kept up to date meanwhile.
+            drawnThroughOverlay = false;
+            setTransformDirty();
+        }
+        vt::Node::visit(renderer, parentToWorld, parentDirty);
+        return;
+    }
+    drawnThroughOverlay = true;
+    const vt::AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
+    sortAllChildren();
+    for (vt::Node* child : getChildren()) {
+        if (child != crackSprite && child != wipeSprite)
+            child->visit(renderer, toWorld, true);
+    }
+    overlay->add(this, toWorld);
 }
 
 // --- state machine -------------------------------------------------------------------------

@@ -41,6 +41,9 @@ public:
     static BlockUnit* create();
     bool init() override;
     ~BlockUnit() override;
+    // A cell resting on the board layer draws its square here and hands its crack and shine to
+    // the layer's CellOverlay, which draws them above every cell in one run each.
+    void visit(vt::Renderer& renderer, const vt::AffineTransform& parentToWorld, bool parentDirty) override;
 
     // Creates the three sprites for `colour` (outside 1..7 gives 1). Once per cell.
     void initUnit(int colour);
@@ -135,6 +138,8 @@ private:
     void announceElimination();
     void clearBoardEntry();
 
+    // The last visit went through the overlay, which leaves the node's own world cache behind.
+    bool drawnThroughOverlay = false;
     // The crack picture of number `crack` (1..6), loaded once for every cell.
     static vt::Texture2D* crackTexture(int crack);
 

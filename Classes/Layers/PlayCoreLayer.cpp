@@ -7,6 +7,7 @@
 #include "Block.h"
 #include "BlockConfig.h"
 #include "BlockUnit.h"
+#include "CellOverlay.h"
 #include "GameEngine.h"
 #include "action/CallFunc.h"
 #include "action/MoveTo.h"
@@ -111,6 +112,10 @@ bool PlayCoreLayer::init() {
     gate().setOnHold([this] { abandonGesture(); });
     initPowerMeter();
     initShadowUnit();
+    // Above the cells (z 10), below everything else that covers the board; added first among
+    // its equals, so the hint tips (z 11) still draw over the shine.
+    cellOverlay = CellOverlay::create();
+    addChild(cellOverlay, kRestZ + 1);
     return true;
 }
 

@@ -25,6 +25,7 @@ class Event;
 }  // namespace vt
 
 class Block;
+class CellOverlay;
 class BlockUnit;
 
 class PlayCoreLayer : public PlayBaseLayer {
@@ -91,6 +92,8 @@ public:
     vt::ProgressTimer* loadingBar = nullptr;
     vt::Sprite* loadingBarBg = nullptr;
     BlockUnit* dragUnit = nullptr;
+    // Draws the resting cells' cracks and shines above all cells; a child of the layer.
+    CellOverlay* cellOverlay = nullptr;
     Block* dragBlock = nullptr;
     Block* hintBlock = nullptr;
     int targetIndex = -1;

@@ -1,13 +1,16 @@
 // The real play scene, frame by frame: once a shine or a clear has run once, running it again
-// allocates nothing in any frame. Saves are written on the main thread here (the counter counts
-// every thread), and the frame that saves the game is left out: the document is built anew for
-// every save.
+// allocates nothing in any frame; and the cells' shines and cracks go to the renderer in one
+// batch per picture, above every cell, instead of one batch each between the cells' squares. Saves are
+// written on the main thread here (the counter counts every thread), and the frame that saves the game is
+// left out: the document is built anew for every save.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "Block.h"
@@ -20,9 +23,11 @@
 #include "backends/headless/HeadlessRuntime.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "render/NullRenderer.h"
 #include "resource/FileUtils.h"
 #include "resource/FileWriter.h"
 #include "scene/Director.h"
+#include "scene/Sprite.h"
 
 namespace {
 
@@ -130,6 +135,44 @@ protected:
         return most;
     }
 
+    // What the last frame's batches say about the cells' overlays.
+    struct Batches {
+        std::size_t all = 0;
+        std::size_t shines = 0;  // additive: the shine
+        std::size_t cracks = 0;  // multiplied into the square: the cracks
+        bool squareAfterOverlay = false;
+    };
+    Batches lastFrameBatches() const {
+        Batches b;
+        const vt::Texture2D* squares = nullptr;
+        for (BlockUnit* cell : engine->boardUnits) {
+            if (cell && cell->mainSprite)
+                squares = cell->mainSprite->getTexture();
+        }
+        bool overlaySeen = false;
+        for (const vt::NullRenderer::Batch& batch : runtime->getNullRenderer()->batches()) {
+            ++b.all;
+            const bool shine = batch.blend == vt::BlendFunc{vt::blend::ONE, vt::blend::ONE};
+            const bool crack = batch.blend == vt::BlendFunc{vt::blend::DST_COLOR, vt::blend::ONE};
+            b.shines += shine;
+            b.cracks += crack;
+            overlaySeen = overlaySeen || shine || crack;
+            if (overlaySeen && squares && batch.texture == squares && !shine && !crack)
+                b.squareAfterOverlay = true;
+        }
+        return b;
+    }
+    // Board cells that show a crack, and how many pictures they use between them.
+    std::size_t crackPicturesShown() const {
+        std::vector<const vt::Texture2D*> seen;
+        for (BlockUnit* cell : engine->boardUnits) {
+            if (cell && cell->isVisible() && cell->crackSprite && cell->crackSprite->isVisible() &&
+                std::find(seen.begin(), seen.end(), cell->crackSprite->getTexture()) == seen.end())
+                seen.push_back(cell->crackSprite->getTexture());
+        }
+        return seen.size();
+    }
+
     GameApplication app;
     std::unique_ptr<vt::HeadlessRuntime> runtime;
     GameEngine* engine = nullptr;
@@ -189,6 +232,56 @@ TEST_F(SteadyFrames, ASecondFourLineClearAllocatesNothingInAnyFrame) {
     runtime->stepFrames(60);  // the shake and the bursts are over
     EXPECT_EQ(fourLineClear(frames), 0) << "the most allocations of one frame of the second clear";
     ASSERT_GT(frames, 10);
+}
+
+// At rest the frame has some number of batches; the shine adds exactly one, wherever its
+// sweep is, and never sits under a cell's square.
+TEST_F(SteadyFrames, TheShineDrawsAsOneBatchAboveTheCells) {
+    int frames = 0;
+    fourLineClear(frames);
+    PlayCoreLayer* layer = engine->getLayer();
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 16, 24, 32, 40, 48, 56, 36, 19, 27}) {
+        BlockUnit* cell = BlockUnit::create();
+        cell->initUnit(1 + i % 7);
+        cell->row = i / 8;
+        cell->col = i % 8;
+        cell->setAnchorPoint({0.5f, 0.5f});
+        cell->setPosition(engine->cellCentre(cell->row, cell->col));
+        layer->addChild(cell, 10);
+        engine->boardUnits[i] = cell;
+        engine->boardIndexes[i] = engine->previewIndexes[i] = 1;
+    }
+    runtime->stepFrames(60);
+    const Batches rest = lastFrameBatches();
+    EXPECT_EQ(rest.shines, 0u);
+    engine->runAllBlockWipe();
+    int shown = 0;
+    for (int f = 0; f < 60; ++f) {
+        runtime->stepFrame();
+        const Batches b = lastFrameBatches();
+        SCOPED_TRACE("frame " + std::to_string(f) + " of the shine");
+        EXPECT_LE(b.shines, 1u);
+        EXPECT_EQ(b.all, rest.all + b.shines);
+        EXPECT_FALSE(b.squareAfterOverlay);
+        shown += static_cast<int>(b.shines);
+    }
+    EXPECT_GT(shown, 30) << "the shine was drawn";
+}
+
+// Cracking cells: one batch per crack picture in use, above every square, in every frame.
+TEST_F(SteadyFrames, TheCracksOfAClearDrawAsOneBatchPerPictureAboveTheCells) {
+    Block* square = setUpFourLineClear();
+    ASSERT_TRUE(engine->dropBlock(0, square));
+    std::size_t mostCracks = 0;
+    for (int f = 0; f < 600 && engine->getGameState() != GameEngine::Play; ++f) {
+        runtime->stepFrame();
+        const Batches b = lastFrameBatches();
+        SCOPED_TRACE("frame " + std::to_string(f) + " of the clear");
+        EXPECT_LE(b.cracks, crackPicturesShown());
+        EXPECT_FALSE(b.squareAfterOverlay);
+        mostCracks = std::max(mostCracks, b.cracks);
+    }
+    EXPECT_GT(mostCracks, 1u) << "several crack pictures were drawn";
 }
 
 }  // namespace
