@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "java/UrlLauncher.h"
 #include "resource/FileUtils.h"
+#include "resource/FileWriter.h"
 #include "storage/UserDefault.h"
 
 namespace vt {
@@ -129,10 +130,12 @@ std::string DesktopHost::deviceId() {
         log("DesktopHost: %s does not hold a device identifier; making a new one", path.c_str());
     }
     deviceId_ = newHexId();
-    if (!files->writeStringToFile(deviceId_ + "\n", path)) {
-        log("DesktopHost: could not keep the device identifier in %s; it lasts for this run only",
-            path.c_str());
-    }
+    // Through the save writer: the first start does not wait for the disk.
+    FileWriter::getInstance()->write(path, deviceId_ + "\n", FileWriter::Mode::Replace, [path](bool written) {
+        if (!written)
+            log("DesktopHost: could not keep the device identifier in %s; it lasts for this run only",
+                path.c_str());
+    });
     return deviceId_;
 }
 
