@@ -335,7 +335,8 @@ void BlockUnit::exitStateOver() {
 
 void BlockUnit::calcEliminationDelay2(bool alongRow, int dropIndex, Block*) {
     eliminationElapsed = 0;
-    int distance = alongRow ? std::abs(dropIndex % 8 - col) : std::abs(dropIndex / 8 - row);
+    int distance = alongRow ? std::abs(BoardGrid::columnOf(dropIndex) - col)
+                            : std::abs(BoardGrid::rowOf(dropIndex) - row);
     float e = distance * (eliminationStep + shrinkTime - stepTrim);
     float c = distance * crackStep;
     if (!delaySet) {

@@ -17,6 +17,7 @@
 #include <array>
 #include <string>
 
+#include "BoardGrid.h"
 #include "base/RefPtr.h"
 #include "base/Types.h"
 #include "scene/Node.h"
@@ -66,7 +67,7 @@ public:
         row = r;
         col = c;
     }
-    int getBoardIndex() const { return row * 8 + col; }
+    int getBoardIndex() const { return BoardGrid::indexOf(row, col); }
     // The user data text of "event_play_elimination" for a cell of `colour` at `position`.
     static std::string eliminationText(int colour, vt::Vec2 position);
     // The same text written into `text` (64 bytes are always enough), allocating nothing.

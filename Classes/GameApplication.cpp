@@ -1,4 +1,5 @@
 #include "GameApplication.h"
+#include "FrameClass.h"
 
 #include <algorithm>
 
@@ -68,8 +69,7 @@ void GameApplication::chooseDesignResolution() {
     GLView* view = Director::getInstance()->getOpenGLView();
     Size frame = view->getFrameSize();
     // Exact comparisons: these two phone frames are laid out by width.
-    bool byWidth =
-        (frame.width == 1125 && frame.height == 2436) || (frame.width == 1080 && frame.height == 2160);
+    bool byWidth = frameClassOf(frame) != FrameClass::Other;
     // Any other frame taller than the design would lose the board's edges, the tray's third slot
     // and the pause button under the fixed height: it is laid out by width too.
     if (frame.width * DESIGN_RESOLUTION.height < frame.height * DESIGN_RESOLUTION.width)

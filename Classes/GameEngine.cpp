@@ -1,5 +1,6 @@
 // The engine's construction, state machine and life-cycle operations.
 #include "GameEngine.h"
+#include "FrameClass.h"
 
 #include <ctime>
 #include <utility>
@@ -85,24 +86,8 @@ void GameEngine::setLayer(PlayCoreLayer* newLayer) {
 
 // --- geometry ------------------------------------------------------------------------------
 
-namespace {
-enum class FrameClass { Tall, WideTall, Other };
-
-FrameClass frameClass() {
-    vt::GLView* view = vt::Director::getInstance()->getOpenGLView();
-    if (!view)
-        return FrameClass::Other;
-    const vt::Size& f = view->getFrameSize();
-    if (f.width == 1125 && f.height == 2436)
-        return FrameClass::Tall;
-    if (f.width == 1080 && f.height == 2160)
-        return FrameClass::WideTall;
-    return FrameClass::Other;
-}
-}  // namespace
-
 float GameEngine::boardBaseY() {
-    switch (frameClass()) {
+    switch (currentFrameClass()) {
         case FrameClass::Tall:
             return 478;
         case FrameClass::WideTall:
@@ -114,7 +99,7 @@ float GameEngine::boardBaseY() {
 }
 
 float GameEngine::traySlotY() {
-    switch (frameClass()) {
+    switch (currentFrameClass()) {
         case FrameClass::Tall:
             return 290;
         case FrameClass::WideTall:
@@ -142,14 +127,12 @@ void GameEngine::initBlocksIndexes() {
 
 void GameEngine::initBoardsIndexes() {
     const float base = boardBaseY();
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
-            const int i = r * 8 + c;
-            boardIndexes[i] = 0;
-            previewIndexes[i] = 0;
-            boardRects[i] = vt::Rect(21 + c * CELL_PITCH, base + r * CELL_PITCH, CELL_PITCH, CELL_PITCH);
-            boardUnits[i] = nullptr;
-        }
+    boardIndexes = {};
+    previewIndexes = {};
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        const float x = 21 + BoardGrid::columnOf(i) * CELL_PITCH, y = base + BoardGrid::rowOf(i) * CELL_PITCH;
+        boardRects[i] = vt::Rect(x, y, CELL_PITCH, CELL_PITCH);
+        boardUnits[i] = nullptr;
     }
 }
 
@@ -256,9 +239,9 @@ void GameEngine::allCellsToState(int cellState, int endIndex) {
     }
 }
 
-void GameEngine::playEffect(const char* file) {
+void GameEngine::playEffect(const char* file, bool loop, float pan) const {
     if (!mute)
-        vt::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 1.0f, 1.0f);
+        vt::AudioEngine::getInstance()->playEffect(file, loop, 1.0f, pan, 1.0f);
 }
 
 void GameEngine::dispatchEvent(const char* name, void* userData) {
@@ -364,7 +347,7 @@ void GameEngine::enterStateCannotDrop() {
         auto* audio = vt::AudioEngine::getInstance();
         audio->stopBackgroundMusic();
         audio->stopAllEffects();
-        audio->playEffect("res/sounds/gameOver.mp3", false, 1.0f, 1.0f, 1.0f);
+        playEffect("res/sounds/gameOver.mp3");
     }
     // The meter goes with the lost game whether or not it is heard.
     if (layer && layer->loadingBar)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardGrid.h"
 #include "base/RefPtr.h"
 #include "base/Types.h"
 #include "scene/Node.h"
@@ -45,13 +46,17 @@ public:
         Over,
     };
     static constexpr int STATE_COUNT = 14;
-    static constexpr int BOARD_CELLS = 64;
+    static constexpr int BOARD_CELLS = BoardGrid::CELLS;
     static constexpr int TRAY_SLOTS = 3;
     static constexpr int SHAPE_COUNT = 31;
     // Scores never go beyond this, so no sum of points can overflow an int.
     static constexpr int SCORE_LIMIT = 999999999;
 
     static GameEngine* getInstance();
+
+    // Plays a sound effect unless the player has switched sound off: every game sound goes
+    // through here.
+    void playEffect(const char* file, bool loop = false, float pan = 1.0f) const;
 
     bool init() override;
     ~GameEngine() override;
@@ -168,8 +173,8 @@ public:
     Block* hintBlocks[TRAY_SLOTS] = {};
     vt::Rect boardRects[BOARD_CELLS];
     BlockUnit* boardUnits[BOARD_CELLS] = {};
-    int boardIndexes[BOARD_CELLS] = {};
-    int previewIndexes[BOARD_CELLS] = {};
+    BoardGrid boardIndexes;
+    BoardGrid previewIndexes;
     int dealMode = 1;
     bool mute = false;
     bool paused = false;
@@ -270,9 +275,7 @@ private:
     void enterGuideLesson(const char* file, int lesson);
     void stepCells(float dt, int firstIndex = 0, int endIndex = BOARD_CELLS);
     void allCellsToState(int cellState, int endIndex = BOARD_CELLS);
-    void playEffect(const char* file);
     void dispatchEvent(const char* name, void* userData);
-    bool pieceFitsAt(int index, const Block* piece) const;
     // Every board cell shows its own colour again (ends a single-cell move's preview).
     void showOwnColours();
     void armLine(bool alongRow, int line, int dropIndex, Block* piece);

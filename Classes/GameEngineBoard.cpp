@@ -42,25 +42,9 @@ int GameEngine::getBoardIndex(vt::Vec2 point) {
     return -1;
 }
 
-bool GameEngine::pieceFitsAt(int index, const Block* piece) const {
-    // A piece whose build was refused has no cells and fits nowhere.
-    if (piece->cellCount <= 0)
-        return false;
-    const int row = index / 8;
-    const int col = index % 8;
-    if (row + piece->height - 1 >= boardSize || col + piece->width - 1 >= boardSize)
-        return false;
-    for (const BlockUnit* cell : piece->getCells()) {
-        if (boardIndexes[(row + cell->row) * 8 + (col + cell->col)] == 1)
-            return false;
-    }
-    return true;
-}
-
 bool GameEngine::canDropBlock(int index, Block* piece) {
-    if (index < 0 || index >= BOARD_CELLS || !piece)
-        return false;
-    return pieceFitsAt(index, piece);
+    // A piece whose build was refused has no cells and fits nowhere.
+    return piece && boardIndexes.fits(index, piece->getCells());
 }
 
 int GameEngine::canDropBlockOnlyOnePlace(Block* piece) {
@@ -69,7 +53,7 @@ int GameEngine::canDropBlockOnlyOnePlace(Block* piece) {
     int count = 0;
     int last = -1;
     for (int i = 0; i < BOARD_CELLS; ++i) {
-        if (!pieceFitsAt(i, piece))
+        if (!boardIndexes.fits(i, piece->getCells()))
             continue;
         last = i;
         if (++count >= 2)
@@ -106,13 +90,9 @@ bool GameEngine::dropBlock(int index, Block* piece) {
     if (!canDropBlock(index, piece))
         return false;
 
-    const int row = index / 8;
-    const int col = index % 8;
     for (const BlockUnit* pieceCell : piece->getCells()) {
-        const int r = row + pieceCell->row;
-        const int c = col + pieceCell->col;
-        const int i = r * 8 + c;
-        BlockUnit* cell = makeBoardCell(r, c, pieceCell->colour);
+        const int i = BoardGrid::cellIndex(index, pieceCell);
+        BlockUnit* cell = makeBoardCell(BoardGrid::rowOf(i), BoardGrid::columnOf(i), pieceCell->colour);
         boardIndexes[i] = 1;
         previewIndexes[i] = 1;
         placeBoardCell(i, cell);
@@ -198,10 +178,10 @@ void GameEngine::checkBlocks() {
 void GameEngine::showOnlyHintBlock(int index, int shape) {
     if (!tipSprites.empty() || !layer)
         return;
-    if (index < 0 || index >= BOARD_CELLS || shape < 0 || shape >= SHAPE_COUNT)
+    if (!BoardGrid::isIndex(index) || shape < 0 || shape >= SHAPE_COUNT)
         return;
-    const int row = index / 8;
-    const int col = index % 8;
+    const int row = BoardGrid::rowOf(index);
+    const int col = BoardGrid::columnOf(index);
     const float base = boardBaseY();
     for (int j = 0; j < 25; ++j) {
         if (!shapeMasks[shape][j])
@@ -232,12 +212,8 @@ void GameEngine::checkIfElimination(int index, Block* piece) {
     cancelCheckIfElimination();
     previewIndex = index;
 
-    std::copy(std::begin(boardIndexes), std::end(boardIndexes), std::begin(previewIndexes));
-    const int row = index / 8;
-    const int col = index % 8;
-    for (const BlockUnit* pieceCell : piece->getCells()) {
-        previewIndexes[(row + pieceCell->row) * 8 + (col + pieceCell->col)] = 1;
-    }
+    previewIndexes = boardIndexes;
+    previewIndexes.place(index, piece->getCells());
 
     auto highlight = [this, piece](auto onLine) {
         for (BlockUnit* cell : boardUnits) {
@@ -247,16 +223,13 @@ void GameEngine::checkIfElimination(int index, Block* piece) {
             cell->changeToState(BlockUnit::Active);
         }
     };
-    for (int r = 0; r < 8; ++r) {
-        bool full = true;
-        for (int c = 0; c < 8 && full; ++c) full = previewIndexes[r * 8 + c] == 1;
-        if (full)
+    const BoardGrid::Lines full = previewIndexes.fullLines();
+    for (int r = 0; r < BoardGrid::SIDE; ++r) {
+        if (full.rows[r])
             highlight([r](const BlockUnit* cell) { return cell->row == r; });
     }
-    for (int c = 0; c < 8; ++c) {
-        bool full = true;
-        for (int r = 0; r < 8 && full; ++r) full = previewIndexes[r * 8 + c] == 1;
-        if (full)
+    for (int c = 0; c < BoardGrid::SIDE; ++c) {
+        if (full.columns[c])
             highlight([c](const BlockUnit* cell) { return cell->col == c; });
     }
 }
@@ -266,7 +239,7 @@ void GameEngine::cancelCheckIfElimination() {
         return;
     previewIndex = -1;
     // The preview scribbled over the scratch copy; make it mirror the board again.
-    std::copy(std::begin(boardIndexes), std::end(boardIndexes), std::begin(previewIndexes));
+    previewIndexes = boardIndexes;
     allCellsToState(BlockUnit::Normal);
 }
 
@@ -288,25 +261,20 @@ void GameEngine::showOwnColours() {
 bool GameEngine::canDropBlockUnit(int index, BlockUnit* cell) {
     // The preview of another target must not stay on the board (nor go into the saved game).
     showOwnColours();
-    if (index < 0 || index >= BOARD_CELLS || !cell || boardIndexes[index] != 0) {
+    if (!BoardGrid::isIndex(index) || !cell || boardIndexes[index] != 0) {
         showShadow(shadowUnit, false);
         return false;
     }
-    const int row = index / 8;
-    const int col = index % 8;
-    bool rowFull = true;
-    bool colFull = true;
-    for (int k = 0; k < 8; ++k) {
-        if (k != col && boardIndexes[row * 8 + k] == 0)
-            rowFull = false;
-        if (k != row && boardIndexes[k * 8 + col] == 0)
-            colFull = false;
-    }
-    for (int k = 0; k < 8; ++k) {
-        if (rowFull && boardUnits[row * 8 + k])
-            boardUnits[row * 8 + k]->changeColor(cell->colour);
-        if (colFull && boardUnits[k * 8 + col])
-            boardUnits[k * 8 + col]->changeColor(cell->colour);
+    const int row = BoardGrid::rowOf(index);
+    const int col = BoardGrid::columnOf(index);
+    const BoardGrid::Lines completed = boardIndexes.linesCompletedAt(index);
+    for (int k = 0; k < BoardGrid::SIDE; ++k) {
+        BlockUnit* alongRow = boardUnits[BoardGrid::indexOf(row, k)];
+        BlockUnit* alongColumn = boardUnits[BoardGrid::indexOf(k, col)];
+        if (completed.rows[row] && alongRow)
+            alongRow->changeColor(cell->colour);
+        if (completed.columns[col] && alongColumn)
+            alongColumn->changeColor(cell->colour);
     }
     if (shadowUnit) {
         showShadow(shadowUnit, true);
@@ -320,33 +288,33 @@ bool GameEngine::canDropBlockUnit(int index, BlockUnit* cell) {
 bool GameEngine::dropBlockUnit(int index, BlockUnit* cell) {
     if (!cell)
         return false;
-    if (index >= 0 && index < BOARD_CELLS && boardIndexes[index] == 0) {
+    if (BoardGrid::isIndex(index) && boardIndexes[index] == 0) {
         boardIndexes[index] = 1;
         previewIndexes[index] = 1;
         if (boardUnits[index] && boardUnits[index] != cell)
             dropDetached(boardUnits[index]);
         boardUnits[index] = cell;
-        cell->row = index / 8;
-        cell->col = index % 8;
+        cell->row = BoardGrid::rowOf(index);
+        cell->col = BoardGrid::columnOf(index);
         const vt::Rect& rect = boardRects[index];
         cell->setPosition(rect.getMidX() + offsetX, rect.getMidY());
         cell->setLocalZOrder(10);
-        lastUnitRow = index / 8;
-        lastUnitColumn = index % 8;
+        lastUnitRow = cell->row;
+        lastUnitColumn = cell->col;
         dlCheck();
         playEffect("res/sounds/block_down.mp3");
         if (const State lessonClear = lessonClearState(state); lessonClear != None)
             changeToState(lessonClear);
         saveGameConfig();
-    } else if (cell->pickIndex >= 0 && cell->pickIndex < BOARD_CELLS && !boardUnits[cell->pickIndex]) {
+    } else if (BoardGrid::isIndex(cell->pickIndex) && !boardUnits[cell->pickIndex]) {
         // Back where it was lifted from, with that cell's row and column, on the cell's centre (a
         // cell lifted during a shake was picked up off it), showing the board's own colours.
         const int home = cell->pickIndex;
         boardIndexes[home] = 1;
         previewIndexes[home] = 1;
         boardUnits[home] = cell;
-        cell->row = home / 8;
-        cell->col = home % 8;
+        cell->row = BoardGrid::rowOf(home);
+        cell->col = BoardGrid::columnOf(home);
         cell->setPosition(cellCentre(cell->row, cell->col));
         cell->setLocalZOrder(10);
         showOwnColours();

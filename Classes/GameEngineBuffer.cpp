@@ -17,9 +17,8 @@
 #include "scene/Sprite.h"
 
 namespace {
-void playBufferSound(const char* file, bool loop) {
-    vt::AudioEngine::getInstance()->playEffect(file, loop, 1.0f, 0.0f, 1.0f);
-}
+// The buffer's sounds are played with their own pan.
+constexpr float kBufferPan = 0.0f;
 
 // Stops a cell's wobble (and, with its picture, anything the picture runs) and stands it up.
 void restCell(BlockUnit* cell, bool withPicture) {
@@ -41,10 +40,8 @@ void GameEngine::addPower(int amount) {
     if (power < 100)
         return;
 
-    if (!mute) {
-        playBufferSound("res/sounds/buffer_start.mp3", false);
-        playBufferSound("res/sounds/buffer_middle.mp3", true);
-    }
+    playEffect("res/sounds/buffer_start.mp3", false, kBufferPan);
+    playEffect("res/sounds/buffer_middle.mp3", true, kBufferPan);
     bufferOn = true;
     power = 100;
     for (BlockUnit* cell : boardUnits) {
@@ -62,7 +59,7 @@ void GameEngine::setMute(bool muted) {
     if (mute) {
         vt::AudioEngine::getInstance()->stopAllEffects();
     } else if (bufferOn) {
-        playBufferSound("res/sounds/buffer_middle.mp3", true);
+        playEffect("res/sounds/buffer_middle.mp3", true, kBufferPan);
     }
 }
 
@@ -79,7 +76,7 @@ void GameEngine::updateBuffer(float dt) {
 
     if (!mute) {
         vt::AudioEngine::getInstance()->stopAllEffects();
-        playBufferSound("res/sounds/buffer_end.mp3", false);
+        playEffect("res/sounds/buffer_end.mp3", false, kBufferPan);
     }
     bufferTime = 20;
     bufferOn = false;

@@ -46,19 +46,16 @@ bool GameEngine::checkElimination(int index, Block* piece) {
     _maxEliminationDelay = 0;
     bool found = false;
 
-    for (int r = 0; r < 8; ++r) {
-        bool full = true;
-        for (int c = 0; c < 8 && full; ++c) full = boardIndexes[r * 8 + c] == 1;
-        if (!full)
+    const BoardGrid::Lines full = boardIndexes.fullLines();
+    for (int r = 0; r < BoardGrid::SIDE; ++r) {
+        if (!full.rows[r])
             continue;
         found = true;
         armLine(true, r, index, piece);
         eliminationRows.push_back(r);
     }
-    for (int c = 0; c < 8; ++c) {
-        bool full = true;
-        for (int r = 0; r < 8 && full; ++r) full = boardIndexes[r * 8 + c] == 1;
-        if (!full)
+    for (int c = 0; c < BoardGrid::SIDE; ++c) {
+        if (!full.columns[c])
             continue;
         found = true;
         armLine(false, c, index, piece);
@@ -103,38 +100,25 @@ void GameEngine::doElimination() {
             boardIndexes[i] = previewIndexes[i] = 0;
     };
     for (int r : eliminationRows) {
-        for (int c = 0; c < 8; ++c) freeCell(r * 8 + c);
+        for (int c = 0; c < BoardGrid::SIDE; ++c) freeCell(BoardGrid::indexOf(r, c));
     }
     for (int c : eliminationColumns) {
-        for (int r = 0; r < 8; ++r) freeCell(r * 8 + c);
+        for (int r = 0; r < BoardGrid::SIDE; ++r) freeCell(BoardGrid::indexOf(r, c));
     }
     eliminationRows.clear();
     eliminationColumns.clear();
 }
 
 void GameEngine::dlCheck() {
-    std::vector<int> rows;
-    std::vector<int> columns;
-    for (int k = 0; k < 8; ++k) {
-        bool rowFull = true;
-        bool colFull = true;
-        for (int m = 0; m < 8; ++m) {
-            rowFull = rowFull && boardIndexes[k * 8 + m] != 0;
-            colFull = colFull && boardIndexes[m * 8 + k] != 0;
-        }
-        if (rowFull)
-            rows.push_back(k);
-        if (colFull)
-            columns.push_back(k);
-    }
-    const int lines = static_cast<int>(rows.size() + columns.size());
+    const BoardGrid::Lines full = boardIndexes.fullLines();
+    const int lines = full.count();
     // Passes through Elimination for its combo sound; nothing is armed for its exit to free.
     if (lines > 0 && state == Play)
         changeToState(Elimination);
 
     const int points = linePoints(lines);
     if (points > 0) {
-        const vt::Rect& rect = boardRects[lastUnitRow * 8 + lastUnitColumn];
+        const vt::Rect& rect = boardRects[BoardGrid::indexOf(lastUnitRow, lastUnitColumn)];
         playGotScore({rect.getMidX() + offsetX, rect.getMidY()}, points);
         addScore(points);
     }
@@ -146,11 +130,14 @@ void GameEngine::dlCheck() {
         cell->crackDelay = static_cast<float>(distance) * cell->crackStep;
         cell->removalArmed = true;
     };
-    for (int r : rows) {
-        for (int c = 0; c < 8; ++c) armRemoval(boardUnits[r * 8 + c], std::abs(lastUnitColumn - c));
+    // Rows first, then columns: a cell on both takes its column's delay.
+    for (int r = 0; r < BoardGrid::SIDE; ++r) {
+        for (int c = 0; c < BoardGrid::SIDE && full.rows[r]; ++c)
+            armRemoval(boardUnits[BoardGrid::indexOf(r, c)], std::abs(lastUnitColumn - c));
     }
-    for (int c : columns) {
-        for (int r = 0; r < 8; ++r) armRemoval(boardUnits[r * 8 + c], std::abs(lastUnitRow - r));
+    for (int c = 0; c < BoardGrid::SIDE; ++c) {
+        for (int r = 0; r < BoardGrid::SIDE && full.columns[c]; ++r)
+            armRemoval(boardUnits[BoardGrid::indexOf(r, c)], std::abs(lastUnitRow - r));
     }
 }
 

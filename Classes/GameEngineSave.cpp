@@ -197,8 +197,8 @@ std::string GameEngine::serializeGameConfig() const {
     w.StartArray();
     for (int i = 0; i < BOARD_CELLS; ++i) {
         const BlockUnit* cell = boardUnits[i];
-        int row = cell ? cell->row : i / 8;
-        int column = cell ? cell->col : i % 8;
+        int row = cell ? cell->row : BoardGrid::rowOf(i);
+        int column = cell ? cell->col : BoardGrid::columnOf(i);
         if (!cell && lifted && lifted->pickIndex == i)
             cell = lifted;
         if (!cell || isClearing(boardUnits[i]))
@@ -432,12 +432,12 @@ bool GameEngine::applyGameConfig(const std::string& text) {
             int column = -1;
             int colour = 1;
             if (!entry.IsObject() || !readInt(entry, "row", row) || !readInt(entry, "column", column) ||
-                !inRange(row, 0, 7) || !inRange(column, 0, 7)) {
+                !BoardGrid::isCell(row, column)) {
                 vt::log("GameEngine::loadGameConfig: skipped boards entry (row %d, column %d)", row, column);
                 continue;
             }
             readInt(entry, "color", colour);
-            const int index = row * 8 + column;
+            const int index = BoardGrid::indexOf(row, column);
             dropDetached(boardUnits[index]);
             boardUnits[index] = makeBoardCell(row, column, colour);
             keepUntilAttached(boardUnits[index]);

@@ -1,6 +1,7 @@
 // The widgets the engine puts on the board layer: tutorial pictures, finger and tips, the
 // loaded pieces and cells, and the score labels; and the set-up of each lesson's pictures.
 #include "GameEngine.h"
+#include "FrameClass.h"
 
 #include <string>
 
@@ -24,20 +25,6 @@
 #include "scene/Sprite.h"
 
 namespace {
-
-enum class WidgetFrame { Tall, WideTall, Other };
-
-WidgetFrame widgetFrame() {
-    vt::GLView* view = vt::Director::getInstance()->getOpenGLView();
-    if (!view)
-        return WidgetFrame::Other;
-    const vt::Size& f = view->getFrameSize();
-    if (f.width == 1125 && f.height == 2436)
-        return WidgetFrame::Tall;
-    if (f.width == 1080 && f.height == 2160)
-        return WidgetFrame::WideTall;
-    return WidgetFrame::Other;
-}
 
 struct TipSpec {
     const char* file;
@@ -101,14 +88,14 @@ void GameEngine::initUiWidget() {
         vt::log("GameEngine::initUiWidget: no board layer attached");
         return;
     }
-    const WidgetFrame frame = widgetFrame();
+    const FrameClass frame = currentFrameClass();
 
     // Tutorial pictures, finger and tips: made once, hidden until a lesson shows them.
     for (int i = 0; i < 3; ++i) {
         if (guideImages[i])
             continue;
         const std::string n = std::to_string(i + 1);
-        if (frame == WidgetFrame::Tall) {
+        if (frame == FrameClass::Tall) {
             guideImages[i] = hiddenSprite("res/images/iphonex_guide_" + n + ".png", layer, 20);
             if (!guideImages[i])
                 continue;
@@ -118,7 +105,7 @@ void GameEngine::initUiWidget() {
             guideImages[i] = hiddenSprite("res/images/guide_" + n + ".png", layer, 20);
             // The 1080 x 2160 layout sits 70 higher; the picture's banner follows it over the scores.
             if (guideImages[i])
-                guideImages[i]->setPosition(offsetX + 320, frame == WidgetFrame::WideTall ? 638 : 568);
+                guideImages[i]->setPosition(offsetX + 320, frame == FrameClass::WideTall ? 638 : 568);
         }
     }
     if (!guideFinger) {
@@ -132,8 +119,8 @@ void GameEngine::initUiWidget() {
         if (guideTips[i])
             continue;
         const TipSpec& tip = kTips[i];
-        float y = frame == WidgetFrame::Tall ? tip.yTall : tip.y;
-        if (frame == WidgetFrame::WideTall)
+        float y = frame == FrameClass::Tall ? tip.yTall : tip.y;
+        if (frame == FrameClass::WideTall)
             y += 70;
         guideTips[i] = hiddenSprite(tip.file, layer, 21);
         if (guideTips[i])
@@ -212,9 +199,9 @@ void GameEngine::initGuide(int lesson) {
         return;
     }
     const int i = lesson - 1;
-    const WidgetFrame frame = widgetFrame();
-    const float lowerShift = frame == WidgetFrame::Tall ? 100 : frame == WidgetFrame::WideTall ? 50 : 0;
-    const float upperShift = frame == WidgetFrame::Tall ? 130 : frame == WidgetFrame::WideTall ? 70 : 0;
+    const FrameClass frame = currentFrameClass();
+    const float lowerShift = frame == FrameClass::Tall ? 100 : frame == FrameClass::WideTall ? 50 : 0;
+    const float upperShift = frame == FrameClass::Tall ? 130 : frame == FrameClass::WideTall ? 70 : 0;
     const FingerPath& path = kFingerPaths[i];
     const vt::Vec2 start(offsetX + path.startX, path.lowerY + lowerShift);
     const vt::Vec2 target(offsetX + path.targetX, path.upperY + upperShift);

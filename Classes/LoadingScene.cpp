@@ -1,4 +1,5 @@
 #include "LoadingScene.h"
+#include "FrameClass.h"
 
 #include <cstdio>
 
@@ -24,11 +25,6 @@ using namespace vt;
 
 namespace {
 constexpr const char* kLoadingFinish = "event_loading_finish";
-
-bool isTallFrame() {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    return view && view->getFrameSize().width == 1125 && view->getFrameSize().height == 2436;
-}
 }  // namespace
 
 LoadingScene* LoadingScene::create() {
@@ -47,7 +43,7 @@ bool LoadingScene::init() {
     progress = 0;
 
     // The splash layout and its opening timeline.
-    const char* layout = isTallFrame() ? "res/ccbi/loadingLayer_x.ccbi" : "res/ccbi/loadingLayer.ccbi";
+    const char* layout = currentFrameClass() == FrameClass::Tall ? "res/ccbi/loadingLayer_x.ccbi" : "res/ccbi/loadingLayer.ccbi";
     splashLayer = dynamic_cast<PlayBaseLayer*>(GameUtil::getInstance()->getNodeFromCCB(layout, nullptr));
     fitScreenLayout(splashLayer, false);
     if (splashLayer) {
@@ -88,9 +84,7 @@ bool LoadingScene::init() {
     finishListener = getEventDispatcher()->addCustomEventListener(
         kLoadingFinish, [this](EventCustom* event) { onEventLoadingFinish(event); });
 
-    if (!GameEngine::getInstance()->mute) {
-        AudioEngine::getInstance()->playEffect("res/sounds/loading.mp3", false, 1.0f, 1.0f, 1.0f);
-    }
+    GameEngine::getInstance()->playEffect("res/sounds/loading.mp3");
     scheduleUpdate();
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include "base/Log.h"
 #include "base/NumberText.h"
+#include "base/RefPtr.h"
 #include "bridge/JniBridge.h"
 #include "net/HttpClient.h"
 #include "net/UrlCodec.h"
@@ -103,12 +104,11 @@ void NetLogTool::doGet(const std::string& url) {
 }
 
 void NetLogTool::doGet(const std::string& url, vt::HttpRequest::Callback handler) {
-    auto* request = new vt::HttpRequest();
+    auto request = vt::RefPtr<vt::HttpRequest>::adopt(new vt::HttpRequest());
     request->setUrl(url);
     request->setRequestType(vt::HttpRequest::Type::GET);
     request->setResponseCallback(std::move(handler));
-    vt::HttpClient::getInstance()->sendImmediate(request);
-    request->release();
+    vt::HttpClient::getInstance()->sendImmediate(request.get());
 }
 
 void NetLogTool::channelInstall() {

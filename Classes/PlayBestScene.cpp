@@ -1,3 +1,4 @@
+#include "FrameClass.h"
 #include "PlayBestScene.h"
 
 #include "GameEngine.h"
@@ -24,7 +25,7 @@ PlayBestScene* PlayBestScene::create() {
 bool PlayBestScene::init() {
     if (!Scene::init()) return false;
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
-    const char* file = ResultScreen::isTallFrame() ? "res/ccbi/bestLayer_x.ccbi" : "res/ccbi/bestLayer.ccbi";
+    const char* file = currentFrameClass() == FrameClass::Tall ? "res/ccbi/bestLayer_x.ccbi" : "res/ccbi/bestLayer.ccbi";
     layer = dynamic_cast<PlayBestLayer*>(GameUtil::getInstance()->getNodeFromCCB(file, nullptr));
     fitScreenLayout(layer, true);
     if (!layer) {
@@ -37,6 +38,6 @@ bool PlayBestScene::init() {
     GameEngine* engine = GameEngine::getInstance();
     ResultScreen::showScore(layer->getLabel("BestLayerHighScore"), engine->_scoreBest);
     ResultScreen::showScore(layer->getLabel("BestLayerCurrentScore"), engine->_score);
-    if (!engine->mute) AudioEngine::getInstance()->playEffect("res/sounds/best.mp3", false, 1.0f, 1.0f, 1.0f);
+    engine->playEffect("res/sounds/best.mp3");
     return true;
 }

@@ -1,3 +1,4 @@
+#include "FrameClass.h"
 #include "PlayFinishScene.h"
 
 #include "GameEngine.h"
@@ -24,7 +25,7 @@ PlayFinishScene* PlayFinishScene::create() {
 bool PlayFinishScene::init() {
     if (!Scene::init()) return false;
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
-    const char* file = ResultScreen::isTallFrame() ? "res/ccbi/overLayer_x.ccbi" : "res/ccbi/overLayer.ccbi";
+    const char* file = currentFrameClass() == FrameClass::Tall ? "res/ccbi/overLayer_x.ccbi" : "res/ccbi/overLayer.ccbi";
     layer = dynamic_cast<PlayFinishLayer*>(GameUtil::getInstance()->getNodeFromCCB(file, nullptr));
     fitScreenLayout(layer, true);
     if (!layer) {
@@ -42,5 +43,5 @@ bool PlayFinishScene::init() {
 }
 
 void PlayFinishScene::playVideo(float) {
-    AudioEngine::getInstance()->playEffect("res/sounds/finishLayer.mp3", false, 1.0f, 1.0f, 1.0f);
+    GameEngine::getInstance()->playEffect("res/sounds/finishLayer.mp3");
 }

@@ -1,4 +1,5 @@
 #include "PlayScene.h"
+#include "FrameClass.h"
 
 #include <climits>
 #include <cstdlib>
@@ -40,25 +41,6 @@ namespace {
 // int limit: it stays there rather than wrap.
 int nextCount(int count) {
     return count < INT_MAX ? count + 1 : count;
-}
-
-enum class FrameClass { Tall, Wide, Other };
-
-FrameClass frameClass() {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view)
-        return FrameClass::Other;
-    Size f = view->getFrameSize();
-    if (f.width == 1125 && f.height == 2436)
-        return FrameClass::Tall;
-    if (f.width == 1080 && f.height == 2160)
-        return FrameClass::Wide;
-    return FrameClass::Other;
-}
-
-void playEffect(const char* file) {
-    if (!GameEngine::getInstance()->mute)
-        AudioEngine::getInstance()->playEffect(file, false, 1.0f, 1.0f, 1.0f);
 }
 
 constexpr const char* kParticleFiles[PlayScene::POOL_COUNT] = {
@@ -111,7 +93,7 @@ bool PlayScene::init() {
 
     // The board layer from the play layout.
     const char* layout =
-        frameClass() == FrameClass::Tall ? "res/ccbi/gameLayer_x.ccbi" : "res/ccbi/gameLayer.ccbi";
+        currentFrameClass() == FrameClass::Tall ? "res/ccbi/gameLayer_x.ccbi" : "res/ccbi/gameLayer.ccbi";
     coreLayer = dynamic_cast<PlayCoreLayer*>(GameUtil::getInstance()->getNodeFromCCB(layout, nullptr));
     if (!coreLayer) {
         // Without a board there is no game to show; an empty board layer keeps the game playable.
@@ -137,7 +119,7 @@ bool PlayScene::init() {
     scheduleUpdate();
 
     if (!engine->mute) {
-        audio->playEffect("res/sounds/gameStart.mp3", false, 1.0f, 1.0f, 1.0f);
+        engine->playEffect("res/sounds/gameStart.mp3");
         // After Play Again the result screen has just started the music from its beginning.
         if (!audio->isBackgroundMusicPlaying())
             audio->playBackgroundMusic("res/sounds/background.mp3", true);
@@ -154,8 +136,8 @@ bool PlayScene::init() {
 void PlayScene::addPauseButton(float extraOffset) {
     pauseButton = Button::create("res/images/button_pause.png", "res/images/button_pause_down.png",
                                  "res/images/button_pause.png");
-    FrameClass fc = frameClass();
-    float y = fc == FrameClass::Tall ? 1219.0f : fc == FrameClass::Wide ? 1129.0f : 1059.0f;
+    const FrameClass fc = currentFrameClass();
+    float y = fc == FrameClass::Tall ? 1219.0f : fc == FrameClass::WideTall ? 1129.0f : 1059.0f;
     pauseButton->setPosition(Vec2(offsetX + 566 + extraOffset, y));
     pauseButton->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
         if (type == Button::TouchEventType::ENDED)
@@ -182,7 +164,7 @@ void PlayScene::onPausePressed() {
     GameEngine* engine = GameEngine::getInstance();
     if (!pauseWorksIn(engine->getGameState()))
         return;
-    playEffect("res/sounds/button.mp3");
+    GameEngine::getInstance()->playEffect("res/sounds/button.mp3");
     engine->paused = !engine->paused;
     if (menuLayer)
         menuLayer->showMenuLayer(engine->paused);
@@ -324,7 +306,7 @@ void PlayScene::showRateLayer() {
     if (engine->recordCount < 3 || engine->recordCount % 3 != 0 || rateLayer)
         return;
     const char* layout =
-        frameClass() == FrameClass::Tall ? "res/ccbi/rateLayer_x.ccbi" : "res/ccbi/rateLayer.ccbi";
+        currentFrameClass() == FrameClass::Tall ? "res/ccbi/rateLayer_x.ccbi" : "res/ccbi/rateLayer.ccbi";
     rateLayer = dynamic_cast<PlayRateLayer*>(GameUtil::getInstance()->getNodeFromCCB(layout, nullptr));
     fitScreenLayout(rateLayer, true);
     if (!rateLayer) {

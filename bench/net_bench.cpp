@@ -10,6 +10,7 @@
 #include "net/UrlCodec.h"
 #include "render/NullRenderer.h"
 #include "scene/Director.h"
+#include "base/RefPtr.h"
 
 namespace {
 
@@ -33,10 +34,9 @@ void BM_HandOver(benchmark::State& state) {
     client->setMaxRequestsInFlight(1 << 20);
     const std::string url = server.baseUrl() + "/GameTimeLog.php?virtual_device_id=abc&app_type=4";
     for (auto _ : state) {
-        auto* request = new vt::HttpRequest();
+        auto request = vt::RefPtr<vt::HttpRequest>::adopt(new vt::HttpRequest());
         request->setUrl(url);
-        client->sendImmediate(request);
-        request->release();
+        client->sendImmediate(request.get());
         state.PauseTiming();
         while (client->getRequestsInFlight() > 0) {
             stepFrame();
@@ -58,11 +58,10 @@ void BM_RoundTrip(benchmark::State& state) {
     vt::HttpClient* client = vt::HttpClient::getInstance();
     for (auto _ : state) {
         bool done = false;
-        auto* request = new vt::HttpRequest();
+        auto request = vt::RefPtr<vt::HttpRequest>::adopt(new vt::HttpRequest());
         request->setUrl(server.baseUrl() + "/app/GetOnlineParameter.php?app_type=4");
         request->setResponseCallback([&](vt::HttpClient*, vt::HttpResponse*) { done = true; });
-        client->sendImmediate(request);
-        request->release();
+        client->sendImmediate(request.get());
         while (!done) stepFrame();
     }
     vt::HttpClient::destroyInstance();

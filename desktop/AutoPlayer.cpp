@@ -78,9 +78,7 @@ vt::Vec2 centreInWorld(vt::Node* node) {
 }
 
 PlacementPlanner::Board boardOf(const GameEngine* engine) {
-    PlacementPlanner::Board board{};
-    for (int i = 0; i < PlacementPlanner::CELLS; ++i) board[i] = engine->boardIndexes[i] ? 1 : 0;
-    return board;
+    return engine->boardIndexes;
 }
 
 PlacementPlanner::Shape shapeOf(const Block* piece) {

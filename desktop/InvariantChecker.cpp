@@ -102,9 +102,9 @@ std::string savedGameProblem(const rapidjson::Document& doc) {
     for (const rapidjson::Value& e : doc["boards"].GetArray()) {
         int row = 0, column = 0, colour = 0;
         if (!e.IsObject() || !intIn(e, "row", 0, 7, row) || !intIn(e, "column", 0, 7, column) ||
-            !intIn(e, "color", 0, 7, colour) || cell[row * 8 + column])
+            !intIn(e, "color", 0, 7, colour) || cell[BoardGrid::indexOf(row, column)])
             return "a bad or repeated boards entry";
-        cell[row * 8 + column] = true;
+        cell[BoardGrid::indexOf(row, column)] = true;
     }
     for (int i = 0; i < 64; ++i) {
         if (occupied[i] != (cell[i] ? 1 : 0))

@@ -2,57 +2,18 @@
 
 namespace {
 
-constexpr int kSide = PlacementPlanner::SIDE;
-
+// The board's rim counts as occupied.
 bool occupied(const PlacementPlanner::Board& board, int row, int column) {
-    if (row < 0 || row >= kSide || column < 0 || column >= kSide)
-        return true;
-    return board[row * kSide + column] != 0;
-}
-
-// Full rows and columns of `board`, as (isRow, line) pairs.
-std::vector<std::pair<bool, int>> fullLines(const PlacementPlanner::Board& board) {
-    std::vector<std::pair<bool, int>> lines;
-    for (int line = 0; line < kSide; ++line) {
-        bool row = true, column = true;
-        for (int k = 0; k < kSide; ++k) {
-            row = row && board[line * kSide + k];
-            column = column && board[k * kSide + line];
-        }
-        if (row)
-            lines.emplace_back(true, line);
-        if (column)
-            lines.emplace_back(false, line);
-    }
-    return lines;
-}
-
-int clearLines(PlacementPlanner::Board& board) {
-    const auto lines = fullLines(board);
-    // Rows and columns are found before any is removed, as the engine does.
-    for (const auto& [isRow, line] : lines) {
-        for (int k = 0; k < kSide; ++k) board[isRow ? line * kSide + k : k * kSide + line] = 0;
-    }
-    return static_cast<int>(lines.size());
+    return !BoardGrid::isCell(row, column) || board.occupied(row, column);
 }
 
 }  // namespace
 
-bool PlacementPlanner::fitsAt(const Board& board, const Shape& shape, int index) {
-    if (index < 0 || index >= CELLS)
-        return false;
-    const int row = index / SIDE, column = index % SIDE;
-    for (const auto& [r, c] : shape) {
-        if (row + r >= SIDE || column + c >= SIDE || board[(row + r) * SIDE + column + c])
-            return false;
-    }
-    return true;
-}
-
 int PlacementPlanner::placeAndClear(Board& board, const Shape& shape, int index) {
-    const int row = index / SIDE, column = index % SIDE;
-    for (const auto& [r, c] : shape) board[(row + r) * SIDE + column + c] = 1;
-    return clearLines(board);
+    board.place(index, shape);
+    const BoardGrid::Lines lines = board.fullLines();
+    board.clearLines(lines);
+    return lines.count();
 }
 
 int PlacementPlanner::isolatedHoles(const Board& board) {
@@ -90,13 +51,13 @@ long PlacementPlanner::judge(const Board& after, int lines, const Tray& tray, in
         if (slot == placedSlot || !tray[slot])
             continue;
         bool fits = false;
-        for (int i = 0; i < CELLS && !fits; ++i) fits = fitsAt(after, *tray[slot], i);
+        for (int i = 0; i < CELLS && !fits; ++i) fits = after.fits(i, *tray[slot]);
         stranded += !fits;
     }
     int filled = 0;
     for (int cell : after) filled += cell;
-    return -100000L * stranded + 1000L * lines * lines - 60L * isolatedHoles(after) - 4L * raggedEdges(after) -
-           filled;
+    return -100000L * stranded + 1000L * lines * lines - 60L * isolatedHoles(after) -
+           4L * raggedEdges(after) - filled;
 }
 
 std::optional<PlacementPlanner::Placement> PlacementPlanner::bestPlacement(const Board& board,
@@ -108,7 +69,7 @@ std::optional<PlacementPlanner::Placement> PlacementPlanner::bestPlacement(const
             continue;
         for (int index = 0; index < CELLS; ++index) {
             // The engine decides what fits; the local test keeps the simulation honest.
-            if (!fits(slot, index) || !fitsAt(board, *tray[slot], index))
+            if (!fits(slot, index) || !board.fits(index, *tray[slot]))
                 continue;
             Board after = board;
             const int lines = placeAndClear(after, *tray[slot], index);
@@ -131,7 +92,7 @@ std::optional<PlacementPlanner::CellMove> PlacementPlanner::bestCellMove(const B
             Board after = board;
             after[from] = 0;
             after[to] = 1;
-            const int lines = static_cast<int>(fullLines(after).size());
+            const int lines = after.fullLines().count();
             if (!best || lines > best->lines)
                 best = CellMove{from, to, lines};
         }

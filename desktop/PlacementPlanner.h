@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "BoardGrid.h"
+
 class PlacementPlanner {
 public:
-    static constexpr int SIDE = 8;
-    static constexpr int CELLS = SIDE * SIDE;
-    using Board = std::array<int, CELLS>;  // 1 occupied, 0 empty, index = row * 8 + column
+    static constexpr int SIDE = BoardGrid::SIDE;
+    static constexpr int CELLS = BoardGrid::CELLS;
+    using Board = BoardGrid;
 
     // A piece's cells as (row, column) offsets from its lower-left mask corner.
     using Shape = std::vector<std::pair<int, int>>;
@@ -42,8 +44,6 @@ public:
     // when the board has no occupied or no empty cell.
     static std::optional<CellMove> bestCellMove(const Board& board);
 
-    // Cells of `shape` on a board at `index`, or false when one is off the board or occupied.
-    static bool fitsAt(const Board& board, const Shape& shape, int index);
     // Places `shape` at `index` (it must fit) and removes the full rows and columns; returns
     // how many lines were removed.
     static int placeAndClear(Board& board, const Shape& shape, int index);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Block.h"
+#include "FrameClass.h"
 #include "BlockConfig.h"
 #include "BlockUnit.h"
 #include "CellOverlay.h"
@@ -36,26 +37,11 @@ constexpr int kRestZ = 10;
 constexpr float kPickUpHalfCell = CELL_PITCH / 2;
 constexpr float kMoveHalfCell = 75.0f / 2;
 
-bool isWideTallFrame() {
-    vt::GLView* view = vt::Director::getInstance()->getOpenGLView();
-    if (!view)
-        return false;
-    const vt::Size& f = view->getFrameSize();
-    return f.width == 1080 && f.height == 2160;
-}
-
-// The tall frame has a layout of its own, drawn for its height.
-bool isTallLayoutFrame() {
-    vt::GLView* view = vt::Director::getInstance()->getOpenGLView();
-    if (!view)
-        return false;
-    const vt::Size& f = view->getFrameSize();
-    return f.width == 1125 && f.height == 2436;
-}
 
 // How much taller than the plain layout the visible area is (0 when it is not).
 float extraHeightForPlainLayout() {
-    if (isTallLayoutFrame())
+    // The tall frame has a layout of its own, drawn for its height.
+    if (currentFrameClass() == FrameClass::Tall)
         return 0;
     return std::max(0.0f, vt::Director::getInstance()->getVisibleSize().height - 1136);
 }
@@ -165,7 +151,7 @@ void PlayCoreLayer::alignFrameGroup(const std::string& name, vt::Node* node) {
     // the plain layout) it raises the board by 70 and the tray by 50; the layout's frame groups
     // follow so the pictures stay under the cells and pieces.
     float dy = 0;
-    const bool wideTall = isWideTallFrame();
+    const bool wideTall = currentFrameClass() == FrameClass::WideTall;
     const float extraHeight = extraHeightForPlainLayout();
     if (name == "backgroundFrame") {
         // On screens taller than the plain layout the background is centred and grown to
@@ -316,8 +302,8 @@ bool PlayCoreLayer::pickUpCell(Vec2 point) {
         cell->pickIndex = i;
         cell->setPosition(point.x, point.y + LIFT);
         cell->setLocalZOrder(kDragZ);
-        cell->row = i / 8;
-        cell->col = i % 8;
+        cell->row = BoardGrid::rowOf(i);
+        cell->col = BoardGrid::columnOf(i);
         // Off the board until it is dropped.
         engine->boardIndexes[i] = 0;
         engine->previewIndexes[i] = 0;
@@ -340,8 +326,8 @@ void PlayCoreLayer::releaseCell() {
     BlockUnit* cell = dragUnit;
     const int index = cellIndexAt(cell->getPosition());
     if (index >= 0) {
-        cell->row = index / 8;
-        cell->col = index % 8;
+        cell->row = BoardGrid::rowOf(index);
+        cell->col = BoardGrid::columnOf(index);
     }
     GameEngine::getInstance()->dropBlockUnit(index, cell);
     setDragUnit(nullptr);
@@ -407,8 +393,8 @@ vt::Vec2 PlayCoreLayer::fingerHoldingCellOver(int index) const {
 }
 
 vt::Vec2 PlayCoreLayer::hintPosition(int index) const {
-    const int row = index / 8;
-    const int column = index % 8;
+    const int row = BoardGrid::rowOf(index);
+    const int column = BoardGrid::columnOf(index);
     return {std::trunc(21 + column * CELL_PITCH + offsetX),
             std::trunc(GameEngine::boardBaseY() + row * CELL_PITCH)};
 }
@@ -447,8 +433,8 @@ void PlayCoreLayer::returnPieceHome() {
 void PlayCoreLayer::landPiece() {
     Block* piece = dragBlock;
     const int index = targetIndex;
-    const int row = index / 8;
-    const int column = index % 8;
+    const int row = BoardGrid::rowOf(index);
+    const int column = BoardGrid::columnOf(index);
     const Vec2 destination(21 + column * CELL_PITCH + piece->getWidth() / 2.0f + offsetX,
                            GameEngine::boardBaseY() + row * CELL_PITCH + piece->getHeight() / 2.0f);
     motion = PieceMotion::Landing;
@@ -515,8 +501,7 @@ void PlayCoreLayer::setDragUnit(BlockUnit* cell) {
 }
 
 void PlayCoreLayer::playEffect(const char* file) {
-    if (!GameEngine::getInstance()->mute)
-        vt::AudioEngine::getInstance()->playEffect(file, false, 1.0f, 1.0f, 1.0f);
+    GameEngine::getInstance()->playEffect(file);
 }
 
 // --- the end of a game -------------------------------------------------------------------------

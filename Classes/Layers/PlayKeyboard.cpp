@@ -190,7 +190,7 @@ void PlayKeyboard::liftNearestCell() {
     for (int i = 0; i < GameEngine::BOARD_CELLS; ++i) {
         if (!engine->boardUnits[i])
             continue;
-        const int distance = std::abs(i / 8 - row) + std::abs(i % 8 - column);
+        const int distance = std::abs(BoardGrid::rowOf(i) - row) + std::abs(BoardGrid::columnOf(i) - column);
         if (best < 0 || distance < bestDistance)
             best = i, bestDistance = distance;
     }
@@ -221,8 +221,8 @@ bool PlayKeyboard::liftCell(int index) {
         return false;
     }
     held = Held::Cell;
-    row = index / 8;
-    column = index % 8;
+    row = BoardGrid::rowOf(index);
+    column = BoardGrid::columnOf(index);
     aim();
     return true;
 }
@@ -246,7 +246,7 @@ void PlayKeyboard::aim() {
     }
     row = std::clamp(row, 0, lastRow);
     column = std::clamp(column, 0, lastColumn);
-    const int index = row * 8 + column;
+    const int index = BoardGrid::indexOf(row, column);
     fingerMove(held == Held::Piece ? board->fingerAimingPieceAt(index) : board->fingerHoldingCellOver(index));
 }
 

@@ -1,4 +1,5 @@
 #include "Layers/PlayMenuLayer.h"
+#include "FrameClass.h"
 
 #include "GameEngine.h"
 #include "action/CallFunc.h"
@@ -51,10 +52,14 @@ PlayMenuLayer* PlayMenuLayer::create() {
 }
 
 PlayMenuLayer::Rows PlayMenuLayer::rowsForFrame(Size frame) {
-    if (frame.width == 1125 && frame.height == 2436)
-        return {1134, 1050, 1219};
-    if (frame.width == 1080 && frame.height == 2160)
-        return {1044, 960, 1129};
+    switch (frameClassOf(frame)) {
+        case FrameClass::Tall:
+            return {1134, 1050, 1219};
+        case FrameClass::WideTall:
+            return {1044, 960, 1129};
+        case FrameClass::Other:
+            break;
+    }
     return {974, 890, 1059};
 }
 

@@ -79,7 +79,5 @@ void PlayRateLayer::startRateClicked(Ref*, ControlEvent) {
     if (auto* scene = dynamic_cast<PlayScene*>(getParent()))
         scene->closeRateLayer(false);
     showAppRate();
-    if (!GameEngine::getInstance()->mute) {
-        AudioEngine::getInstance()->playEffect("res/sounds/block_down.mp3", false, 1.0f, 1.0f, 1.0f);
-    }
+    GameEngine::getInstance()->playEffect("res/sounds/block_down.mp3");
 }

@@ -16,9 +16,7 @@ namespace ResultScreen {
 
 namespace {
 void clickSound() {
-    if (!GameEngine::getInstance()->mute) {
-        AudioEngine::getInstance()->playEffect("res/sounds/block_down.mp3", false, 1.0f, 1.0f, 1.0f);
-    }
+    GameEngine::getInstance()->playEffect("res/sounds/block_down.mp3");
 }
 }  // namespace
 
@@ -51,16 +49,11 @@ void resetGameData() {
     GameEngine* engine = GameEngine::getInstance();
     audio->stopAllEffects();
     if (!engine->mute) {
-        audio->playEffect("res/sounds/replay.mp3", false, 1.0f, 1.0f, 1.0f);
+        engine->playEffect("res/sounds/replay.mp3");
         audio->stopBackgroundMusic();
         audio->playBackgroundMusic("res/sounds/background.mp3", true);
     }
     engine->cleanGame();
-}
-
-bool isTallFrame() {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    return view && view->getFrameSize().width == 1125 && view->getFrameSize().height == 2436;
 }
 
 void playTimelineThen(PlayBaseLayer* layer, const std::string& name, std::function<void()> done) {

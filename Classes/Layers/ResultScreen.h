@@ -22,8 +22,6 @@ void rate();
 // Stops all effects, plays the replay sound and restarts the music (unless muted), resets the
 // rules engine's game.
 void resetGameData();
-// True for the exact frame that uses the tall "_x" layouts.
-bool isTallFrame();
 // Plays the layer's timeline and runs `done` when it ends; without the layer or that timeline
 // (a damaged layout) `done` runs at once, so the screen still moves on.
 void playTimelineThen(PlayBaseLayer* layer, const std::string& name, std::function<void()> done);

@@ -15,6 +15,13 @@ public:
     RefPtr(T* p) : p_(p) {
         if (p_) p_->retain();
     }
+    // Takes over the reference the caller holds (a fresh `new` object) without retaining, so
+    // making and holding an object needs no retain/release pair.
+    static RefPtr adopt(T* p) {
+        RefPtr owned;
+        owned.p_ = p;
+        return owned;
+    }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     template <typename U>

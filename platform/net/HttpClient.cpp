@@ -130,9 +130,8 @@ struct HttpClient::Core {
             pending.erase(it);
             if (!o.error.empty())
                 log("HttpClient: GET %s failed: %s", request->getUrl().c_str(), o.error.c_str());
-            RefPtr<HttpResponse> response(
+            auto response = RefPtr<HttpResponse>::adopt(
                 new HttpResponse(request.get(), o.code, std::move(o.body), std::move(o.error)));
-            response->release();  // the RefPtr holds the only reference
             if (request->getResponseCallback())
                 request->getResponseCallback()(gInstance, response.get());
         }

@@ -30,10 +30,8 @@ Texture2D* Texture2D::createWithData(std::vector<std::uint8_t> rgba, int width, 
 
 RefPtr<Texture2D> Texture2D::makeWithData(std::vector<std::uint8_t> rgba, int width, int height,
                                           bool premultiplied) {
-    auto* t = new Texture2D();
-    RefPtr<Texture2D> owned(t);
-    t->release();  // the RefPtr's reference is the only one
-    if (!t->initWithData(std::move(rgba), width, height, premultiplied))
+    RefPtr<Texture2D> owned = RefPtr<Texture2D>::adopt(new Texture2D());
+    if (!owned->initWithData(std::move(rgba), width, height, premultiplied))
         return nullptr;
     return owned;
 }

@@ -36,9 +36,8 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 
 RefPtr<SpriteFrame> SpriteFrame::make(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                       const Size& originalSize) {
-    auto* frame = new SpriteFrame();
-    RefPtr<SpriteFrame> owned(frame);
-    frame->release();  // the RefPtr's reference is the only one
+    RefPtr<SpriteFrame> owned = RefPtr<SpriteFrame>::adopt(new SpriteFrame());
+    SpriteFrame* frame = owned.get();
     frame->texture_ = texture;
     frame->rect_ = rect;
     frame->rotated_ = rotated;

@@ -1,6 +1,7 @@
 #include "scene/Sprite.h"
 
 #include "base/Log.h"
+#include "base/RefPtr.h"
 #include "render/GLProgramState.h"
 #include "render/Texture2D.h"
 #include "resource/SpriteFrame.h"
@@ -132,7 +133,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
         log("Sprite: null sprite frame ignored");
         return;
     }
-    frame->retain();  // the frame may be the only holder of the texture being replaced
+    const RefPtr<SpriteFrame> keep(frame);  // the frame may be the only holder of the texture being replaced
     assignRetained(texture_, frame->getTexture());
     assignRetained(spriteFrame_, frame);
     frameOffset_ = frame->getOffset();
@@ -140,7 +141,6 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (original.width <= 0 || original.height <= 0)
         original = frame->getRect().size;
     setTextureRect(frame->getRect(), frame->isRotated(), original);
-    frame->release();
 }
 
 void Sprite::setSpriteFrame(const std::string& name) {

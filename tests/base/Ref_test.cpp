@@ -42,6 +42,18 @@ TEST(Ref, RefPtrHoldsAndReleases) {
     EXPECT_EQ(vt::Ref::liveObjects(), before);
 }
 
+TEST(Ref, AdoptTakesOverTheFreshReference) {
+    int deaths = 0;
+    {
+        auto held = vt::RefPtr<Counted>::adopt(new Counted(&deaths));
+        EXPECT_EQ(held->getReferenceCount(), 1u);  // not retained a second time
+        vt::RefPtr<Counted> copy = held;
+        EXPECT_EQ(held->getReferenceCount(), 2u);
+    }
+    EXPECT_EQ(deaths, 1);  // the last handle gave the adopted reference back
+    EXPECT_FALSE(vt::RefPtr<Counted>::adopt(nullptr));
+}
+
 TEST(Ref, DestructorThatAutoreleasesWaitsForNextDrain) {
     int deaths = 0;
     struct Chain : vt::Ref {

@@ -196,14 +196,18 @@ TEST_F(CellTest, LeavingAStateRunsItsExitOperation) {
         EXPECT_EQ(cell->getState(), c.to);
         EXPECT_EQ(cell->wipeTimer, 0);
         EXPECT_EQ(cell->overTimer, 0);
-        if (c.to != BlockUnit::Elimination)
+        if (c.to != BlockUnit::Elimination) {
             EXPECT_EQ(cell->eliminationElapsed, 0);
-        if (c.to != BlockUnit::Wipe)
+        }
+        if (c.to != BlockUnit::Wipe) {
             EXPECT_FALSE(cell->wipeSprite->isVisible());
-        if (c.from == BlockUnit::Active)
+        }
+        if (c.from == BlockUnit::Active) {
             EXPECT_EQ(shown(cell), frame("block_3.png"));
-        if (c.to == BlockUnit::Active)
+        }
+        if (c.to == BlockUnit::Active) {
             EXPECT_EQ(shown(cell), frame("block_7.png"));
+        }
         engine->boardUnits[5 * 8 + 1] = nullptr;
     }
 }

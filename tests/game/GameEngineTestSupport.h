@@ -181,8 +181,8 @@ protected:
     BlockUnit* putCell(int index, int colour = 2) {
         BlockUnit* cell = BlockUnit::create();
         cell->initUnit(colour);
-        cell->row = index / 8;
-        cell->col = index % 8;
+        cell->row = BoardGrid::rowOf(index);
+        cell->col = BoardGrid::columnOf(index);
         cell->setAnchorPoint({0.5f, 0.5f});
         cell->setPosition(engine->cellCentre(cell->row, cell->col));
         layer->addChild(cell, 10);
@@ -200,12 +200,12 @@ protected:
     }
     static std::vector<int> rowIndexes(int r) {
         std::vector<int> v;
-        for (int c = 0; c < 8; ++c) v.push_back(r * 8 + c);
+        for (int c = 0; c < BoardGrid::SIDE; ++c) v.push_back(BoardGrid::indexOf(r, c));
         return v;
     }
     static std::vector<int> columnIndexes(int c) {
         std::vector<int> v;
-        for (int r = 0; r < 8; ++r) v.push_back(r * 8 + c);
+        for (int r = 0; r < BoardGrid::SIDE; ++r) v.push_back(BoardGrid::indexOf(r, c));
         return v;
     }
     // Board indexes a piece of `shape` would cover at `index`.
@@ -213,7 +213,7 @@ protected:
         std::set<int> out;
         for (int j = 0; j < 25; ++j) {
             if (BLOCK_SHAPES[shape][j])
-                out.insert((index / 8 + j / 5) * 8 + index % 8 + j % 5);
+                out.insert(BoardGrid::cellIndex(index, std::pair{j / 5, j % 5}));
         }
         return out;
     }
@@ -262,7 +262,7 @@ protected:
                        << "index " << i << ": cell " << cell << " occupancy " << engine->boardIndexes[i];
             if (engine->previewIndexes[i] != engine->boardIndexes[i])
                 return ::testing::AssertionFailure() << "index " << i << ": preview differs";
-            if (cell && cell->row * 8 + cell->col != i)
+            if (cell && cell->getBoardIndex() != i)
                 return ::testing::AssertionFailure()
                        << "index " << i << ": cell says " << cell->row << "," << cell->col;
             if (cell && cell->getParent() != layer)

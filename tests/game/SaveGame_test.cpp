@@ -349,8 +349,9 @@ TEST_F(SaveTest, ADamagedSaveIsKeptAsideWithTheBestScoreThatSurvived) {
         EXPECT_EQ(std::filesystem::exists(savePath() + ".bad"), c.kept);
         engine->setLayer(layer);
         ASSERT_TRUE(engine->saveGameConfig());
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(vt::test::readFile(savePath() + ".bad"), c.text);
+        }
         EXPECT_EQ(readSave(), engine->serializeGameConfig());
     }
 }

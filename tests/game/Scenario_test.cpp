@@ -23,15 +23,18 @@ protected:
     // Sides of the piece's cells that touch an occupied cell or the board's edge.
     int contactAt(int index, const Block* piece) {
         std::set<int> covered;
-        for (const BlockUnit* cell : piece->getCells())
-            covered.insert((index / 8 + cell->row) * 8 + index % 8 + cell->col);
+        for (const BlockUnit* cell : piece->getCells()) covered.insert(BoardGrid::cellIndex(index, cell));
         int contact = 0;
         for (int i : covered) {
-            const int r = i / 8, c = i % 8;
+            const int r = BoardGrid::rowOf(i), c = BoardGrid::columnOf(i);
             const int neighbours[4][2] = {{r - 1, c}, {r + 1, c}, {r, c - 1}, {r, c + 1}};
             for (const auto& n : neighbours) {
-                const bool outside = n[0] < 0 || n[0] > 7 || n[1] < 0 || n[1] > 7;
-                if (outside || (engine->boardIndexes[n[0] * 8 + n[1]] && !covered.count(n[0] * 8 + n[1])))
+                if (!BoardGrid::isCell(n[0], n[1])) {
+                    ++contact;
+                    continue;
+                }
+                const int ni = BoardGrid::indexOf(n[0], n[1]);
+                if (engine->boardIndexes[ni] && !covered.count(ni))
                     ++contact;
             }
         }
@@ -40,20 +43,9 @@ protected:
 
     // Lines a piece would complete at an index (on the occupancy table alone).
     int linesAt(int index, const Block* piece) {
-        int board[64];
-        std::copy(std::begin(engine->boardIndexes), std::end(engine->boardIndexes), board);
-        for (const BlockUnit* cell : piece->getCells())
-            board[(index / 8 + cell->row) * 8 + index % 8 + cell->col] = 1;
-        int lines = 0;
-        for (int k = 0; k < 8; ++k) {
-            bool row = true, column = true;
-            for (int m = 0; m < 8; ++m) {
-                row = row && board[k * 8 + m];
-                column = column && board[m * 8 + k];
-            }
-            lines += row + column;
-        }
-        return lines;
+        BoardGrid board = engine->boardIndexes;
+        board.place(index, piece->getCells());
+        return board.fullLines().count();
     }
 
     // The greedy player: the fitting placement that clears most and then fits snuggest, ties
@@ -134,8 +126,8 @@ protected:
         }
         if (target >= 0) {
             engine->canDropBlockUnit(target, cell);
-            cell->row = target / 8;
-            cell->col = target % 8;
+            cell->row = BoardGrid::rowOf(target);
+            cell->col = BoardGrid::columnOf(target);
         }
         const int scoreBefore = engine->_score;
         engine->dropBlockUnit(target, cell);

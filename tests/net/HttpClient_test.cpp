@@ -11,6 +11,7 @@
 #include "base/Ref.h"
 #include "render/NullRenderer.h"
 #include "scene/Director.h"
+#include "base/RefPtr.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
 
     std::shared_ptr<Result> get(const std::string& url) {
         auto result = std::make_shared<Result>();
-        auto* request = new vt::HttpRequest();
+        auto request = vt::RefPtr<vt::HttpRequest>::adopt(new vt::HttpRequest());
         request->setUrl(url);
         request->setResponseCallback([result](vt::HttpClient*, vt::HttpResponse* response) {
             result->done = true;
@@ -57,8 +58,7 @@ protected:
             result->frame = vt::Director::getInstance()->getTotalFrames();
             result->thread = std::this_thread::get_id();
         });
-        client_->sendImmediate(request);
-        request->release();
+        client_->sendImmediate(request.get());
         return result;
     }
 

@@ -17,6 +17,7 @@
 #include "net/HttpClient.h"
 #include "render/NullRenderer.h"
 #include "scene/Director.h"
+#include "base/RefPtr.h"
 
 extern char** environ;
 
@@ -94,7 +95,7 @@ TEST(HttpsVerification, ASelfSignedServerIsRefused) {
         bool done = false;
         std::string error;
         long code = -1;
-        auto* request = new vt::HttpRequest();
+        auto request = vt::RefPtr<vt::HttpRequest>::adopt(new vt::HttpRequest());
         request->setUrl("https://127.0.0.1:" + std::to_string(port) +
                         "/app/GetOnlineParameter.php?app_type=4");
         request->setResponseCallback([&](vt::HttpClient*, vt::HttpResponse* r) {
@@ -102,8 +103,7 @@ TEST(HttpsVerification, ASelfSignedServerIsRefused) {
             error = r->getErrorBuffer();
             code = r->getResponseCode();
         });
-        client->sendImmediate(request);
-        request->release();
+        client->sendImmediate(request.get());
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done && std::chrono::steady_clock::now() < end) {
             vt::Director::getInstance()->mainLoop(1.0f / 60);

@@ -56,8 +56,9 @@ TEST_F(DamagedInputTest, DamagedSheetsAndPicturesNeverCrash) {
             EXPECT_LE(r.origin.y + h, frame->getTexture()->getPixelsHigh());
         }
         Image image;
-        if (image.initWithImageFile(scratch / "sheet.png"))
+        if (image.initWithImageFile(scratch / "sheet.png")) {
             EXPECT_EQ(image.getData().size(), std::size_t(image.getWidth() * image.getHeight() * 4));
+        }
     }
 }
 
