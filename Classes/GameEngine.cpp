@@ -252,10 +252,6 @@ void GameEngine::dispatchEvent(const char* name, void* userData) {
     layer->getEventDispatcher()->dispatchCustomEvent(name, userData);
 }
 
-bool GameEngine::isGuideState() const {
-    return state == Guide1 || state == Guide2 || state == Guide3 || state == Guide3_2;
-}
-
 void GameEngine::setMeterPercentage(float percent) {
     if (layer && layer->loadingBar)
         layer->loadingBar->setPercentage(percent);

@@ -290,7 +290,6 @@ private:
     void releaseDetachedNodes();
     void keepUntilAttached(vt::Node* node);
     void dropDetached(vt::Node* node);
-    bool isGuideState() const;
     // Builds the slot's piece (on `piece` when given: the dealer draws the shape from it first).
     Block* makeTrayPiece(int slot, int shape, int colour, Block* piece = nullptr);
     Block* makeHintPiece(int slot, int shape, int colour);

@@ -17,7 +17,6 @@ public:
 
     // Retains the loader; a later registration of the same name replaces it.
     void registerNodeLoader(const std::string& className, NodeLoader* loader);
-    void unregisterNodeLoader(const std::string& className);
     // Null when the name is unknown.
     NodeLoader* getNodeLoader(const std::string& className) const;
 

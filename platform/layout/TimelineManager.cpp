@@ -114,11 +114,6 @@ const Timeline* TimelineManager::find(const std::string& name) const {
 
 bool TimelineManager::hasTimeline(const std::string& name) const { return find(name) != nullptr; }
 
-float TimelineManager::getTimelineDuration(const std::string& name) const {
-    const Timeline* t = find(name);
-    return t ? t->duration : 0.0f;
-}
-
 void TimelineManager::stopRunning() {
     if (running_.empty()) return;
     if (const Timeline* t = find(running_)) {

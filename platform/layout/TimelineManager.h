@@ -24,7 +24,6 @@ public:
     bool hasTimeline(const std::string& name) const;
     const std::string& getRunningTimelineName() const { return running_; }
     const std::string& getLastCompletedTimelineName() const { return lastCompleted_; }
-    float getTimelineDuration(const std::string& name) const;
 
     // Not retained: the delegate is the layer that owns this manager through its root.
     void setDelegate(TimelineDelegate* delegate) { delegate_ = delegate; }

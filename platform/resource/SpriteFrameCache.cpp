@@ -178,13 +178,6 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& sheet, cons
     }
 }
 
-void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (!frame)
-        return;
-    frames_[name] = frame;
-    missesLogged_.erase(name);
-}
-
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     if (auto it = frames_.find(name); it != frames_.end())
         return it->second.get();
@@ -195,11 +188,6 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
 
 bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
     return frames_.count(name) != 0;
-}
-
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-    frames_.erase(name);
-    for (auto& [sheet, names] : sheets_) names.erase(name);
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {

@@ -25,14 +25,11 @@ public:
     void addSpriteFramesWithDictionary(const ValueMap& sheet, const std::string& plistFullPath);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
 
-    // Lists `frame` under `name`, replacing an earlier frame of that name.
-    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // nullptr when unknown; the first miss of each name is logged.
     SpriteFrame* getSpriteFrameByName(const std::string& name);
     // Whether a frame of that name is cached; a probe, so a miss is not logged.
     bool hasSpriteFrame(const std::string& name) const;
 
-    void removeSpriteFrameByName(const std::string& name);
     // Forgets the frames of one sheet (and the sheet itself).
     void removeSpriteFramesFromFile(const std::string& plist);
     // Forgets every frame and sheet.

@@ -409,10 +409,6 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     return nodeToParent_;
 }
 
-AffineTransform Node::getParentToNodeTransform() const {
-    return getNodeToParentTransform().inverse();
-}
-
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
     for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
@@ -429,16 +425,6 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
     return getNodeToWorldTransform().apply(nodePoint);
-}
-
-Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
-    return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
-}
-
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
-    if (!touch)
-        return Vec2::ZERO;
-    return convertToNodeSpace(touch->getLocation());
 }
 
 Rect Node::getBoundingBox() const {

@@ -81,16 +81,6 @@ void Scheduler::unscheduleUpdate(Node* target) {
     std::erase_if(pendingUpdates_, [](const auto& e) { return e->removed; });
 }
 
-bool Scheduler::isUpdateScheduled(const Node* target) const {
-    for (const auto* list : {&updates_, &pendingUpdates_}) {
-        for (const auto& entry : *list) {
-            if (entry->target == target && !entry->removed)
-                return true;
-        }
-    }
-    return false;
-}
-
 // --- keyed timers ------------------------------------------------------------------------
 
 Scheduler::Timer* Scheduler::findTimer(const std::string& key, const void* target) const {

@@ -39,7 +39,6 @@ public:
     // its priority (it becomes the last of its new priority) and keeps its paused state.
     void scheduleUpdate(Node* target, int priority, bool paused);
     void unscheduleUpdate(Node* target);
-    bool isUpdateScheduled(const Node* target) const;
 
     // Runs `callback` after `delay` seconds, then every `interval` seconds (every frame when
     // interval is 0), `repeat` + 1 times in all (REPEAT_FOREVER: until unscheduled). The callback

@@ -210,10 +210,12 @@ TEST(DataFolder, FollowsXdgIgnoresRelativePathsAndRefusesWhenThereIsNowhereToSav
             EXPECT_NE(o.err.find("--data-dir"), std::string::npos) << o.err;
         }
         // Nothing relative to the folder it was started in.
-        if (c.xdg && std::string(c.xdg) == "xdg")
+        if (c.xdg && std::string(c.xdg) == "xdg") {
             EXPECT_FALSE(fs::exists(work + "/xdg"));
-        if (c.home && std::string(c.home) == "home")
+        }
+        if (c.home && std::string(c.home) == "home") {
             EXPECT_FALSE(fs::exists(work + "/home"));
+        }
         EXPECT_FALSE(fs::exists(work + "/vantrel-data"));
         fs::remove_all(work);
     }

@@ -124,8 +124,9 @@ TEST_P(HostileSaves, StartPlayAndKeepWhatCouldNotBeRead) {
     // Beside it, the file as it was.
     const fs::path copy = fs::path(options.dataDir) / "game.json.bad";
     EXPECT_EQ(fs::exists(copy), c.keptAside);
-    if (c.keptAside)
+    if (c.keptAside) {
         EXPECT_EQ(readAll(copy), c.content);
+    }
     // What a link pointed at is untouched.
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_TRUE(fs::is_empty(folder));
