@@ -1,7 +1,7 @@
 // The widgets the engine puts on the board layer: tutorial pictures, finger and tips, the
 // loaded pieces and cells, and the score labels; and the set-up of each lesson's pictures.
-#include "GameEngine.h"
 #include "FrameClass.h"
+#include "GameEngine.h"
 
 #include <string>
 

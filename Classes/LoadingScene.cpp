@@ -38,12 +38,14 @@ LoadingScene* LoadingScene::create() {
 }
 
 bool LoadingScene::init() {
-    if (!Scene::init()) return false;
+    if (!Scene::init())
+        return false;
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
     progress = 0;
 
     // The splash layout and its opening timeline.
-    const char* layout = currentFrameClass() == FrameClass::Tall ? "res/ccbi/loadingLayer_x.ccbi" : "res/ccbi/loadingLayer.ccbi";
+    const char* layout = currentFrameClass() == FrameClass::Tall ? "res/ccbi/loadingLayer_x.ccbi"
+                                                                 : "res/ccbi/loadingLayer.ccbi";
     splashLayer = dynamic_cast<PlayBaseLayer*>(GameUtil::getInstance()->getNodeFromCCB(layout, nullptr));
     fitScreenLayout(splashLayer, false);
     if (splashLayer) {
@@ -125,7 +127,8 @@ void LoadingScene::onEventLoadingFinish(EventCustom*) {
 
 void LoadingScene::hideProgessBar() {
     for (int tag = TAG_BAR_BACKGROUND; tag <= TAG_PERCENTAGE; ++tag) {
-        if (Node* child = getChildByTag(tag)) child->setVisible(false);
+        if (Node* child = getChildByTag(tag))
+            child->setVisible(false);
     }
 }
 

@@ -1,5 +1,5 @@
-#include "FrameClass.h"
 #include "PlayBestScene.h"
+#include "FrameClass.h"
 
 #include "GameEngine.h"
 #include "GameUtil.h"
@@ -23,9 +23,11 @@ PlayBestScene* PlayBestScene::create() {
 }
 
 bool PlayBestScene::init() {
-    if (!Scene::init()) return false;
+    if (!Scene::init())
+        return false;
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
-    const char* file = currentFrameClass() == FrameClass::Tall ? "res/ccbi/bestLayer_x.ccbi" : "res/ccbi/bestLayer.ccbi";
+    const char* file =
+        currentFrameClass() == FrameClass::Tall ? "res/ccbi/bestLayer_x.ccbi" : "res/ccbi/bestLayer.ccbi";
     layer = dynamic_cast<PlayBestLayer*>(GameUtil::getInstance()->getNodeFromCCB(file, nullptr));
     fitScreenLayout(layer, true);
     if (!layer) {

@@ -1,5 +1,5 @@
-#include "FrameClass.h"
 #include "PlayFinishScene.h"
+#include "FrameClass.h"
 
 #include "GameEngine.h"
 #include "GameUtil.h"
@@ -23,9 +23,11 @@ PlayFinishScene* PlayFinishScene::create() {
 }
 
 bool PlayFinishScene::init() {
-    if (!Scene::init()) return false;
+    if (!Scene::init())
+        return false;
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
-    const char* file = currentFrameClass() == FrameClass::Tall ? "res/ccbi/overLayer_x.ccbi" : "res/ccbi/overLayer.ccbi";
+    const char* file =
+        currentFrameClass() == FrameClass::Tall ? "res/ccbi/overLayer_x.ccbi" : "res/ccbi/overLayer.ccbi";
     layer = dynamic_cast<PlayFinishLayer*>(GameUtil::getInstance()->getNodeFromCCB(file, nullptr));
     fitScreenLayout(layer, true);
     if (!layer) {

@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "TestHttpServer.h"
+#include "base/RefPtr.h"
 #include "net/HttpClient.h"
 #include "net/UrlCodec.h"
 #include "render/NullRenderer.h"
 #include "scene/Director.h"
-#include "base/RefPtr.h"
 
 namespace {
 

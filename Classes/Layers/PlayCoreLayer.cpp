@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "Block.h"
-#include "FrameClass.h"
 #include "BlockConfig.h"
 #include "BlockUnit.h"
 #include "CellOverlay.h"
+#include "FrameClass.h"
 #include "GameEngine.h"
 #include "action/CallFunc.h"
 #include "action/MoveTo.h"
@@ -36,7 +36,6 @@ constexpr int kRestZ = 10;
 // with the true half pitch; moves aim with 75 / 2, as the game always has.
 constexpr float kPickUpHalfCell = CELL_PITCH / 2;
 constexpr float kMoveHalfCell = 75.0f / 2;
-
 
 // How much taller than the plain layout the visible area is (0 when it is not).
 float extraHeightForPlainLayout() {

@@ -13,7 +13,8 @@ public:
     RefPtr(std::nullptr_t) {}
     // Retains `p`; the caller keeps whatever reference it had.
     RefPtr(T* p) : p_(p) {
-        if (p_) p_->retain();
+        if (p_)
+            p_->retain();
     }
     // Takes over the reference the caller holds (a fresh `new` object) without retaining, so
     // making and holding an object needs no retain/release pair.
@@ -42,7 +43,8 @@ public:
     }
 
     void reset() {
-        if (p_) std::exchange(p_, nullptr)->release();
+        if (p_)
+            std::exchange(p_, nullptr)->release();
     }
     void swap(RefPtr& o) noexcept { std::swap(p_, o.p_); }
 

@@ -30,16 +30,22 @@ void stopTimelineActions(Node* node) {
 
 void applyKey(Node* node, TimelineProperty property, const TimelineKey& key) {
     switch (property) {
-        case TimelineProperty::Position: node->setPosition(key.vec); break;
+        case TimelineProperty::Position:
+            node->setPosition(key.vec);
+            break;
         case TimelineProperty::Scale:
             node->setScaleX(key.vec.x);
             node->setScaleY(key.vec.y);
             break;
-        case TimelineProperty::Rotation: node->setRotation(key.number); break;
+        case TimelineProperty::Rotation:
+            node->setRotation(key.number);
+            break;
         case TimelineProperty::Opacity:
             node->setOpacity(static_cast<std::uint8_t>(std::clamp(key.number, 0.0f, 255.0f)));
             break;
-        case TimelineProperty::Visible: node->setVisible(key.flag); break;
+        case TimelineProperty::Visible:
+            node->setVisible(key.flag);
+            break;
         case TimelineProperty::Frame:
             if (auto* sprite = dynamic_cast<Sprite*>(node)) {
                 if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(key.frame)) {
@@ -55,14 +61,21 @@ FiniteTimeAction* segment(Node* node, TimelineProperty property, const TimelineK
                           const TimelineKey& to, float d) {
     ActionInterval* tween = nullptr;
     switch (property) {
-        case TimelineProperty::Position: tween = MoveTo::create(d, to.vec); break;
-        case TimelineProperty::Scale: tween = ScaleTo::create(d, to.vec.x, to.vec.y); break;
-        case TimelineProperty::Rotation: tween = RotateBy::create(d, to.number - from.number); break;
+        case TimelineProperty::Position:
+            tween = MoveTo::create(d, to.vec);
+            break;
+        case TimelineProperty::Scale:
+            tween = ScaleTo::create(d, to.vec.x, to.vec.y);
+            break;
+        case TimelineProperty::Rotation:
+            tween = RotateBy::create(d, to.number - from.number);
+            break;
         case TimelineProperty::Opacity:
             tween = FadeTo::create(d, static_cast<std::uint8_t>(std::clamp(to.number, 0.0f, 255.0f)));
             break;
         case TimelineProperty::Visible:
-        case TimelineProperty::Frame: break;
+        case TimelineProperty::Frame:
+            break;
     }
     if (!tween || to.ease == "instant") {
         // Discrete properties (and "instant" keys) jump when their key is reached.
@@ -71,7 +84,8 @@ FiniteTimeAction* segment(Node* node, TimelineProperty property, const TimelineK
                                 CallFunc::create([node, property, key] { applyKey(node, property, key); }),
                                 nullptr);
     }
-    if (to.ease == "linear" || to.ease.empty()) return tween;
+    if (to.ease == "linear" || to.ease.empty())
+        return tween;
     ActionInterval* eased = makeEase(to.ease, tween);
     return eased ? eased : tween;
 }
@@ -90,8 +104,10 @@ FiniteTimeAction* trackAction(const TimelineTrack& track) {
         float d = std::max(0.0f, keys[i].time - keys[i - 1].time);
         steps.push_back(segment(track.target, track.property, keys[i - 1], keys[i], d));
     }
-    if (steps.empty()) return nullptr;
-    if (steps.size() == 1) return steps.front();
+    if (steps.empty())
+        return nullptr;
+    if (steps.size() == 1)
+        return steps.front();
     return Sequence::create(steps);
 }
 
@@ -107,15 +123,19 @@ TimelineManager* TimelineManager::create(Node* root, std::vector<Timeline> timel
 
 const Timeline* TimelineManager::find(const std::string& name) const {
     for (const Timeline& t : timelines_) {
-        if (t.name == name) return &t;
+        if (t.name == name)
+            return &t;
     }
     return nullptr;
 }
 
-bool TimelineManager::hasTimeline(const std::string& name) const { return find(name) != nullptr; }
+bool TimelineManager::hasTimeline(const std::string& name) const {
+    return find(name) != nullptr;
+}
 
 void TimelineManager::stopRunning() {
-    if (running_.empty()) return;
+    if (running_.empty())
+        return;
     if (const Timeline* t = find(running_)) {
         for (const TimelineTrack& track : t->tracks) stopTimelineActions(track.target);
     }
@@ -132,8 +152,10 @@ void TimelineManager::runTimeline(const std::string& name) {
     stopRunning();
     running_ = name;
     for (const TimelineTrack& track : timeline->tracks) {
-        if (track.keys.empty()) continue;
-        if (track.keys.front().time <= 0) applyKey(track.target, track.property, track.keys.front());
+        if (track.keys.empty())
+            continue;
+        if (track.keys.front().time <= 0)
+            applyKey(track.target, track.property, track.keys.front());
         if (FiniteTimeAction* action = trackAction(track)) {
             action->setTag(kTimelineActionTag);
             track.target->runAction(action);
@@ -157,10 +179,12 @@ void TimelineManager::runAutoplayTimeline() {
 }
 
 void TimelineManager::completed(const std::string& name) {
-    if (running_ == name) running_.clear();
+    if (running_ == name)
+        running_.clear();
     lastCompleted_ = name;
     // The delegate may start another timeline or remove the whole tree from inside the call.
-    if (delegate_) delegate_->timelineCompleted(name);
+    if (delegate_)
+        delegate_->timelineCompleted(name);
 }
 
 }  // namespace vt

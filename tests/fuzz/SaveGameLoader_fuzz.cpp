@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (engine->boardIndexes[i] != 0 && engine->boardIndexes[i] != 1)
                 std::abort();
             const BlockUnit* cell = engine->boardUnits[i];
-            if (cell && cell->row * 8 + cell->col != i)
+            if (cell && BoardGrid::indexOf(cell->row, cell->col) != i)
                 std::abort();
         }
         for (const Block* piece : engine->trayBlocks) {

@@ -47,7 +47,7 @@ void checkTables(const GameEngine* e) {
         if (e->boardIndexes[i] != 0 && e->boardIndexes[i] != 1)
             std::abort();
         const BlockUnit* cell = e->boardUnits[i];
-        if (cell && cell->row * 8 + cell->col != i)
+        if (cell && BoardGrid::indexOf(cell->row, cell->col) != i)
             std::abort();
     }
     for (const Block* piece : e->trayBlocks) {

@@ -63,7 +63,7 @@ protected:
         cell->setAnchorPoint({0.5f, 0.5f});
         cell->setPosition(engine->cellCentre(row, col));
         layer->addChild(cell, 10);
-        int index = row * 8 + col;
+        int index = BoardGrid::indexOf(row, col);
         engine->boardUnits[index] = cell;
         engine->boardIndexes[index] = 1;
         engine->previewIndexes[index] = 1;
@@ -189,7 +189,7 @@ TEST_F(CellTest, LeavingAStateRunsItsExitOperation) {
         BlockUnit* cell = boardCell(5, 1, 3);
         cell->activeColour = 7;
         cell->eliminationArmed = true;
-        cell->calcEliminationDelay2(true, 5 * 8 + 7, nullptr);  // far: nothing vanishes here
+        cell->calcEliminationDelay2(true, BoardGrid::indexOf(5, 7), nullptr);  // far: nothing vanishes here
         cell->changeToState(c.from);
         for (int i = 0; i < 6; ++i) cell->doUpdate(1 / 60.0f);
         cell->changeToState(c.to);
@@ -208,7 +208,7 @@ TEST_F(CellTest, LeavingAStateRunsItsExitOperation) {
         if (c.to == BlockUnit::Active) {
             EXPECT_EQ(shown(cell), frame("block_7.png"));
         }
-        engine->boardUnits[5 * 8 + 1] = nullptr;
+        engine->boardUnits[BoardGrid::indexOf(5, 1)] = nullptr;
     }
 }
 
@@ -308,7 +308,7 @@ TEST_F(CellTest, AtSixtyHertzTheLandingCellShrinksInTheFourthFrame) {
 TEST_F(CellTest, ShrinkScalesTheCellDown) {
     BlockUnit* cell = boardCell(4, 4);
     cell->eliminationArmed = true;
-    cell->calcEliminationDelay2(true, 4 * 8 + 4, nullptr);
+    cell->calcEliminationDelay2(true, BoardGrid::indexOf(4, 4), nullptr);
     cell->changeToState(BlockUnit::Elimination);
     cell->doUpdate(0.06f);  // past the shrink mark, short of the vanish mark
     EXPECT_EQ(cell->shrinkStarted, 1.0f);
@@ -321,8 +321,8 @@ TEST_F(CellTest, CrossingLinesKeepTheEarlierTimes) {
     // Row distance 5 along the row, 1 along the column, whichever comes first.
     for (bool rowFirst : {true, false}) {
         BlockUnit* cell = boardCell(3, 6);
-        const int alongRowDrop = 3 * 8 + 1;     // column 1: distance 5
-        const int alongColumnDrop = 2 * 8 + 6;  // row 2: distance 1
+        const int alongRowDrop = BoardGrid::indexOf(3, 1);     // column 1: distance 5
+        const int alongColumnDrop = BoardGrid::indexOf(2, 6);  // row 2: distance 1
         if (rowFirst) {
             cell->calcEliminationDelay2(true, alongRowDrop, nullptr);
             cell->calcEliminationDelay2(false, alongColumnDrop, nullptr);
@@ -333,7 +333,7 @@ TEST_F(CellTest, CrossingLinesKeepTheEarlierTimes) {
         EXPECT_FLOAT_EQ(cell->crackDelay, 0.035f) << rowFirst;
         EXPECT_FLOAT_EQ(cell->eliminationDelay, 0.05f) << rowFirst;
         EXPECT_TRUE(cell->delaySet);
-        engine->boardUnits[3 * 8 + 6] = nullptr;
+        engine->boardUnits[BoardGrid::indexOf(3, 6)] = nullptr;
     }
 }
 

@@ -83,7 +83,8 @@ TEST_F(BoardTest, DropTurnsPieceCellsIntoBoardCells) {
         EXPECT_EQ(engine->boardUnits[i]->colour, 4);
         EXPECT_EQ(engine->boardUnits[i]->getParent(), layer);
         EXPECT_EQ(engine->boardUnits[i]->getLocalZOrder(), 10);
-        EXPECT_EQ(engine->boardUnits[i]->getPosition(), engine->cellCentre(i / 8, i % 8));
+        EXPECT_EQ(engine->boardUnits[i]->getPosition(),
+                  engine->cellCentre(BoardGrid::rowOf(i), BoardGrid::columnOf(i)));
     }
     EXPECT_TRUE(tablesAgree());
     EXPECT_EQ(engine->_score, 4);

@@ -266,7 +266,7 @@ TEST_F(BufferTest, SingleCellMoveWithPreviewAndReturn) {
     cell->col = 0;
     EXPECT_TRUE(engine->dropBlockUnit(8, cell));
     EXPECT_EQ(engine->boardUnits[50], cell);
-    EXPECT_EQ(cell->row * 8 + cell->col, 50);
+    EXPECT_EQ(BoardGrid::indexOf(cell->row, cell->col), 50);
     EXPECT_EQ(cell->getPosition(), cell->pickPosition);
     EXPECT_EQ(countEffect("res/sounds/block_back.mp3"), 1);
     EXPECT_EQ(engine->shadowUnit->mainSprite->getOpacity(), 0);

@@ -18,14 +18,15 @@ namespace boardtest {
 // The finger point (layer space) that aims a dragged piece's lower-left cell at `index`.
 inline vt::Vec2 fingerForPiece(const Block* piece, int index) {
     const GameEngine* e = GameEngine::getInstance();
-    const float cx = 21 + (index % 8 + 0.5f) * CELL_PITCH;
-    const float cy = GameEngine::boardBaseY() + (index / 8 + 0.5f) * CELL_PITCH;
+    const float cx = 21 + (BoardGrid::columnOf(index) + 0.5f) * CELL_PITCH;
+    const float cy = GameEngine::boardBaseY() + (BoardGrid::rowOf(index) + 0.5f) * CELL_PITCH;
     return {cx + piece->touchRect.size.width / 2 - 37.5f + e->offsetX, cy - 37.5f - PlayCoreLayer::LIFT};
 }
 
 // The finger point that holds a lifted cell over board cell `index`.
 inline vt::Vec2 fingerForCell(int index) {
-    const vt::Vec2 centre = GameEngine::getInstance()->cellCentre(index / 8, index % 8);
+    const vt::Vec2 centre =
+        GameEngine::getInstance()->cellCentre(BoardGrid::rowOf(index), BoardGrid::columnOf(index));
     return {centre.x, centre.y - PlayCoreLayer::LIFT};
 }
 
@@ -60,7 +61,7 @@ inline ::testing::AssertionResult boardAgrees(PlayCoreLayer* layer) {
         known.insert(cell);
         if (cell->getParent() != layer)
             fault << "index " << i << ": cell not on the layer";
-        else if (cell->row * 8 + cell->col != i)
+        else if (BoardGrid::indexOf(cell->row, cell->col) != i)
             fault << "index " << i << ": cell says " << cell->row << "," << cell->col;
         else if (!near(cell->getPosition(), e->cellCentre(cell->row, cell->col),
                        shaking(cell) ? 16.0f : 0.01f))

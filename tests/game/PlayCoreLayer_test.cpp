@@ -123,7 +123,7 @@ TEST_F(BoardLayerTest, PickUpAreaIsTheRectangleAroundThePiece) {
 
 TEST_F(BoardLayerTest, ReleaseWhereItDoesNotFitSendsItHomeAtTwoThousandFiveHundredUnitsASecond) {
     enterPlay();
-    putCell(4 * 8 + 4);
+    putCell(BoardGrid::indexOf(4, 4));
     Block* piece = deal(1, 0);
     deal(0, 1);
     deal(2, 2);
@@ -185,7 +185,7 @@ TEST_F(BoardLayerTest, TouchesAreRefusedWhileAPieceFliesHomeOrLands) {
     Block* first = deal(0, 0);
     Block* second = deal(2, 0);
     deal(1, 1);
-    putCell(7 * 8 + 7);
+    putCell(BoardGrid::indexOf(7, 7));
     // Home flight: released over the occupied corner.
     lift(first, fingerForPiece(first, 63));
     up(fingerForPiece(first, 63));
@@ -325,7 +325,7 @@ TEST_F(BoardLayerTest, PowerBufferLiftsABoardCellAndMovesItToAnEmptyOne) {
     EXPECT_EQ(layer->dragUnit, nullptr);
     EXPECT_EQ(engine->boardUnits[21], cell);
     EXPECT_EQ(engine->boardIndexes[10], 0);
-    EXPECT_EQ(cell->row * 8 + cell->col, 21);
+    EXPECT_EQ(BoardGrid::indexOf(cell->row, cell->col), 21);
     EXPECT_EQ(cell->getLocalZOrder(), 10);
 
     // Released over an occupied cell, it goes back where it was lifted from.

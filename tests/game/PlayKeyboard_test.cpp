@@ -67,7 +67,7 @@ TEST_F(PlayKeyboardTest, AHeldPieceHangsWhereADragToTheSameCellPutsIt) {
     ASSERT_EQ(layer->dragBlock, piece);
     // The cursor starts at 3, 3; a bar five wide stops at column 3.
     for (int i = 0; i < 6; ++i) press(Key::RIGHT_ARROW, i > 0);
-    EXPECT_EQ(layer->targetIndex, 3 * 8 + 3);
+    EXPECT_EQ(layer->targetIndex, BoardGrid::indexOf(3, 3));
     const vt::Vec2 finger = boardtest::fingerForPiece(piece, 27);
     EXPECT_TRUE(boardtest::near(piece->getPosition(), finger + vt::Vec2(0, 37 + PlayCoreLayer::LIFT)));
     EXPECT_TRUE(layer->isDropable);

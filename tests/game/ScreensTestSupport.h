@@ -42,14 +42,15 @@ using Kind = vt::RecordingAudioEngine::Request::Kind;
 inline std::string stuckGame(int score, int best, bool mute = false) {
     std::string indexes, boards;
     for (int i = 0; i < 64; ++i) {
-        const bool hole = i / 8 == i % 8;
+        const bool hole = BoardGrid::rowOf(i) == BoardGrid::columnOf(i);
         indexes += (i ? "," : "") + std::string("{\"index\":") + std::to_string(i) +
                    ",\"value\":" + (hole ? "0" : "1") + "}";
         if (!hole) {
             if (!boards.empty())
                 boards += ",";
-            boards += "{\"color\":" + std::to_string(1 + i % 7) + ",\"row\":" + std::to_string(i / 8) +
-                      ",\"column\":" + std::to_string(i % 8) + "}";
+            boards += "{\"color\":" + std::to_string(1 + i % 7) +
+                      ",\"row\":" + std::to_string(BoardGrid::rowOf(i)) +
+                      ",\"column\":" + std::to_string(BoardGrid::columnOf(i)) + "}";
         }
     }
     return "{\"game\":{\"isNew\":false,\"isSaveGame\":true,\"mute\":" + std::string(mute ? "true" : "false") +

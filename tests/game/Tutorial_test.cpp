@@ -56,7 +56,9 @@ protected:
         ASSERT_NE(piece, nullptr);
         drag(piece->getPosition(), fingerForPiece(piece, index));
     }
-    void dragCell(int from, int to) { drag(engine()->cellCentre(from / 8, from % 8), fingerForCell(to)); }
+    void dragCell(int from, int to) {
+        drag(engine()->cellCentre(BoardGrid::rowOf(from), BoardGrid::columnOf(from)), fingerForCell(to));
+    }
 
     // What the lesson shows: the picture and tip of `lesson` (1 to 3) and the finger, nothing else.
     void expectLessonShown(int lesson) {
@@ -188,7 +190,7 @@ TEST_F(TutorialTest, APlacementThatClearsNothingKeepsTheLessonWaiting) {
     step();
     ASSERT_EQ(engine()->getGameState(), GameEngine::Guide1);
     // Row 2 has room for the three cells but is not completed by them.
-    dragPiece(1, 2 * 8 + 2);
+    dragPiece(1, BoardGrid::indexOf(2, 2));
     step(20);
     EXPECT_EQ(engine()->boardIndexes[18], 1);
     EXPECT_NE(engine()->getGameState(), GameEngine::Guide1Elimination);

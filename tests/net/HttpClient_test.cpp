@@ -9,9 +9,9 @@
 
 #include "TestHttpServer.h"
 #include "base/Ref.h"
+#include "base/RefPtr.h"
 #include "render/NullRenderer.h"
 #include "scene/Director.h"
-#include "base/RefPtr.h"
 
 namespace {
 

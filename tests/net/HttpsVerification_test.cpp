@@ -14,10 +14,10 @@
 #include <string>
 #include <thread>
 
+#include "base/RefPtr.h"
 #include "net/HttpClient.h"
 #include "render/NullRenderer.h"
 #include "scene/Director.h"
-#include "base/RefPtr.h"
 
 extern char** environ;
 
