@@ -1,5 +1,6 @@
 // The engine's run loop as the host activity drives it: nativeInit sets the game up, the GL
-// surface's renderer calls nativeSurfaceCreated / nativeSurfaceChanged / nativeDrawFrame, and
+// surface's renderer calls nativeSurfaceCreated / nativeSurfaceChanged / nativeDrawFrame (asked
+// for when nativeUpdateFrame, run once a display frame, says the frame changed), and
 // the activity's pause/resume the life-cycle natives, its end nativeDestroy. All of them run on
 // the game's main (GL) thread. nativeStepFrames runs frames of exactly 1/60 s for tests that need repeatable
 // time.
@@ -102,6 +103,12 @@ JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeSurfaceChange
 JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeDrawFrame(JNIEnv*, jclass) {
     if (gRuntime)
         gRuntime->drawFrame();
+}
+
+// Once a display frame on the GL thread, for a surface that draws on request: the frame's
+// update; true when the host should ask for a draw.
+JNIEXPORT jboolean JNICALL Java_com_vantrel_game_VantrelActivity_nativeUpdateFrame(JNIEnv*, jclass) {
+    return gRuntime && gRuntime->updateFrame() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vantrel_game_VantrelActivity_nativeStart(JNIEnv*, jclass) {

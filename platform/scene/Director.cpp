@@ -90,28 +90,87 @@ void Director::switchToNextScene() {
 
 // --- frame loop --------------------------------------------------------------------------------
 
-void Director::mainLoop(float dt) {
+bool Director::mainLoop(float dt) {
     // Saves finished on the writer's thread report back here, on the main thread.
     FileWriter::getInstance()->deliverResults();
     if (animationStopped_)
-        return;
+        return false;
+    update(dt);
+    bool drawn = false;
+    if (!skipsStillFrames_) {
+        drawScene();
+        drawn = renderer_ != nullptr;
+        drawnFrames_ += drawn;
+    } else if (recordScene()) {
+        replayScene();
+        drawn = true;
+    }
+    AutoreleasePool::getInstance().clear();
+    return drawn;
+}
+
+void Director::setSkipsStillFrames(bool skips) {
+    skipsStillFrames_ = skips;
+    needsRedraw_ = true;
+}
+
+bool Director::updateFrame(float dt) {
+    FileWriter::getInstance()->deliverResults();
+    if (animationStopped_)
+        return false;
+    update(dt);
+    const bool changed = !skipsStillFrames_ || recordScene();
+    AutoreleasePool::getInstance().clear();
+    return changed;
+}
+
+void Director::drawFrame() {
+    if (nextScene_)
+        switchToNextScene();
+    // Recorded again: what the update saw may have changed since (a touch between the two).
+    recordScene();
+    replayScene();
+    AutoreleasePool::getInstance().clear();
+}
+
+void Director::update(float dt) {
     // Actions and callbacks first; a scene switch they asked for happens before anything is drawn.
     scheduler_->update(dt);
     if (nextScene_)
         switchToNextScene();
-    drawScene();
     ++totalFrames_;
-    AutoreleasePool::getInstance().clear();
+}
+
+bool Director::recordScene() {
+    if (!renderer_)
+        return false;
+    Size frame = view_ ? view_->getFrameSize() : kFallbackDesign;
+    Rect shown = view_ ? view_->getFrameRectInDesign() : Rect(Vec2::ZERO, kFallbackDesign);
+    recorder_.beginFrame(frame, shown.origin, shown.size);
+    if (runningScene_)
+        runningScene_->visit(recorder_, AffineTransform::IDENTITY, false);
+    recorder_.endFrame();
+    return needsRedraw_ || !recorder_.matchesReplayed();
+}
+
+void Director::replayScene() {
+    if (!renderer_)
+        return;
+    recorder_.replay(*renderer_);
+    needsRedraw_ = false;
+    ++drawnFrames_;
 }
 
 void Director::setRenderer(Renderer* renderer) {
     renderer_ = renderer;
+    needsRedraw_ = true;
     if (renderer_)
         renderer_->setClearColor(clearColor_);
 }
 
 void Director::setClearColor(Color4F color) {
     clearColor_ = color;
+    needsRedraw_ = true;
     if (renderer_)
         renderer_->setClearColor(color);
 }
@@ -146,6 +205,7 @@ void Director::setOpenGLView(GLView* view) {
     if (view_)
         view_->release();
     view_ = view;
+    needsRedraw_ = true;
 }
 
 Size Director::getVisibleSize() const {
@@ -195,6 +255,10 @@ void Director::reset() {
     sceneObserver_ = nullptr;
     animationInterval_ = 1.0 / 60;
     animationStopped_ = false;
+    skipsStillFrames_ = false;
+    needsRedraw_ = true;
+    recorder_.forgetReplayed();
+    drawnFrames_ = 0;
     endRequested_ = false;
     totalFrames_ = 0;
     contentScaleFactor_ = 1;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "base/Types.h"
+#include "render/FrameRecorder.h"
 
 namespace vt {
 
@@ -33,8 +34,22 @@ public:
     void setSceneChangeObserver(std::function<void(Scene*)> observer);
 
     // One frame: scheduler (which steps the actions), pending scene switch, drawing, then the
-    // autorelease pool drains. Does nothing while the animation is stopped.
-    void mainLoop(float dt);
+    // autorelease pool drains. Does nothing while the animation is stopped. Returns whether the
+    // renderer was given the frame.
+    bool mainLoop(float dt);
+    // A window or a phone's surface keeps showing the last frame drawn: skipping still frames
+    // there, a frame that would submit exactly what is on screen is not handed to the renderer
+    // (the update runs all the same). Off by default: headless runs hand over every frame.
+    void setSkipsStillFrames(bool skips);
+    bool skipsStillFrames() const { return skipsStillFrames_; }
+    // The next frame is drawn even if it is still (a new surface, an uncovered window).
+    void setNeedsRedraw() { needsRedraw_ = true; }
+    // A frame in two steps, for hosts that draw only on request: updateFrame runs the frame's
+    // update and answers whether the result must be drawn; drawFrame draws the scene as it is.
+    bool updateFrame(float dt);
+    void drawFrame();
+    // Frames handed to the renderer since the last reset.
+    unsigned getDrawnFrames() const { return drawnFrames_; }
     void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return animationInterval_; }
     void stopAnimation() { animationStopped_ = true; }
@@ -74,7 +89,11 @@ private:
     Director();
     ~Director();
     void switchToNextScene();
+    void update(float dt);
     void drawScene();
+    // Visits the scene into the recorder; true when it differs from the frame last drawn.
+    bool recordScene();
+    void replayScene();
 
     Scene* runningScene_ = nullptr;
     Scene* nextScene_ = nullptr;
@@ -87,6 +106,10 @@ private:
     EventDispatcher* eventDispatcher_ = nullptr;
     double animationInterval_ = 1.0 / 60;
     bool animationStopped_ = false;
+    bool skipsStillFrames_ = false;
+    bool needsRedraw_ = true;
+    FrameRecorder recorder_;
+    unsigned drawnFrames_ = 0;
     bool endRequested_ = false;
     unsigned totalFrames_ = 0;
     float contentScaleFactor_ = 1;

@@ -35,6 +35,8 @@ PhoneRuntime::PhoneRuntime(Application& app, Size framePixels, std::unique_ptr<A
     director->reset();
     director->setOpenGLView(view_);
     director->setRenderer(nullRenderer_.get());
+    // The surface keeps the last frame drawn: a still frame is not drawn again.
+    director->setSkipsStillFrames(true);
     if (audio_)
         AudioEngine::setInstance(audio_.get());
 }
@@ -85,16 +87,41 @@ bool PhoneRuntime::surfaceCreated() {
 void PhoneRuntime::surfaceChanged(int widthPixels, int heightPixels) {
     // GLView keeps its previous size (and logs) when the new one is not usable.
     view_->setFrameSize(float(widthPixels), float(heightPixels));
+    Director::getInstance()->setNeedsRedraw();
 }
 
 bool PhoneRuntime::drawFrame() {
+    Director* director = Director::getInstance();
+    if (updatedUndrawn_) {
+        // The host asked for this draw after updateFrame said so: that frame's update has run.
+        updatedUndrawn_ = false;
+        director->drawFrame();
+        return !director->isEndRequested();
+    }
+    // The host shows whatever this leaves in its buffer: the frame is drawn, still or not.
+    director->setNeedsRedraw();
+    return runFrame(nextFrameSeconds());
+}
+
+bool PhoneRuntime::updateFrame() {
+    Director* director = Director::getInstance();
+    if (director->isEndRequested())
+        return false;
+    lastFrameSeconds_ = nextFrameSeconds();
+    if (director->updateFrame(lastFrameSeconds_))
+        updatedUndrawn_ = true;
+    ++frameNumber_;
+    return updatedUndrawn_;
+}
+
+float PhoneRuntime::nextFrameSeconds() {
     const double now = clock_();
     float seconds = float(Director::getInstance()->getAnimationInterval());
     if (!clockRestarts_)
         seconds = std::clamp(float(now - lastFrameTime_), 0.0f, LONGEST_FRAME_SECONDS);
     clockRestarts_ = false;
     lastFrameTime_ = now;
-    return runFrame(seconds);
+    return seconds;
 }
 
 unsigned PhoneRuntime::stepFrames(unsigned frames) {
@@ -113,6 +140,7 @@ bool PhoneRuntime::runFrame(float seconds) {
     if (director->isEndRequested())
         return false;
     lastFrameSeconds_ = seconds;
+    updatedUndrawn_ = false;
     director->mainLoop(seconds);
     ++frameNumber_;
     return !director->isEndRequested();

@@ -9,6 +9,10 @@
 // - surfaceChanged(): the surface has a new size in pixels (rotation, split screen).
 // - drawFrame(): one frame, with the time since the previous one on a monotonic clock, clamped
 //   like the desktop's, so a 90 or 120 Hz screen or dropped frames keep game time right.
+// - updateFrame(): for a host that draws only on request (a surface view rendering when dirty):
+//   the frame's update on the same clock, with no drawing; true when the frame changed and the
+//   host should ask for a draw, whose drawFrame() then draws that frame without updating again.
+//   A host calls it once a display frame, so timers and actions that become due get drawn.
 // - stepFrames(): frames of exactly 1/60 s, for tests and tools that need repeatable time.
 // Until the first surface exists frames run with the null renderer (start-up may come first).
 // Going to the background and the destructor wait for the FileWriter: the saves are on disk.
@@ -56,9 +60,13 @@ public:
     void surfaceChanged(int widthPixels, int heightPixels);
     bool hasSurface() const { return glRenderer_ != nullptr; }
 
-    // One frame of the real time since the previous one; false once the game asked to end.
+    // One frame of the real time since the previous one, always drawn (the host presents what
+    // it leaves); false once the game asked to end.
     bool drawFrame();
-    // Steps up to `frames` frames of 1/60 s; returns how many ran.
+    // The update of one frame of real time; true when it must be drawn (see above). A still
+    // frame is left undrawn: the surface already shows it.
+    bool updateFrame();
+    // Steps up to `frames` frames of 1/60 s, drawing those that changed; returns how many ran.
     unsigned stepFrames(unsigned frames);
     // Frames run since construction, by either call.
     unsigned getFrameNumber() const { return frameNumber_; }
@@ -74,6 +82,8 @@ public:
 
 private:
     bool runFrame(float seconds);
+    // The host clock's time since the previous frame, clamped; restarts after a pause or steps.
+    float nextFrameSeconds();
 
     Application& app_;
     Clock clock_;
@@ -88,6 +98,8 @@ private:
     double lastFrameTime_ = 0;
     float lastFrameSeconds_ = 0;
     unsigned frameNumber_ = 0;
+    // updateFrame ran a frame that changed and its draw has not come yet.
+    bool updatedUndrawn_ = false;
 };
 
 }  // namespace vt

@@ -85,6 +85,8 @@ bool SdlRuntime::open() {
     Director* director = Director::getInstance();
     director->setOpenGLView(view_);
     director->setRenderer(renderer_.get());
+    // The window keeps showing the last frame; a still one is not drawn again.
+    director->setSkipsStillFrames(true);
     router_ = std::make_unique<SdlEventRouter>(*view_, app_);
     open_ = true;
     syncWindowGeometry();
@@ -107,7 +109,7 @@ int SdlRuntime::run() {
         last = start;
         if (!runFrame(dt))
             break;
-        deadline = waitForNextFrame(deadline);
+        deadline = waitForNextFrame(deadline, lastFrameDrawn_);
     }
     return 0;
 }
@@ -126,8 +128,11 @@ bool SdlRuntime::runFrame(float dt) {
             if (key == SDLK_F11 || altEnter)
                 toggleFullScreen();
         }
-        if (event.type == SDL_WINDOWEVENT)
+        if (event.type == SDL_WINDOWEVENT) {
             syncWindowGeometry();
+            // Uncovered, resized or shown again: what the window shows may be gone.
+            Director::getInstance()->setNeedsRedraw();
+        }
         router_->handle(event);
     }
     if (!open_)
@@ -188,9 +193,14 @@ void SdlRuntime::syncWindowGeometry() {
 }
 
 void SdlRuntime::drawFrame(float dt) {
+    Director* director = Director::getInstance();
+    if (!pendingScreenshot_.empty())
+        director->setNeedsRedraw();
     if (offscreen_)
         offscreen_->bind();
-    Director::getInstance()->mainLoop(dt);
+    lastFrameDrawn_ = director->mainLoop(dt);
+    if (!lastFrameDrawn_)
+        return;
     takePendingScreenshot();
     present();
     window_->swap();
@@ -214,7 +224,7 @@ void SdlRuntime::takePendingScreenshot() {
     pendingScreenshot_.clear();
 }
 
-std::uint64_t SdlRuntime::waitForNextFrame(std::uint64_t deadline) {
+std::uint64_t SdlRuntime::waitForNextFrame(std::uint64_t deadline, bool drawn) {
     // Vsync paces the swap where the driver has it; elsewhere (and on displays faster than the
     // game's 60 frames a second) the clock does. Deadlines advance by whole intervals, so a late
     // wake-up is made up by the next frame instead of slowing the game down.
@@ -227,7 +237,15 @@ std::uint64_t SdlRuntime::waitForNextFrame(std::uint64_t deadline) {
         // frame, a stop in a debugger): start afresh from now rather than race to catch up.
         return now - deadline < interval ? deadline : now;
     }
-    SDL_Delay(Uint32((deadline - now) * 1000 / ticks));
+    const auto milliseconds = Uint32((deadline - now) * 1000 / ticks);
+    if (drawn) {
+        SDL_Delay(milliseconds);
+        return deadline;
+    }
+    // Nothing moved: the next frame is the game's next update, unless input comes first, which
+    // then runs at once (the frame grid starts again from it).
+    if (SDL_WaitEventTimeout(nullptr, int(milliseconds)) == 1)
+        return SDL_GetPerformanceCounter();
     return deadline;
 }
 

@@ -7,6 +7,8 @@
 // drawable differs from the frame, the game renders into an off-screen frame of the asked size
 // that is drawn letterboxed into the window. Touches go back through the same Letterbox.
 // Frames run at the director's animation interval (1/60 s) with vsync where the driver has it.
+// A frame that would draw what the window already shows is not drawn (the game's update still
+// runs); until the next frame is due the loop then waits for input instead of sleeping blind.
 //
 // Ownership: `app` is not owned and must outlive the runtime. The runtime owns window, context,
 // renderer, audio engine and view, installs them into the director and AudioEngine while open,
@@ -73,8 +75,9 @@ private:
     void drawFrame(float dt);
     void present();
     void takePendingScreenshot();
-    // Sleeps until one interval after `deadline`; returns the new deadline.
-    std::uint64_t waitForNextFrame(std::uint64_t deadline);
+    // Waits until one interval after `deadline` (after a frame that drew nothing, input ends the
+    // wait early); returns the new deadline.
+    std::uint64_t waitForNextFrame(std::uint64_t deadline, bool drawn);
 
     Application& app_;
     Size framePixels_;
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<SdlEventRouter> router_;
     bool open_ = false;
+    bool lastFrameDrawn_ = true;
     bool remembersPlacement_ = false;
     // The window's place and size before it went full screen, kept for the next run.
     WindowPlacement windowed_;

@@ -68,6 +68,12 @@ public class VantrelActivity {
      * (onDrawFrame); main-thread work handed over by other threads runs here.
      */
     public static native void nativeDrawFrame();
+    /**
+     * The update of one frame with the real time since the previous one, without drawing; true
+     * when the frame changed and must be drawn (a surface that renders on request then asks for
+     * a render, whose nativeDrawFrame draws it). Called once a display frame on the GL thread.
+     */
+    public static native boolean nativeUpdateFrame();
     /** Runs `frames` frames of exactly 1/60 s (tests that need repeatable time). */
     public static native void nativeStepFrames(int frames);
     public static native void nativeOnPause();

@@ -14,7 +14,12 @@ public class GLSurfaceView extends View {
         void onDrawFrame(GL10 gl);
     }
 
+    public static final int RENDERMODE_WHEN_DIRTY = 0;
+    public static final int RENDERMODE_CONTINUOUSLY = 1;
+
     public GLSurfaceView(Context context) { super(context); }
+    public void setRenderMode(int renderMode) { throw new RuntimeException("Stub!"); }
+    public void requestRender() { throw new RuntimeException("Stub!"); }
     public void setEGLContextClientVersion(int version) { throw new RuntimeException("Stub!"); }
     public void setPreserveEGLContextOnPause(boolean preserveOnPause) { throw new RuntimeException("Stub!"); }
     public void setRenderer(Renderer renderer) { throw new RuntimeException("Stub!"); }

@@ -8,7 +8,8 @@ import javax.microedition.khronos.opengles.GL10;
 /**
  * The surface's renderer: on the GL thread, which is the game's main thread. A new surface (the
  * first, or one made after the phone dropped the context) lets the game make its GL objects;
- * the first size sets the game up and starts it; each draw is one frame.
+ * the first size sets the game up and starts it; each draw (asked for when the game's update
+ * says its frame changed, or by the system) draws the frame.
  */
 final class GameRenderer implements GLSurfaceView.Renderer {
     private final String dataDir;

@@ -118,6 +118,8 @@ public class VantrelActivity extends Activity {
     public static native void nativeSurfaceCreated();
     public static native void nativeSurfaceChanged(int width, int height);
     public static native void nativeDrawFrame();
+    /** The frame's update without drawing; true when it must be drawn (see GameSurfaceView). */
+    public static native boolean nativeUpdateFrame();
     /** Frames of exactly 1/60 s; the phone draws with nativeDrawFrame, tests step with this. */
     public static native void nativeStepFrames(int frames);
     public static native void nativeOnPause();
