@@ -29,7 +29,8 @@ bool FrameRecorder::Frame::operator==(const Frame& other) const {
         const Command& a = commands[i];
         const Command& b = other.commands[i];
         if (a.texture != b.texture || a.textureName != b.textureName || !(a.blend == b.blend) ||
-            a.programState != b.programState || a.quadCount != b.quadCount || a.uniformCount != b.uniformCount)
+            a.programState != b.programState || a.quadCount != b.quadCount ||
+            a.uniformCount != b.uniformCount)
             return false;
     }
     // Bits, not values: a NaN or a signed zero at worst draws a frame more.
@@ -62,7 +63,8 @@ void FrameRecorder::drawQuads(const QuadCommand& command) {
                  0};
     // Uniforms are written every frame whether or not they change: their values are what counts.
     if (command.programState) {
-        for (const auto& [name, value] : command.programState->getUniforms()) recorded_.uniforms.push_back(value);
+        for (const auto& [name, value] : command.programState->getUniforms())
+            recorded_.uniforms.push_back(value);
         kept.uniformCount = recorded_.uniforms.size() - kept.firstUniform;
     }
     recorded_.quads.insert(recorded_.quads.end(), command.quads, command.quads + command.count);

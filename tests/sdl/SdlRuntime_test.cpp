@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "OffscreenFixture.h"
+#include "action/MoveBy.h"
 #include "app/Application.h"
 #include "audio/AudioEngine.h"
 #include "backends/sdl/SdlRuntime.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListenerTouchOneByOne.h"
+#include "render/Renderer.h"
 #include "resource/FileUtils.h"
 #include "resource/Image.h"
 #include "scene/Sprite.h"
@@ -233,6 +237,119 @@ TEST_F(SdlRuntimeTest, FullScreenAndTheWindowsPlaceAreRememberedAcrossRuns) {
     settings->reload();
     EXPECT_EQ(settings->getIntegerForKey("windowFullScreen"), 0);
     std::filesystem::remove_all(data);
+}
+
+// A square that a touch anywhere moves; nothing else runs unless the test starts it.
+class StillApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        Director* director = Director::getInstance();
+        director->getOpenGLView()->setDesignResolutionSize(640, 1136, ResolutionPolicy::FIXED_WIDTH);
+        Scene* scene = Scene::create();
+        square = Sprite::createWithTexture(white.get());
+        square->setScale(100);
+        square->setPosition(Vec2(320, 568));
+        scene->addChild(square);
+        auto listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this](Touch*, Event*) {
+            square->setPosition(square->getPosition() + Vec2(10, 0));
+            return true;
+        };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+        director->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+
+    RefPtr<Texture2D> white = Texture2D::makeWithData(std::vector<std::uint8_t>(4, 255), 1, 1, true);
+    Sprite* square = nullptr;
+};
+
+// Stands between the director and the window's GL renderer, counting the frames it is given.
+class CountingRenderer : public Renderer {
+public:
+    explicit CountingRenderer(Renderer& inner) : inner_(inner) {}
+    void beginFrame(Size frame, Vec2 origin, Size visible) override {
+        ++frames;
+        inner_.beginFrame(frame, origin, visible);
+    }
+    void drawQuads(const QuadCommand& command) override { inner_.drawQuads(command); }
+    void endFrame() override { inner_.endFrame(); }
+    std::size_t drawCallsLastFrame() const override { return inner_.drawCallsLastFrame(); }
+    std::size_t quadsLastFrame() const override { return inner_.quadsLastFrame(); }
+    int frames = 0;
+
+private:
+    Renderer& inner_;
+};
+
+// A frame that would show what the window shows is not drawn again; input, a timer that comes
+// due, a running action and an uncovered window each make the next frames drawn, and only those.
+TEST_F(SdlRuntimeTest, AStillFrameIsNotDrawnAgainUntilSomethingChangesIt) {
+    StillApp app;
+    test::DriverAllocations driver;
+    SdlRuntime runtime(app, Size(320, 568));
+    if (!runtime.open())
+        GTEST_SKIP() << "no GL ES 2 window on this machine";
+    Director* director = Director::getInstance();
+    CountingRenderer counting(*director->getRenderer());
+    director->setRenderer(&counting);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    // Frames drawn by `frames` more frames of the loop.
+    auto drawnIn = [&](int frames) {
+        const int before = counting.frames;
+        for (int i = 0; i < frames; ++i) EXPECT_TRUE(runtime.runFrame(1.0f / 60));
+        return counting.frames - before;
+    };
+    auto push = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        return e;
+    };
+    int width = 0, height = 0;
+    SDL_GetWindowSize(runtime.getWindow(), &width, &height);
+    drawnIn(5);  // the window's first events settle
+
+    EXPECT_EQ(drawnIn(30), 0) << "at rest";
+    const unsigned updates = director->getTotalFrames();
+    drawnIn(1);
+    EXPECT_EQ(director->getTotalFrames(), updates + 1) << "the update runs all the same";
+
+    SDL_Event motion = push(SDL_MOUSEMOTION);
+    motion.motion.x = width / 2, motion.motion.y = height / 2;
+    SDL_PushEvent(&motion);
+    EXPECT_EQ(drawnIn(10), 0) << "input that changes nothing";
+
+    SDL_Event press = push(SDL_MOUSEBUTTONDOWN);
+    press.button.button = SDL_BUTTON_LEFT, press.button.x = width / 2, press.button.y = height / 2;
+    SDL_PushEvent(&press);
+    EXPECT_EQ(drawnIn(10), 1) << "a touch that moves the square";
+    SDL_Event release = press;
+    release.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&release);
+    EXPECT_EQ(drawnIn(10), 0) << "a touch that ends without a change";
+
+    app.square->scheduleOnce([&](float) { app.square->setOpacity(128); }, 0.25f, "fade");
+    EXPECT_EQ(drawnIn(10), 0) << "a timer not yet due";
+    EXPECT_EQ(drawnIn(10), 1) << "the timer came due and changed the square";
+
+    app.square->runAction(MoveBy::create(0.1f, Vec2(0, 60)));
+    EXPECT_EQ(drawnIn(6), 6) << "every frame of a running move";
+    EXPECT_LE(drawnIn(10), 1) << "the move's last step";
+    EXPECT_EQ(drawnIn(10), 0) << "at rest again";
+
+    SDL_Event exposed = push(SDL_WINDOWEVENT);
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(runtime.getWindow());
+    SDL_PushEvent(&exposed);
+    EXPECT_EQ(drawnIn(10), 1) << "an uncovered window is drawn again";
+
+    const std::string path = shot;
+    runtime.saveScreenshotAfterNextFrame(path);
+    EXPECT_EQ(drawnIn(1), 1) << "a screenshot needs a drawn frame";
+    EXPECT_TRUE(std::filesystem::exists(path));
+    director->setRenderer(nullptr);
 }
 
 TEST_F(SdlRuntimeTest, WithoutAVideoDeviceTheGameIsNotStartedAndTheExitCodeSaysSo) {

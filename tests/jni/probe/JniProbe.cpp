@@ -221,3 +221,7 @@ PROBE(jint, occupiedCells)(JNIEnv*, jclass) {
     for (int v : GameEngine::getInstance()->boardIndexes) n += v != 0;
     return n;
 }
+
+PROBE(jint, drawnFrames)(JNIEnv*, jclass) {
+    return static_cast<jint>(vt::Director::getInstance()->getDrawnFrames());
+}
