@@ -95,29 +95,28 @@ bool readWav(const std::string& path, Track& out, int& rate) {
     return false;
 }
 
-// ---- loudness: the loudest 50 ms window reaches one level, peaks are softly limited.
+// ---- loudness: the loudest 50 ms window reaches one level, unless that would take the peak
+// above kPeakCeiling: short, bright sounds (a click) then stay quieter rather than clip. The
+// ceiling leaves room for the MP3 encoder's overshoot and for two effects sounding at once.
+
+constexpr float kPeakCeiling = 0.6f;  // about -4.4 dBFS
 
 void normalise(std::vector<float>& x, int channels, float targetRms) {
     const size_t win = kRate / 20 * channels;
     double best = 0, sum = 0;
+    float peak = 0;
     for (size_t i = 0; i < x.size(); ++i) {
         sum += double(x[i]) * x[i];
         if (i >= win)
             sum -= double(x[i - win]) * x[i - win];
         best = std::max(best, sum);
+        peak = std::max(peak, std::fabs(x[i]));
     }
     float rms = static_cast<float>(std::sqrt(best / std::min(win, std::max<size_t>(1, x.size()))));
     if (rms <= 1e-6f)
         return;
-    float g = targetRms / rms;
-    for (float& s : x) {
-        float v = s * g;
-        // Soft knee above 0.8 keeps loud transients from clipping.
-        float a = std::fabs(v);
-        if (a > 0.8f)
-            v = std::copysign(0.8f + 0.19f * std::tanh((a - 0.8f) / 0.19f), v);
-        s = v;
-    }
+    float g = std::min(targetRms / rms, kPeakCeiling / peak);
+    for (float& s : x) s *= g;
 }
 
 constexpr float kEffectLevel = 0.22f;  // about -13 dBFS in the loudest 50 ms
