@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Application.h"
+#include "audio/RecordingAudioEngine.h"
 #include "backends/sdl/SdlEventRouter.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
@@ -158,6 +160,41 @@ TEST_F(SdlEventRouterTest, MinimiseAndRestoreAreBackgroundAndForegroundOnce) {
     EXPECT_FALSE(router->isInBackground());
     EXPECT_EQ(app.calls, (Lines{"background", "foreground"}));
     EXPECT_EQ(touches, (Lines{"began 0 320,568", "cancelled 0 320,568"}));
+}
+
+// The music pauses while the window is away and plays on when it is back, unless it was not
+// playing then: music the game paused or stopped stays as the game left it.
+TEST_F(SdlEventRouterTest, MusicPausesInTheBackgroundOnlyIfItWasPlaying) {
+    using Kind = RecordingAudioEngine::Request::Kind;
+    struct Case {
+        const char* what;
+        std::function<void(AudioEngine&)> before;
+        std::vector<Kind> heard;
+    } cases[] = {
+        {"playing",
+         [](AudioEngine& a) { a.playBackgroundMusic("m.mp3", true); },
+         {Kind::PLAY_MUSIC, Kind::PAUSE_MUSIC, Kind::RESUME_MUSIC}},
+        {"paused by the game",
+         [](AudioEngine& a) {
+             a.playBackgroundMusic("m.mp3", true);
+             a.pauseBackgroundMusic();
+         },
+         {Kind::PLAY_MUSIC, Kind::PAUSE_MUSIC}},
+        {"none", [](AudioEngine&) {}, {}},
+    };
+    AudioEngine* previous = AudioEngine::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingAudioEngine audio;
+        AudioEngine::setInstance(&audio);
+        c.before(audio);
+        window(SDL_WINDOWEVENT_MINIMIZED);
+        window(SDL_WINDOWEVENT_RESTORED);
+        std::vector<Kind> heard;
+        for (const auto& r : audio.requests()) heard.push_back(r.kind);
+        EXPECT_EQ(heard, c.heard);
+        AudioEngine::setInstance(previous);
+    }
 }
 
 TEST_F(SdlEventRouterTest, GameKeysBecomeKeyboardEventsAndTheWindowsShortcutsDoNot) {

@@ -49,13 +49,15 @@ def start_x():
 class Game:
     """One run of the windowed game on a data folder."""
 
-    def __init__(self, display, data):
+    def __init__(self, display, data, verbose=False):
         self.display, self.data = display, data
         env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
         env.pop("SDL_VIDEODRIVER", None)
         self.env = env
-        self.process = subprocess.Popen([VANTREL, "--data-dir", data], env=env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE)
+        # The debug lines go to a file: a pipe nobody reads would fill and stop the game.
+        self.errors = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([VANTREL, "--data-dir", data] + (["--verbose"] if verbose else []),
+                                        env=env, stdout=subprocess.DEVNULL, stderr=self.errors)
         found = self.xdo("search", "--sync", "--name", "^Vantrel$", timeout=20)
         self.window = found.split()[0]
         self.xdo("windowfocus", "--sync", self.window)
@@ -90,10 +92,14 @@ class Game:
             self.xdo("key", name)
             time.sleep(0.5)
 
+    def output(self):
+        self.errors.seek(0)
+        return self.errors.read().decode(errors="replace")
+
     def quit(self):
         self.keys("ctrl+q")
         code = self.process.wait(timeout=20)
-        assert code == 0, "exit %d: %s" % (code, self.process.stderr.read().decode()[-2000:])
+        assert code == 0, "exit %d: %s" % (code, self.output()[-2000:])
         with open(os.path.join(self.data, "game.json")) as f:
             game = json.load(f)
         return game
@@ -128,11 +134,11 @@ def main():
 
     try:
         # Wider than the game: bars left and right. The drawn pause, then sound buttons.
-        game = Game(display, fresh(root, "wide"))
+        game = Game(display, fresh(root, "wide"), verbose=True)
         game.resize(900, 1000)
-        game.click_design(566, 1059)
-        game.click_design(566, 890)
-        # Hidden, the game goes to the background, which saves it; shown again, it plays on.
+        # Hidden, the game goes to the background, which pauses its music and its frames and saves
+        # it; shown again, it plays on. (Xvfb has no window manager to carry out a minimise, so
+        # hiding stands for it: both are the same background to the game.)
         os.remove(os.path.join(game.data, "game.json"))
         game.xdo("windowunmap", "--sync", game.window)
         time.sleep(1)
@@ -141,7 +147,14 @@ def main():
         game.xdo("windowmap", "--sync", game.window)
         game.xdo("windowfocus", "--sync", game.window)
         time.sleep(0.5)
+        game.click_design(566, 1059)
+        game.click_design(566, 890)
         check("wider window: pause and sound buttons clicked turn the sound off", game.quit()["game"]["mute"])
+        said = [line for line in game.output().splitlines()
+                if line.startswith("SdlEventRouter: music") or line.startswith("SdlRuntime: frames")]
+        check("hidden: music paused, frames stopped; shown: music and frames go on: %s" % said,
+              said[:4] == ["SdlEventRouter: music paused in the background", "SdlRuntime: frames stop in the background",
+                           "SdlEventRouter: music resumed in the foreground", "SdlRuntime: frames go on"])
 
         # Taller than the game: bars above and below. Esc opens the menu, its sound button is clicked.
         game = Game(display, fresh(root, "tall", mute=True))

@@ -1,8 +1,11 @@
 #include "backends/sdl/SdlEventRouter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/Application.h"
+#include "audio/AudioEngine.h"
+#include "base/Log.h"
 #include "event/EventDispatcher.h"
 #include "resource/FileWriter.h"
 #include "scene/Director.h"
@@ -184,6 +187,13 @@ void SdlEventRouter::enterBackground() {
         return;
     background_ = true;
     cancelTouches();
+    // A phone's host silences a hidden game; on the desktop that is ours to do.
+    AudioEngine* audio = AudioEngine::getInstance();
+    musicPausedByUs_ = audio && audio->isBackgroundMusicPlaying();
+    if (musicPausedByUs_) {
+        audio->pauseBackgroundMusic();
+        log("SdlEventRouter: music paused in the background");
+    }
     app_.applicationDidEnterBackground();
     // A hidden app may be ended at any moment: its saves are on disk before this returns.
     FileWriter::getInstance()->flush();
@@ -194,6 +204,12 @@ void SdlEventRouter::enterForeground() {
         return;
     background_ = false;
     app_.applicationWillEnterForeground();
+    // Only music this router paused: what the game paused or stopped stays so.
+    AudioEngine* audio = AudioEngine::getInstance();
+    if (std::exchange(musicPausedByUs_, false) && audio) {
+        audio->resumeBackgroundMusic();
+        log("SdlEventRouter: music resumed in the foreground");
+    }
 }
 
 void SdlEventRouter::requestQuit() {

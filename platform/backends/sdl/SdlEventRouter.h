@@ -62,6 +62,8 @@ private:
     std::map<SDL_FingerID, int> fingers_;  // finger → touch id
     int nextFingerTouchId_ = 1;
     bool background_ = false;
+    // The music was playing when the window went to the background, and is paused until it is back.
+    bool musicPausedByUs_ = false;
     bool quit_ = false;
 };
 

@@ -89,6 +89,7 @@ private:
     std::unique_ptr<SdlEventRouter> router_;
     bool open_ = false;
     bool lastFrameDrawn_ = true;
+    bool framesStopped_ = false;
     bool remembersPlacement_ = false;
     // The window's place and size before it went full screen, kept for the next run.
     WindowPlacement windowed_;
