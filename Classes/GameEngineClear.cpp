@@ -44,23 +44,20 @@ bool GameEngine::checkElimination(int index, Block* piece) {
     if (state == Elimination || !piece)
         return false;
     _maxEliminationDelay = 0;
-    bool found = false;
 
+    // Rows first, then columns: a cell on both takes its column's delay.
     const BoardGrid::Lines full = boardIndexes.fullLines();
-    for (int r = 0; r < BoardGrid::SIDE; ++r) {
-        if (!full.rows[r])
-            continue;
-        found = true;
-        armLine(true, r, index, piece);
-        eliminationRows.push_back(r);
-    }
-    for (int c = 0; c < BoardGrid::SIDE; ++c) {
-        if (!full.columns[c])
-            continue;
-        found = true;
-        armLine(false, c, index, piece);
-        eliminationColumns.push_back(c);
-    }
+    const bool found = full.count() > 0;
+    auto armFull = [&](bool alongRow, const auto& isFull, std::vector<int>& armed) {
+        for (int line = 0; line < BoardGrid::SIDE; ++line) {
+            if (!isFull[line])
+                continue;
+            armLine(alongRow, line, index, piece);
+            armed.push_back(line);
+        }
+    };
+    armFull(true, full.rows, eliminationRows);
+    armFull(false, full.columns, eliminationColumns);
 
     const int lines = static_cast<int>(eliminationRows.size() + eliminationColumns.size());
     const int points = linePoints(lines);

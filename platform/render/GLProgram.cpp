@@ -1,7 +1,6 @@
 #include "render/GLProgram.h"
 
 #include "base/Log.h"
-#include "resource/FileUtils.h"
 
 namespace vt {
 
@@ -62,17 +61,6 @@ GLProgram* GLProgram::createWithByteArrays(const std::string& vertexSource,
     program->updateUniforms();
     program->autorelease();
     return program;
-}
-
-GLProgram* GLProgram::createWithFilenames(const std::string& vertexFile, const std::string& fragmentFile) {
-    auto* files = FileUtils::getInstance();
-    std::string vertex = files->getStringFromFile(vertexFile);
-    std::string fragment = files->getStringFromFile(fragmentFile);
-    if (vertex.empty() || fragment.empty()) {
-        log("GLProgram: cannot read shader files '%s' / '%s'", vertexFile.c_str(), fragmentFile.c_str());
-        return nullptr;
-    }
-    return createWithByteArrays(vertex, fragment);
 }
 
 GLProgram::~GLProgram() {

@@ -48,8 +48,6 @@ public:
     // Binds the three standard attributes and links. Null when a source is empty or linking fails.
     static GLProgram* createWithByteArrays(const std::string& vertexSource,
                                            const std::string& fragmentSource);
-    // Sources read through the file utilities.
-    static GLProgram* createWithFilenames(const std::string& vertexFile, const std::string& fragmentFile);
     ~GLProgram() override;
 
     // Keeps the sources; link() later.
