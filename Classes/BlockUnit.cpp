@@ -17,8 +17,8 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "event/EventDispatcher.h"
-#include "render/Texture2D.h"
 #include "resource/SpriteFrameCache.h"
+#include "resource/Texture2D.h"
 #include "resource/TextureCache.h"
 #include "scene/Sprite.h"
 

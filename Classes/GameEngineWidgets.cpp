@@ -17,7 +17,7 @@
 #include "action/RotateBy.h"
 #include "action/Sequence.h"
 #include "base/Log.h"
-#include "render/Texture2D.h"
+#include "resource/Texture2D.h"
 #include "resource/TextureCache.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/RefPtr.h"
-#include "render/Texture2D.h"
+#include "resource/Texture2D.h"
 #include "resource/Value.h"
 #include "scene/Scene.h"
 

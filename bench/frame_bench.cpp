@@ -16,7 +16,7 @@
 #include "base/Log.h"
 #include "base/RefPtr.h"
 #include "render/NullRenderer.h"
-#include "render/Texture2D.h"
+#include "resource/Texture2D.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 #include "scene/Scene.h"

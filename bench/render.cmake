@@ -1,5 +1,5 @@
 if(TARGET vantrel_sdl)
   add_executable(render_bench ${CMAKE_CURRENT_LIST_DIR}/render_bench.cpp)
-  target_link_libraries(render_bench PRIVATE vantrel_sdl benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(render_bench PRIVATE vantrel_sdl vantrel_particle benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(render_bench PRIVATE VANTREL_CONTENT_DIR="${VANTREL_CONTENT_DIR}")
 endif()

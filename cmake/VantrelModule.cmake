@@ -10,6 +10,7 @@ function(vantrel_test_dir name dir)
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  vantrel_target_flags(${name})
   target_compile_definitions(${name} PRIVATE
     VANTREL_CONTENT_DIR="${VANTREL_CONTENT_DIR}"
     VANTREL_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")

@@ -7,7 +7,7 @@
 #include "HeadlessDriver.h"
 #include "RuntimeSetup.h"
 #include "app/ExitSequence.h"
-#include "app/Version.h"
+#include "base/Version.h"
 #include "java/DesktopHost.h"
 
 #ifdef VANTREL_HAVE_SDL

@@ -1,6 +1,6 @@
 #pragma once
 // FiniteTimeAction: an action with a known duration, so it can be sequenced and repeated.
-#include "action/Action.h"
+#include "scene/Action.h"
 
 namespace vt {
 

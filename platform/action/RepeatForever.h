@@ -4,8 +4,8 @@
 // whatever the frame length. It never finishes by itself, so it cannot be part of a sequence.
 //
 // Ownership: retains the inner action.
-#include "action/Action.h"
 #include "base/RefPtr.h"
+#include "scene/Action.h"
 
 namespace vt {
 

@@ -5,7 +5,7 @@
 
 namespace vt {
 
-class Node;
+class EventTarget;
 
 class Event {
 public:
@@ -19,7 +19,7 @@ public:
     bool isStopped() const { return stopped_; }
 
     // The node of the scene-graph listener being called; null for fixed-priority listeners.
-    Node* getCurrentTarget() const { return currentTarget_; }
+    EventTarget* getCurrentTarget() const { return currentTarget_; }
 
 protected:
     explicit Event(Type type) : type_(type) {}
@@ -28,7 +28,7 @@ private:
     friend class EventDispatcher;
     Type type_;
     bool stopped_ = false;
-    Node* currentTarget_ = nullptr;
+    EventTarget* currentTarget_ = nullptr;
 };
 
 }  // namespace vt

@@ -7,8 +7,8 @@
 #include "base/Log.h"
 #include "event/EventCustom.h"
 #include "event/EventListenerTouchOneByOne.h"
+#include "event/EventTarget.h"
 #include "event/Touch.h"
-#include "scene/Node.h"
 
 namespace vt {
 
@@ -16,40 +16,19 @@ namespace {
 
 using Listeners = std::vector<RefPtr<EventListener>>;
 
-bool drawsBefore(const Node* a, const Node* b) {
-    if (a->getLocalZOrder() != b->getLocalZOrder())
-        return a->getLocalZOrder() < b->getLocalZOrder();
-    return a->getOrderOfArrival() < b->getOrderOfArrival();
-}
-
-// Appends `node`'s subtree in the order it is drawn: children with z < 0, the node, the rest.
-// Sorts a copy so that asking for an order never reorders the tree itself.
-void collectInDrawingOrder(Node* node, bool visibleOnly, std::vector<Node*>& out) {
-    if (visibleOnly && !node->isVisible())
-        return;
-    std::vector<Node*> children = node->getChildren();
-    std::sort(children.begin(), children.end(), drawsBefore);
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        collectInDrawingOrder(children[i], visibleOnly, out);
-    }
-    out.push_back(node);
-    for (; i < children.size(); ++i) collectInDrawingOrder(children[i], visibleOnly, out);
-}
-
-Node* rootOf(Node* node) {
-    while (node->getParent()) node = node->getParent();
+EventTarget* rootOf(EventTarget* node) {
+    while (EventTarget* parent = node->getParentTarget()) node = parent;
     return node;
 }
 
 // `candidate` is `node` or, when `recursive`, lies under it. Walks up rather than collecting the
 // subtree so that asking costs no allocation.
-bool isTarget(const Node* candidate, const Node* node, bool recursive) {
+bool isTarget(const EventTarget* candidate, const EventTarget* node, bool recursive) {
     if (candidate == node)
         return true;
     if (!recursive)
         return false;
-    for (const Node* up = candidate->getParent(); up; up = up->getParent()) {
+    for (const EventTarget* up = candidate->getParentTarget(); up; up = up->getParentTarget()) {
         if (up == node)
             return true;
     }
@@ -103,7 +82,7 @@ EventDispatcher::~EventDispatcher() {
 
 // --- registration ------------------------------------------------------------------------------
 
-bool EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+bool EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, EventTarget* node) {
     if (!node) {
         log("EventDispatcher: scene-graph listener refused: no node");
         return false;
@@ -125,7 +104,7 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
     return addEventListenerWithFixedPriority(listener, 1) ? listener : nullptr;
 }
 
-bool EventDispatcher::addListener(EventListener* listener, Node* node, int fixedPriority) {
+bool EventDispatcher::addListener(EventListener* listener, EventTarget* node, int fixedPriority) {
     if (!listener) {
         log("EventDispatcher: null listener refused");
         return false;
@@ -188,7 +167,7 @@ void EventDispatcher::removeCustomEventListeners(const std::string& eventName) {
     });
 }
 
-void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+void EventDispatcher::removeEventListenersForTarget(EventTarget* node, bool recursive) {
     if (!node)
         return;
     removeIf(
@@ -202,7 +181,7 @@ void EventDispatcher::removeAllEventListeners() {
 // --- pausing -----------------------------------------------------------------------------------
 
 template <typename Fn>
-void EventDispatcher::forTarget(Node* node, bool recursive, Fn fn) {
+void EventDispatcher::forTarget(EventTarget* node, bool recursive, Fn fn) {
     if (!node)
         return;
     for (RefPtr<EventListener>& listener : listeners_) {
@@ -211,11 +190,11 @@ void EventDispatcher::forTarget(Node* node, bool recursive, Fn fn) {
     }
 }
 
-void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
+void EventDispatcher::pauseEventListenersForTarget(EventTarget* node, bool recursive) {
     forTarget(node, recursive, [](EventListener& l) { l.paused_ = true; });
 }
 
-void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
+void EventDispatcher::resumeEventListenersForTarget(EventTarget* node, bool recursive) {
     forTarget(node, recursive, [](EventListener& l) { l.paused_ = false; });
 }
 
@@ -247,21 +226,21 @@ void EventDispatcher::orderedListeners(EventListener::Type type, std::string_vie
 
     // Scene-graph listeners, front-most first: the reverse of the drawing order.
     if (sceneGraph) {
-        std::unordered_map<Node*, std::vector<EventListener*>> byNode;
-        std::vector<Node*> roots;
+        std::unordered_map<EventTarget*, std::vector<EventListener*>> byNode;
+        std::vector<EventTarget*> roots;
         for (const RefPtr<EventListener>& listener : listeners_) {
-            Node* node = listener->node_;
+            EventTarget* node = listener->node_;
             // Nodes off the running tree are skipped here already; they would be refused anyway.
-            if (!node || !matches(*listener) || !node->isRunning())
+            if (!node || !matches(*listener) || !node->isEventTargetRunning())
                 continue;
             byNode[node].push_back(listener.get());
-            Node* root = rootOf(node);
+            EventTarget* root = rootOf(node);
             if (std::find(roots.begin(), roots.end(), root) == roots.end())
                 roots.push_back(root);
         }
-        for (Node* root : roots) {
-            std::vector<Node*> drawn;
-            collectInDrawingOrder(root, visibleOnly, drawn);
+        for (EventTarget* root : roots) {
+            std::vector<EventTarget*> drawn;
+            root->collectTargetsInDrawingOrder(visibleOnly, drawn);
             for (auto node = drawn.rbegin(); node != drawn.rend(); ++node) {
                 auto found = byNode.find(*node);
                 if (found == byNode.end())
@@ -283,7 +262,7 @@ void EventDispatcher::orderedListeners(EventListener::Type type, std::string_vie
 bool EventDispatcher::mayReceive(const EventListener& listener) const {
     if (!listener.registered_ || !listener.enabled_ || listener.paused_)
         return false;
-    return !listener.node_ || listener.node_->isRunning();
+    return !listener.node_ || listener.node_->isEventTargetRunning();
 }
 
 // --- dispatch ----------------------------------------------------------------------------------

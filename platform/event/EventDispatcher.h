@@ -34,7 +34,7 @@ namespace vt {
 
 class Event;
 class EventCustom;
-class Node;
+class EventTarget;
 class Touch;
 
 class EventDispatcher {
@@ -48,7 +48,7 @@ public:
 
     // False + log for null, incomplete or already registered listeners, a null node, or a
     // fixed priority of 0 (reserved for the scene graph).
-    bool addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    bool addEventListenerWithSceneGraphPriority(EventListener* listener, EventTarget* node);
     bool addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
     // A custom listener with fixed priority 1; the dispatcher holds the only reference.
     EventListenerCustom* addCustomEventListener(const std::string& eventName,
@@ -56,12 +56,12 @@ public:
 
     void removeEventListener(EventListener* listener);
     void removeCustomEventListeners(const std::string& eventName);
-    void removeEventListenersForTarget(Node* node, bool recursive = false);
+    void removeEventListenersForTarget(EventTarget* node, bool recursive = false);
     void removeAllEventListeners();
 
     // Paused listeners stay registered but receive nothing (a node that leaves the screen).
-    void pauseEventListenersForTarget(Node* node, bool recursive = false);
-    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+    void pauseEventListenersForTarget(EventTarget* node, bool recursive = false);
+    void resumeEventListenersForTarget(EventTarget* node, bool recursive = false);
 
     void dispatchEvent(Event* event);
     // `eventName` is copied into a reused event: it need not outlive the call.
@@ -96,11 +96,11 @@ private:
     };
     using ListenerList = std::vector<RefPtr<EventListener>>;
 
-    bool addListener(EventListener* listener, Node* node, int fixedPriority);
+    bool addListener(EventListener* listener, EventTarget* node, int fixedPriority);
     template <typename Pred>
     void removeIf(Pred pred);
     template <typename Fn>
-    void forTarget(Node* node, bool recursive, Fn fn);
+    void forTarget(EventTarget* node, bool recursive, Fn fn);
 
     // Fills `out` with the listeners of `type` and `listenerID` in calling order, retained for
     // the dispatch. With `visibleOnly`, scene-graph listeners under an invisible node are left out.

@@ -12,7 +12,7 @@
 
 namespace vt {
 
-class Node;
+class EventTarget;
 
 class EventListener : public Ref {
 public:
@@ -30,7 +30,7 @@ public:
     bool isRegistered() const { return registered_; }
 
     // The node for scene-graph priority, else null.
-    Node* getSceneGraphPriority() const { return node_; }
+    EventTarget* getSceneGraphPriority() const { return node_; }
     // 0 for scene-graph listeners.
     int getFixedPriority() const { return fixedPriority_; }
 
@@ -47,7 +47,7 @@ private:
     bool enabled_ = true;
     bool paused_ = false;
     bool registered_ = false;
-    Node* node_ = nullptr;
+    EventTarget* node_ = nullptr;
     int fixedPriority_ = 0;
     unsigned long long orderOfAddition_ = 0;
 };

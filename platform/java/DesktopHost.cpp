@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <random>
 
-#include "app/Version.h"
 #include "base/Log.h"
+#include "base/Version.h"
 #include "java/UrlLauncher.h"
 #include "resource/FileUtils.h"
 #include "resource/FileWriter.h"

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/Version.h"
 #include "base/Log.h"
+#include "base/Version.h"
 #include "scene/Director.h"
 #include "schedule/Scheduler.h"
 

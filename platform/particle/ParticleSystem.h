@@ -13,7 +13,7 @@
 
 #include "base/RefPtr.h"
 #include "render/Renderer.h"
-#include "render/Texture2D.h"
+#include "resource/Texture2D.h"
 #include "resource/Value.h"
 #include "scene/Node.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "base/Log.h"
-#include "render/Texture2D.h"
+#include "resource/Texture2D.h"
 
 namespace vt {
 

@@ -9,7 +9,7 @@
 #include "base/Ref.h"
 #include "base/RefPtr.h"
 #include "base/Types.h"
-#include "render/Texture2D.h"
+#include "resource/Texture2D.h"
 
 namespace vt {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "base/RefPtr.h"
-#include "render/Texture2D.h"
+#include "resource/Texture2D.h"
 
 namespace vt {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "action/ActionManager.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
 #include "render/Renderer.h"
 #include "resource/FileWriter.h"
+#include "scene/ActionManager.h"
 #include "scene/GLView.h"
 #include "scene/Scene.h"
 #include "schedule/Scheduler.h"
@@ -28,7 +28,7 @@ Director::Director()
     : scheduler_(new Scheduler()),
       actionManager_(new ActionManager()),
       eventDispatcher_(new EventDispatcher()) {
-    scheduler_->setActionManager(actionManager_);
+    scheduler_->setActionStep([actions = actionManager_](float dt) { actions->update(dt); });
 }
 
 Director::~Director() {

@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "base/Log.h"
-#include "render/Texture2D.h"
 #include "resource/FileUtils.h"
+#include "resource/Texture2D.h"
 #include "resource/TextureCache.h"
 #include "scene/BMFontConfiguration.h"
 #include "scene/Director.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "action/ActionManager.h"
 #include "base/Assert.h"
 #include "base/Log.h"
 #include "event/EventDispatcher.h"
 #include "event/Touch.h"
+#include "scene/ActionManager.h"
 #include "scene/Director.h"
 #include "schedule/Scheduler.h"
 
@@ -427,6 +427,18 @@ Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
     return getNodeToWorldTransform().apply(nodePoint);
 }
 
+void Node::collectTargetsInDrawingOrder(bool visibleOnly, std::vector<EventTarget*>& out) {
+    if (visibleOnly && !visible_)
+        return;
+    std::vector<Node*> children = children_;
+    std::sort(children.begin(), children.end(), drawsBefore);
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->localZOrder_ < 0; ++i)
+        children[i]->collectTargetsInDrawingOrder(visibleOnly, out);
+    out.push_back(this);
+    for (; i < children.size(); ++i) children[i]->collectTargetsInDrawingOrder(visibleOnly, out);
+}
+
 Rect Node::getBoundingBox() const {
     const AffineTransform& t = getNodeToParentTransform();
     Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}), t.apply({0, contentSize_.height}),
@@ -532,7 +544,7 @@ void Node::scheduleUpdate() {
 }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    getScheduler()->scheduleUpdate(this, priority, !running_);
+    getScheduler()->scheduleUpdate(this, priority, !running_, [this](float dt) { update(dt); });
 }
 
 void Node::unscheduleUpdate() {

@@ -13,6 +13,7 @@
 
 #include "base/Ref.h"
 #include "base/Types.h"
+#include "event/EventTarget.h"
 
 namespace vt {
 
@@ -23,7 +24,7 @@ class Renderer;
 class Scheduler;
 class Touch;
 
-class Node : public Ref {
+class Node : public Ref, public EventTarget {
 public:
     static constexpr int INVALID_TAG = -1;
 
@@ -156,6 +157,12 @@ public:
     void scheduleOnce(std::function<void(float)> callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();
+
+    // --- as a listener's target (the event dispatcher) ---------------------------------------
+    bool isEventTargetRunning() const override { return running_; }
+    EventTarget* getParentTarget() const override { return parent_; }
+    // Children with z < 0, the node, the rest; sorts a copy, so asking never reorders the tree.
+    void collectTargetsInDrawingOrder(bool visibleOnly, std::vector<EventTarget*>& out) override;
 
     // Pauses/resumes this node's actions, schedules and listeners.
     void pause();

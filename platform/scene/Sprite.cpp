@@ -3,9 +3,9 @@
 #include "base/Log.h"
 #include "base/RefPtr.h"
 #include "render/GLProgramState.h"
-#include "render/Texture2D.h"
 #include "resource/SpriteFrame.h"
 #include "resource/SpriteFrameCache.h"
+#include "resource/Texture2D.h"
 #include "resource/TextureCache.h"
 #include "scene/Director.h"
 

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "action/ActionManager.h"
 #include "base/Log.h"
-#include "scene/Node.h"
 
 namespace vt {
 
@@ -15,7 +13,8 @@ constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
 struct Scheduler::UpdateEntry {
-    Node* target = nullptr;
+    void* target = nullptr;
+    std::function<void(float)> update;
     int priority = 0;
     bool paused = false;
     bool removed = false;
@@ -40,11 +39,12 @@ Scheduler::~Scheduler() = default;
 
 // --- per-frame updates -------------------------------------------------------------------
 
-void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
+void Scheduler::scheduleUpdate(void* target, int priority, bool paused, std::function<void(float)> update) {
     if (!target)
         return;
     auto entry = std::make_unique<UpdateEntry>();
     entry->target = target;
+    entry->update = std::move(update);
     entry->priority = priority;
     entry->paused = paused;
     for (auto* list : {&updates_, &pendingUpdates_}) {
@@ -69,7 +69,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
     updates_.insert(at, std::move(entry));
 }
 
-void Scheduler::unscheduleUpdate(Node* target) {
+void Scheduler::unscheduleUpdate(void* target) {
     for (auto* list : {&updates_, &pendingUpdates_}) {
         for (auto& entry : *list) {
             if (entry->target == target)
@@ -138,7 +138,7 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     if (!updating_)
         std::erase_if(timers_, [](const auto& t) { return t->removed; });
     std::erase_if(pendingTimers_, [](const auto& t) { return t->removed; });
-    unscheduleUpdate(static_cast<Node*>(target));
+    unscheduleUpdate(target);
 }
 
 void Scheduler::unscheduleAll() {
@@ -232,8 +232,8 @@ void Scheduler::update(float dt) {
     }
     updating_ = true;
     runPostedFunctions();
-    if (actionManager_)
-        actionManager_->update(dt);
+    if (actionStep_)
+        actionStep_(dt);
     runUpdates(dt);
     runTimers(dt);
     updating_ = false;
@@ -245,7 +245,7 @@ void Scheduler::runUpdates(float dt) {
     for (std::size_t i = 0; i < count; ++i) {
         UpdateEntry& entry = *updates_[i];
         if (!entry.removed && !entry.paused)
-            entry.target->update(dt);
+            entry.update(dt);
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Scheduler: the per-frame clock. Each update() runs, in this order: functions posted from other
-// threads, the action manager, per-frame updates of nodes (by priority, lower first, equal
+// threads, the action step, per-frame updates of targets (by priority, lower first, equal
 // priorities in order of scheduling), then keyed timers in order of scheduling.
 //
+// It knows its targets only as addresses and callbacks, so the scene graph can sit above it.
 // Ownership: targets are not retained; a node unschedules itself in cleanup() and on
 // destruction. Re-entrancy: a callback may schedule or unschedule anything, itself included;
 // an unscheduled entry never runs again, even later in the same update, and a new entry first
@@ -18,9 +19,6 @@
 
 namespace vt {
 
-class ActionManager;
-class Node;
-
 class Scheduler {
 public:
     // A timer with this repeat count runs until unscheduled.
@@ -31,14 +29,14 @@ public:
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
-    // The manager whose actions update() steps; not owned (the director owns both).
-    void setActionManager(ActionManager* manager) { actionManager_ = manager; }
-    ActionManager* getActionManager() const { return actionManager_; }
+    // Steps the running actions each update(), before the per-frame updates (the director hands
+    // in its action manager's step); empty: none.
+    void setActionStep(std::function<void(float)> step) { actionStep_ = std::move(step); }
 
-    // Calls target->update(dt) every frame. Scheduling an already scheduled target changes
+    // Calls `update(dt)` every frame for `target`. Scheduling an already scheduled target changes
     // its priority (it becomes the last of its new priority) and keeps its paused state.
-    void scheduleUpdate(Node* target, int priority, bool paused);
-    void unscheduleUpdate(Node* target);
+    void scheduleUpdate(void* target, int priority, bool paused, std::function<void(float)> update);
+    void unscheduleUpdate(void* target);
 
     // Runs `callback` after `delay` seconds, then every `interval` seconds (every frame when
     // interval is 0), `repeat` + 1 times in all (REPEAT_FOREVER: until unscheduled). The callback
@@ -76,7 +74,7 @@ private:
     void mergePending();
     Timer* findTimer(const std::string& key, const void* target) const;
 
-    ActionManager* actionManager_ = nullptr;
+    std::function<void(float)> actionStep_;
     std::vector<std::unique_ptr<UpdateEntry>> updates_;  // sorted by priority, then arrival
     std::vector<std::unique_ptr<Timer>> timers_;
     // Added during update(); they join after it so running loops never see them.

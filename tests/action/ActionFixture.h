@@ -3,11 +3,11 @@
 // and a leak check at the end.
 #include <gtest/gtest.h>
 
-#include "action/ActionManager.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "base/Ref.h"
 #include "base/RefPtr.h"
+#include "scene/ActionManager.h"
 #include "scene/Director.h"
 #include "scene/Node.h"
 #include "schedule/Scheduler.h"

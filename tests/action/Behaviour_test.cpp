@@ -7,8 +7,8 @@
 #include "action/ActionEase.h"
 #include "action/ActionInstant.h"
 #include "action/ActionInterval.h"
-#include "render/Texture2D.h"
 #include "resource/SpriteFrame.h"
+#include "resource/Texture2D.h"
 #include "scene/Sprite.h"
 
 namespace vt::testing {

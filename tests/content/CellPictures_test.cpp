@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ContentFixture.h"
-#include "render/Texture2D.h"
 #include "resource/SpriteFrame.h"
+#include "resource/Texture2D.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "ContentFixture.h"
 #include "particle/ParticleSystem.h"
-#include "render/Texture2D.h"
 #include "resource/SpriteFrame.h"
+#include "resource/Texture2D.h"
 #include "scene/Label.h"
 
 namespace {

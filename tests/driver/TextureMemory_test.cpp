@@ -9,8 +9,8 @@
 #include "GameEngine.h"
 #include "HeadlessDriver.h"
 #include "base/RefPtr.h"
-#include "render/Texture2D.h"
 #include "resource/Image.h"
+#include "resource/Texture2D.h"
 #include "resource/TextureCache.h"
 #include "scene/Sprite.h"
 

@@ -173,13 +173,13 @@ TEST_F(TouchDispatch, StopPropagationEndsTheBeganRound) {
 TEST_F(TouchDispatch, CurrentTargetIsTheListenersNode) {
     Node* node = addNode(0);
     auto* listener = listenTouches(node, "node", true);
-    Node* seen = nullptr;
+    EventTarget* seen = nullptr;
     listener->onTouchBegan = [&seen](Touch*, Event* event) {
         seen = event->getCurrentTarget();
         return true;
     };
     send(Code::BEGAN, touch.get());
-    EXPECT_EQ(seen, node);
+    EXPECT_EQ(seen, static_cast<EventTarget*>(node));
 }
 
 TEST_F(TouchDispatch, DisabledDispatcherDeliversNothing) {

@@ -9,8 +9,8 @@
 
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
-#include "render/Texture2D.h"
 #include "resource/Image.h"
+#include "resource/Texture2D.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     vt::Log::setQuiet(true);

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "app/Version.h"
+#include "base/Version.h"
 #include "java/JavaCaller.h"
 #include "java/UrlLauncher.h"
 #include "resource/FileUtils.h"

@@ -10,7 +10,7 @@
 #include "render/GLProgram.h"
 #include "render/GLProgramState.h"
 #include "render/NullRenderer.h"
-#include "render/Texture2D.h"
+#include "resource/Texture2D.h"
 
 namespace vt {
 namespace {

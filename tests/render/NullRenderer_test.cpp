@@ -6,7 +6,7 @@
 
 #include "base/AutoreleasePool.h"
 #include "base/RefPtr.h"
-#include "render/Texture2D.h"
+#include "resource/Texture2D.h"
 
 namespace vt {
 namespace {

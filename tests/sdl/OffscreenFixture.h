@@ -19,7 +19,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "base/RefPtr.h"
-#include "render/Texture2D.h"
+#include "resource/Texture2D.h"
 #include "resource/TextureCache.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"

@@ -7,7 +7,7 @@
 #include "base/Log.h"
 #include "render/GLProgram.h"
 #include "render/GLProgramState.h"
-#include "render/Texture2D.h"
+#include "resource/Texture2D.h"
 
 namespace vt {
 

@@ -1,4 +1,4 @@
-#include "render/Texture2D.h"
+#include "resource/Texture2D.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
-#include "action/ActionManager.h"
+#include "scene/ActionManager.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "action/Action.h"
 #include "base/Log.h"
+#include "scene/Action.h"
 #include "scene/Node.h"
 
 namespace vt {

@@ -1,4 +1,4 @@
-#include "app/Version.h"
+#include "base/Version.h"
 
 #ifndef VANTREL_VERSION
 #define VANTREL_VERSION "0.0.0"

@@ -1,0 +1,237 @@
+#!/usr/bin/env python3
+"""Checks that includes follow the declared module order.
+
+The modules and what each depends on are the vantrel_module(...) lines of platform/CMakeLists.txt
+(drawn in platform/README.md, whose drawing must reach what they reach). A file of platform/ may include its own module and any module its
+declared dependencies reach, nothing above; the declared graph itself must have no circle. The
+game (Classes/) never includes a backend, and platform/ never includes the game.
+
+Usage: check_includes.py [--root DIR]   (default: the repository holding this script)
+Exit code 0 when every include is in order, 1 when one is not (each named with file and line),
+2 when the declarations cannot be read.
+"""
+import argparse
+import pathlib
+import re
+import sys
+
+SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".inl"}
+MODULE_CALL = re.compile(r"^\s*vantrel_module\(([^)]*)\)", re.MULTILINE)
+DRAWING = re.compile(r"```mermaid\n(.*?)```", re.DOTALL)
+ARROW = re.compile(r"^\s*([\w-]+)\s*-->\s*([\w-]+)\s*$", re.MULTILINE)
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+
+
+class Module:
+    def __init__(self, name, folder, depends):
+        self.name = name
+        self.folder = folder
+        self.depends = depends
+
+
+def read_modules(cmake_file):
+    """The vantrel_module(NAME [DIR folder] [DEPENDS a b ...]) calls, in order."""
+    text = re.sub(r"#[^\n]*", "", cmake_file.read_text())
+    modules = {}
+    for call in MODULE_CALL.finditer(text):
+        words = call.group(1).split()
+        if not words:
+            continue
+        name, folder, depends, into = words[0], words[0], [], None
+        for word in words[1:]:
+            if word == "DIR" or word == "DEPENDS":
+                into = word
+            elif into == "DIR":
+                folder = word
+            elif into == "DEPENDS":
+                depends.append(word)
+        modules[name] = Module(name, folder, depends)
+    return modules
+
+
+def find_circle(modules):
+    """One circle of the declared dependencies as a list of names, or None."""
+    state = {}
+
+    def visit(name, path):
+        state[name] = "open"
+        for dep in modules[name].depends:
+            if state.get(dep) == "open":
+                return path[path.index(dep):] + [dep]
+            if dep not in state:
+                found = visit(dep, path + [dep])
+                if found:
+                    return found
+        state[name] = "done"
+        return None
+
+    for name in modules:
+        if name not in state:
+            found = visit(name, [name])
+            if found:
+                return found
+    return None
+
+
+def reachable(modules):
+    """For each module, the modules it may include: itself and what its dependencies reach."""
+    result = {}
+
+    def reach(name):
+        if name not in result:
+            result[name] = {name}
+            for dep in modules[name].depends:
+                result[name] |= reach(dep)
+        return result[name]
+
+    for name in modules:
+        reach(name)
+    return result
+
+
+def check_drawing(root, readme, modules, allowed):
+    """Problems where the drawing's arrows reach other modules than the declarations."""
+    if not readme.is_file():
+        return [f"{readme.relative_to(root)}: missing; it draws the module order"]
+    where = readme.relative_to(root)
+    block = DRAWING.search(readme.read_text())
+    if not block:
+        return [f"{where}: no mermaid drawing of the modules"]
+    drawn = {name: Module(name, name, []) for name in modules}
+    problems = []
+    for user, used in ARROW.findall(block.group(1)):
+        for name in (user, used):
+            if name not in modules:
+                problems.append(f"{where}: the drawing shows '{name}', which is no module")
+                drawn.setdefault(name, Module(name, name, []))
+        drawn[user].depends.append(used)
+    if problems:
+        return problems
+    if find_circle(drawn):
+        return [f"{where}: the drawing has a circle"]
+    drawn_reach = reachable(drawn)
+    for name in modules:
+        if drawn_reach[name] != allowed[name]:
+            missing = sorted(allowed[name] - drawn_reach[name])
+            extra = sorted(drawn_reach[name] - allowed[name])
+            problems.append(f"{where}: the drawing has {name} reach "
+                            + (f"not {' '.join(missing)}" if missing else "")
+                            + (" and " if missing and extra else "")
+                            + (f"also {' '.join(extra)}" if extra else "")
+                            + ", unlike CMakeLists.txt")
+    return problems
+
+
+def module_of(path, folders):
+    """The module whose folder holds `path` (relative to platform/), the deepest folder first."""
+    for folder, name in folders:
+        if path == folder or path.startswith(folder + "/"):
+            return name
+    return None
+
+
+def includes_of(path):
+    for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        match = INCLUDE.match(line)
+        if match:
+            yield number, match.group(1), match.group(2)
+
+
+def source_files(folder):
+    if not folder.is_dir():
+        return []
+    return sorted(p for p in folder.rglob("*") if p.suffix in SOURCE_SUFFIXES and p.is_file())
+
+
+def check(root):
+    platform = root / "platform"
+    cmake_file = platform / "CMakeLists.txt"
+    if not cmake_file.is_file():
+        print(f"check_includes: {cmake_file} is missing", file=sys.stderr)
+        return 2
+    modules = read_modules(cmake_file)
+    if not modules:
+        print(f"check_includes: no vantrel_module() lines in {cmake_file}", file=sys.stderr)
+        return 2
+
+    problems = []
+    for module in modules.values():
+        for dep in module.depends:
+            if dep not in modules:
+                problems.append(f"{cmake_file.relative_to(root)}: {module.name} depends on "
+                                f"'{dep}', which is no module")
+    if problems:
+        print("\n".join(problems))
+        return 1
+    circle = find_circle(modules)
+    if circle:
+        print(f"{cmake_file.relative_to(root)}: the modules depend on each other in a circle: "
+              + " -> ".join(circle))
+        return 1
+
+    allowed = reachable(modules)
+    top_folders = {m.folder.split("/")[0] for m in modules.values()}
+    problems += check_drawing(root, platform / "README.md", modules, allowed)
+    folders = sorted(((m.folder, m.name) for m in modules.values()), key=lambda f: -len(f[0]))
+    game = root / "Classes"
+
+    checked = 0
+    for path in source_files(platform):
+        relative = path.relative_to(platform).as_posix()
+        where = path.relative_to(root).as_posix()
+        own = module_of(relative, folders)
+        if own is None:
+            problems.append(f"{where}: lies in no module folder")
+            continue
+        checked += 1
+        for number, _, target in includes_of(path):
+            if (path.parent / target).is_file():
+                target_path = (path.parent / target).resolve().relative_to(platform.resolve())
+                target_module = module_of(target_path.as_posix(), folders)
+            elif (platform / target).is_file():
+                target_module = module_of(target, folders)
+            else:
+                if target.split("/")[0] in top_folders:
+                    problems.append(f"{where}:{number}: includes {target}, which does not exist")
+                elif (game / target).is_file():
+                    problems.append(f"{where}:{number}: includes the game's {target}; the "
+                                    "platform never includes the game")
+                continue  # a system or third-party header
+            if target_module is None or target_module in allowed[own]:
+                continue
+            problems.append(f"{where}:{number}: {own} includes {target} of {target_module}, "
+                            f"which {own} does not depend on (declared: "
+                            f"{' '.join(modules[own].depends) or 'nothing'})")
+
+    backends = {m.name for m in modules.values() if m.folder.startswith("backends/")}
+    for path in source_files(game):
+        where = path.relative_to(root).as_posix()
+        checked += 1
+        for number, _, target in includes_of(path):
+            if target.split("/")[0] in top_folders and not (platform / target).is_file() \
+                    and not (path.parent / target).is_file():
+                problems.append(f"{where}:{number}: includes {target}, which does not exist")
+                continue
+            in_backend = (platform / target).is_file() and module_of(target, folders) in backends
+            if in_backend or target.startswith("backends/"):
+                problems.append(f"{where}:{number}: the game includes the backend header {target}")
+
+    if problems:
+        print("\n".join(problems))
+        print(f"check_includes: {len(problems)} include(s) against the module order "
+              "(platform/README.md)")
+        return 1
+    print(f"check_includes: {checked} files of {len(modules)} modules in order")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", type=pathlib.Path,
+                        default=pathlib.Path(__file__).resolve().parent.parent)
+    args = parser.parse_args()
+    return check(args.root.resolve())
+
+
+if __name__ == "__main__":
+    sys.exit(main())
