@@ -1,8 +1,10 @@
 #pragma once
-// FileUtils: the one door to the file system. Resolves content names against the resource root
-// and its search paths, reads whole files, reads XML property lists, and writes files
-// crash-safely into the writable directory. Every POSIX call of the platform (outside the
-// backends) lives behind this class, so a phone port replaces one source file.
+// FileUtils: the one door to the file system. Its own job is paths: the resource root, its
+// search paths and the writable directory, and resolving content names against them. Reading a
+// resolved file is FileReader's job, reading a property list PropertyList's, and replacing a
+// file crash-safely AtomicFileWriter's; FileUtils hands each call on, so callers keep one door.
+// Every POSIX call of the platform (outside the backends) lives behind these, so a phone port
+// replaces their sources only.
 //
 // Lookup of a relative name: under each search path in the order added, then the root itself.
 // A search path is taken relative to the root unless absolute. Absolute names are used as they
@@ -13,10 +15,10 @@
 // from the host's threads too).
 #include <cstdint>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "resource/AtomicFileWriter.h"
 #include "resource/Value.h"
 
 namespace vt {
@@ -68,8 +70,7 @@ public:
     ValueMap getValueMapFromFile(const std::string& name) const;
     ValueMap getValueMapFromData(const char* data, std::size_t size) const;
 
-    // Replaces `fullPath` atomically: writes a temp file in the same folder, flushes it to disk,
-    // renames it over the target and flushes the folder. After a crash at any moment the file
+    // Replaces `fullPath` atomically (AtomicFileWriter): after a crash at any moment the file
     // holds either the old or the new content in full. On failure the old file is kept, the
     // temp file removed, a line logged and false returned. When only the final flush of the
     // folder fails, the new content is in place but not yet durable: false and a line too.
@@ -93,21 +94,15 @@ public:
 
 private:
     FileUtils() = default;
-    void removeStaleTempFiles(const std::string& dir) const;
-    bool writeBytes(const char* data, std::size_t size, const std::string& fullPath,
-                    std::string* logLine) const;
     std::string candidate(const std::string& dir, const std::string& name) const;
-
-    // Says whether the last write to `fullPath` failed; true when that changed.
-    bool noteWriteFailed(const std::string& fullPath, bool failed) const;
 
     std::string root_;
     std::vector<std::string> searchPaths_;
-    // Guards the two members below, which writes from any thread read and change.
-    mutable std::mutex writeMutex_;
+    // Guards the writable path, which writes from any thread read.
+    mutable std::mutex pathMutex_;
     std::string writablePath_;
-    // Targets whose last write failed; their failure was logged once.
-    mutable std::set<std::string> failingWrites_;
+    // Mutable: writing changes only its record of failing targets.
+    mutable AtomicFileWriter writer_;
 };
 
 }  // namespace vt
