@@ -7,6 +7,7 @@
 #include "DefaultPaths.h"
 #include "NetLogTool.h"
 #include "ScreenNotice.h"
+#include "UrlLauncher.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "bridge/JniBridge.h"
@@ -78,6 +79,7 @@ bool prepareRuntime(const CommandLine& options) {
     setStorePageUrl(VANTREL_PROJECT_PAGE);
     vt::DesktopHost::getInstance().setProjectPage(VANTREL_PROJECT_PAGE);
     vt::DesktopHost::getInstance().setNotice(ScreenNotice::show);
+    vt::DesktopHost::getInstance().setUrlOpener(vt::UrlLauncher::open);
     if (options.firstLaunch)
         vt::DesktopHost::getInstance().setFirstLaunchOverride(true);
     return true;

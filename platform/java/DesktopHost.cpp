@@ -5,7 +5,6 @@
 
 #include "base/Log.h"
 #include "base/Version.h"
-#include "java/UrlLauncher.h"
 #include "resource/FileUtils.h"
 #include "resource/FileWriter.h"
 #include "storage/UserDefault.h"
@@ -54,6 +53,7 @@ void DesktopHost::reset() {
     firstLaunch_.reset();
     clipboard_ = {};
     notice_ = {};
+    urlOpener_ = {};
     projectPage_.clear();
 }
 
@@ -168,7 +168,8 @@ JavaResult DesktopHost::callStatic(const JavaCall& call, JavaReturn result) {
     if (m == "openURL" && call.args.size() == 1) {
         const std::string& url = std::get<std::string>(call.args[0]);
         log("desktop host: opening %s", url.c_str());
-        UrlLauncher::open(url);
+        if (urlOpener_)
+            urlOpener_(url);
         return done();
     }
     // The debug line first, as for the logged methods: the call itself, then what it did.

@@ -2,10 +2,10 @@
 // The Java host's answers for the desktop build, which has no Java VM: the same method names,
 // answered in C++. Version from the build, a device identifier made once and kept in the
 // writable directory, first launch when the settings store had no file yet, a rate text; ads are
-// logged; "openURL" opens the address with the desktop's opener. Sharing puts a short score text
-// on the clipboard, leaderboards show this installation's best scores (kept in the settings),
-// each with a line on screen through the handlers the desktop executable sets.
-// Methods it does not know are "missing", exactly as on a Java host that lacks them.
+// logged; "openURL" hands the address to the opener the desktop executable sets. Sharing puts a short score
+// text on the clipboard, leaderboards show this installation's best scores (kept in the settings), each with
+// a line on screen through the handlers the desktop executable sets. Methods it does not know are "missing",
+// exactly as on a Java host that lacks them.
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,6 +36,9 @@ public:
     }
     // Main thread. Shows a short line to the player for a moment. Unset: the line is only logged.
     void setNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
+    // Main thread. Opens a web address for the player (the desktop's browser); false when it could
+    // not. Unset: "openURL" is only logged.
+    void setUrlOpener(std::function<bool(const std::string&)> opener) { urlOpener_ = std::move(opener); }
     // The project's page, named in the shared text.
     void setProjectPage(std::string url) { projectPage_ = std::move(url); }
 
@@ -57,6 +60,7 @@ private:
     void tell(const std::string& line);
 
     std::optional<bool> firstLaunch_;
+    std::function<bool(const std::string&)> urlOpener_;
     std::string deviceId_;
     std::function<bool(const std::string&)> clipboard_;
     std::function<void(const std::string&)> notice_;

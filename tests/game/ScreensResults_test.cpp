@@ -10,7 +10,6 @@
 #include "event/EventListenerTouchOneByOne.h"
 #include "java/DesktopHost.h"
 #include "java/JavaCaller.h"
-#include "java/UrlLauncher.h"
 #include "scene/Button.h"
 #include "scene/Label.h"
 
@@ -19,8 +18,6 @@ namespace {
 
 class ResultsTest : public ScreensTest {
 protected:
-    void SetUp() override { vt::UrlLauncher::setProgram(""); }
-
     // Plays the stuck game to its result screen; returns the frame in which that scene ran.
     template <typename Screen>
     unsigned finishOn(int score, int best, int recordCount = 0, vt::Size frame = {640, 1136}) {

@@ -11,7 +11,6 @@
 
 #include "base/Version.h"
 #include "java/JavaCaller.h"
-#include "java/UrlLauncher.h"
 #include "resource/FileUtils.h"
 #include "storage/UserDefault.h"
 
@@ -36,12 +35,9 @@ protected:
         vt::FileUtils::getInstance()->setWritablePath(dir_.string());
         vt::DesktopHost::getInstance().reset();
         vt::JavaCaller::setHost(nullptr);  // no VM here: the desktop host answers
-        vt::UrlLauncher::setRequireGraphicalSession(false);
     }
     void TearDown() override {
         vt::DesktopHost::getInstance().reset();
-        vt::UrlLauncher::setProgram("xdg-open");
-        vt::UrlLauncher::setRequireGraphicalSession(true);
         vt::FileUtils::getInstance()->reset();
         vt::UserDefault::getInstance()->reload();
         fs::remove_all(dir_);
@@ -104,53 +100,23 @@ TEST_F(DesktopHostTest, TheDeviceIdentifierIsMadeOnceAndKept) {
     EXPECT_EQ(readFile(dir_ / vt::DesktopHost::kDeviceIdFile), fresh + "\n");
 }
 
-TEST_F(DesktopHostTest, OpensTheStorePageWithoutAShell) {
-    // A stand-in opener that writes the one argument it received.
-    const fs::path opener = dir_ / "opener.sh";
-    const fs::path out = dir_ / "opened.txt";
-    const fs::path canary = dir_ / "canary";
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << out.string() << "'\n";
-    fs::permissions(opener, fs::perms::owner_all);
-    vt::UrlLauncher::setProgram(opener.string());
-
-    const std::string url =
-        "https://example.com/app?id=1&x=$(touch " + canary.string() + ");touch " + canary.string();
-    vt::JavaCaller::callStaticVoidMethod(kHost, "openURL", "(Ljava/lang/String;)V", {url});
-    ASSERT_TRUE(vt::UrlLauncher::waitForChildren(std::chrono::seconds(5)));
-    EXPECT_EQ(readFile(out), url);
-    EXPECT_FALSE(fs::exists(canary)) << "the address went through a shell";
-}
-
-TEST_F(DesktopHostTest, RefusesAddressesThatAreNotWebPages) {
-    const fs::path opener = dir_ / "opener.sh";
-    const fs::path out = dir_ / "opened.txt";
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << out.string() << "'\n";
-    fs::permissions(opener, fs::perms::owner_all);
-    vt::UrlLauncher::setProgram(opener.string());
-    for (const char* url : {"file:///etc/passwd", "--help", "", "javascript:alert(1)"}) {
-        EXPECT_FALSE(vt::UrlLauncher::open(url)) << url;
-    }
-    ASSERT_TRUE(vt::UrlLauncher::waitForChildren(std::chrono::seconds(5)));
-    EXPECT_FALSE(fs::exists(out));
-    vt::UrlLauncher::setProgram((dir_ / "no-such-program").string());
-    EXPECT_FALSE(vt::UrlLauncher::open("https://example.com"));
-
-    // Without a graphical session the real opener is never started.
-    vt::UrlLauncher::setProgram(opener.string());
-    vt::UrlLauncher::setRequireGraphicalSession(true);
-    const char* display = std::getenv("DISPLAY");
-    const std::string saved = display ? display : "";
-    ::unsetenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const std::string savedWayland = wayland ? wayland : "";
-    ::unsetenv("WAYLAND_DISPLAY");
-    EXPECT_FALSE(vt::UrlLauncher::open("https://example.com"));
-    if (display)
-        ::setenv("DISPLAY", saved.c_str(), 1);
-    if (wayland)
-        ::setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
-    ASSERT_TRUE(vt::UrlLauncher::waitForChildren(std::chrono::seconds(5)));
-    EXPECT_FALSE(fs::exists(out));
+TEST_F(DesktopHostTest, OpenUrlHandsTheAddressToTheDesktopsOpener) {
+    vt::DesktopHost& host = vt::DesktopHost::getInstance();
+    // Without an opener the address is only logged.
+    vt::JavaCaller::callStaticVoidMethod(kHost, "openURL", "(Ljava/lang/String;)V",
+                                         {std::string("https://example.com/a")});
+    std::vector<std::string> opened;
+    host.setUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    vt::JavaCaller::callStaticVoidMethod(kHost, "openURL", "(Ljava/lang/String;)V",
+                                         {std::string("https://example.com/b?x=1&y=$(z)")});
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/b?x=1&y=$(z)"});
+    host.reset();
+    vt::JavaCaller::callStaticVoidMethod(kHost, "openURL", "(Ljava/lang/String;)V",
+                                         {std::string("https://example.com/c")});
+    EXPECT_EQ(opened.size(), 1u) << "reset forgets the opener";
 }
 
 TEST_F(DesktopHostTest, ShareCopiesAShortScoreTextAndSaysSo) {

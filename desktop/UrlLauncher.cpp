@@ -1,4 +1,4 @@
-#include "java/UrlLauncher.h"
+#include "UrlLauncher.h"
 
 #include <cerrno>
 #include <condition_variable>
