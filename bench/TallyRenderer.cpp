@@ -31,6 +31,7 @@ void TallyRenderer::drawQuads(const vt::QuadCommand& command) {
 void TallyRenderer::endFrame() {
     target_.endFrame();
     lastQuads_ = quads_;
+    ++framesEnded_;
     lastArea_ = area_;
 }
 

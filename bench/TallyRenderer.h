@@ -23,6 +23,8 @@ public:
     // (overdraw counts again), clipped to the frame.
     std::size_t lastQuads() const { return lastQuads_; }
     double lastAreaPixels() const { return lastArea_; }
+    // Frames drawn so far: a runtime that keeps a still frame on screen asks for none.
+    std::size_t framesEnded() const { return framesEnded_; }
 
     // The quad's area in pixels inside a frame of `frame` pixels; positions are already pixels.
     static double pixelsInside(const vt::Quad& quad, vt::Size frame);
@@ -32,6 +34,6 @@ private:
     vt::Size frame_;
     vt::Vec2 origin_;
     vt::Vec2 scale_{1, 1};
-    std::size_t quads_ = 0, lastQuads_ = 0;
+    std::size_t quads_ = 0, lastQuads_ = 0, framesEnded_ = 0;
     double area_ = 0, lastArea_ = 0;
 };

@@ -106,8 +106,11 @@ struct Samples {
     std::vector<double> wallMs;
     std::vector<unsigned long> allocations;
     std::vector<std::size_t> drawCalls;
-    std::vector<std::size_t> quads;  // with a tally of the frames only
+    // With a tally of the frames only, of the frames that were drawn.
+    std::vector<std::size_t> quads;
     std::vector<double> areaPixels;
+    std::vector<double> drawnMs;
+    bool tallied = false;
 
     // Room for `n` samples, so that recording one never touches the heap.
     void reserve(std::size_t n) {
@@ -118,6 +121,7 @@ struct Samples {
         drawCalls.reserve(n);
         quads.reserve(n);
         areaPixels.reserve(n);
+        drawnMs.reserve(n);
     }
     bool full() const { return ms.size() == ms.capacity(); }
 
@@ -182,6 +186,8 @@ void frameRow(const std::string& what, const Samples& s, bool showDraws, const s
     row(what, ms(s.quantile(0.5)), ms(s.quantile(0.99)), allocs,
         showDraws ? std::to_string(s.medianDrawCalls()) : "-", goal,
         (note.empty() ? "" : note + ", ") + std::to_string(s.ms.size()) + (showDraws ? " frames" : " saves") +
+            (s.tallied && s.drawnMs.size() < s.ms.size() ? " (" + std::to_string(s.drawnMs.size()) + " drawn)"
+                                                         : "") +
             (s.mainThreadMs.empty() ? ""
                                     : ", main thread " + ms(Samples::median(s.mainThreadMs)) + ", wall " +
                                           ms(Samples::median(s.wallMs))));
@@ -314,6 +320,7 @@ public:
     // Every clock and counter is read before anything is recorded, so the recording (into
     // reserved room anyway) is never part of the frame.
     void measuredStep(Samples& into) {
+        const std::size_t drawn0 = tally_ ? tally_->framesEnded() : 0;
         const std::uint64_t a0 = vt::AllocationCounter::total();
         const double t0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
         const double m0 = seconds(CLOCK_THREAD_CPUTIME_ID);
@@ -328,9 +335,11 @@ public:
         into.allocations.push_back(static_cast<unsigned long>(a1 - a0));
         into.ms.push_back((t1 - t0) * 1000);
         into.drawCalls.push_back(vt::Director::getInstance()->getRenderer()->drawCallsLastFrame());
-        if (tally_) {
+        into.tallied = tally_ != nullptr;
+        if (tally_ && tally_->framesEnded() != drawn0) {
             into.quads.push_back(tally_->lastQuads());
             into.areaPixels.push_back(tally_->lastAreaPixels());
+            into.drawnMs.push_back(into.ms.back());
         }
         if (std::getenv("SUMMARY_BENCH_VERBOSE")) {
             std::fprintf(stderr, "frame %u: state %d, %lu allocations, %zu draw calls, %.3f ms\n",
@@ -531,9 +540,11 @@ private:
         to.wallMs.push_back(from.wallMs.back());
         to.allocations.push_back(from.allocations.back());
         to.drawCalls.push_back(from.drawCalls.back());
+        to.tallied = from.tallied;
         if (!from.quads.empty()) {
             to.quads.push_back(from.quads.back());
             to.areaPixels.push_back(from.areaPixels.back());
+            to.drawnMs.push_back(from.drawnMs.back());
         }
     }
     static void clearSamples(Samples& s) {
@@ -544,6 +555,7 @@ private:
         s.drawCalls.clear();
         s.quads.clear();
         s.areaPixels.clear();
+        s.drawnMs.clear();
     }
 
     const TallyRenderer* tally_ = nullptr;
@@ -627,7 +639,8 @@ void referenceRows(const std::string& label, const std::string& what, const Samp
                    vt::Size framePixels, int frames) {
     const double quads = game.meanQuads(), area = Samples::mean(game.areaPixels);
     if (quads < 1) {
-        row("near-limit reference, " + what, "-", "-", "-", "-", "-", "the game's frame drew nothing");
+        row("near-limit reference, " + what, "-", "-", "-", "-", "-",
+            "none: the game drew none of these frames again (a still frame)");
         return;
     }
     NearLimitReference reference(framePixels, static_cast<std::size_t>(std::lround(quads)), area);
@@ -650,8 +663,8 @@ void referenceRows(const std::string& label, const std::string& what, const Samp
                   quads, area / (static_cast<double>(framePixels.width) * framePixels.height), frames,
                   ms(Samples::median(s.wallMs)).c_str());
     row("near-limit reference, " + what, ms(s.median()), ms(s.quantile(0.99)), "-", "1", "-", note);
-    row(label + " frame " + what + " / reference", times(game.median() / s.median()), "-", "-", "-",
-        "<= 1.2x", "process CPU medians, same quads and pixels, this run");
+    row(label + " frame " + what + " / reference", times(Samples::median(game.drawnMs) / s.median()), "-",
+        "-", "-", "<= 1.2x", "process CPU medians of the frames drawn, same quads and pixels, this run");
 }
 #endif
 
