@@ -221,4 +221,28 @@ TEST(GameFlow, AdReportsAndARewardFromTheBackground) {
     EXPECT_EQ(frameOf(reward), 120) << "kept while the game is in the background";
 }
 
+// A game whose sound the player switched off stays silent through a whole autoplayed game to its
+// result screen; with sound on, the same seed is heard.
+TEST(GameFlow, AMutedGameIsSilentFromStartToItsResult) {
+    for (const bool muted : {true, false}) {
+        ScenarioOptions options;
+        std::string save = savedGame(0, 0, {}, {});
+        const std::string soundOn = "\"mute\":false";
+        ASSERT_NE(save.find(soundOn), std::string::npos);
+        if (muted)
+            save.replace(save.find(soundOn), soundOn.size(), "\"mute\":true");
+        options.gameJson = save;
+        options.extraArgs = {"--seed", "11", "--autoplay", "--games", "1"};
+        ScenarioRun run = playScenario("frames 1\n", options);
+        ASSERT_EQ(run.exitCode, 0) << run.logs();
+        ASSERT_EQ(run.of("game").size(), 1u) << "one game played to its end\n" << run.logs();
+        if (muted) {
+            EXPECT_TRUE(run.of("sound").empty()) << "a muted game plays no effect";
+        } else {
+            EXPECT_NE(run.find("sound", "file", "res/sounds/block_down.mp3"), nullptr)
+                << "placements are heard";
+        }
+    }
+}
+
 }  // namespace
