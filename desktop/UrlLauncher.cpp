@@ -40,10 +40,6 @@ bool isWebAddress(const std::string& url) {
 void UrlLauncher::setProgram(std::string program) {
     gProgram = std::move(program);
 }
-const std::string& UrlLauncher::getProgram() {
-    return gProgram;
-}
-
 void UrlLauncher::setRequireGraphicalSession(bool require) {
     gRequireSession = require;
 }

@@ -13,7 +13,6 @@ public:
     // The program that receives the address as its only argument; looked up in PATH. Empty:
     // nothing is launched (the call is still logged by the desktop host).
     static void setProgram(std::string program);
-    static const std::string& getProgram();
     // With no graphical session (neither DISPLAY nor WAYLAND_DISPLAY) the desktop's opener would
     // fall back to a text browser that takes over the terminal, so by default nothing is opened
     // then. Tests with a stand-in opener turn this off.

@@ -95,11 +95,6 @@ void FileUtils::addSearchPath(const std::string& path) {
     searchPaths_.push_back(p);
 }
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
-    searchPaths_.clear();
-    for (const auto& p : paths) addSearchPath(p);
-}
-
 bool FileUtils::isAbsolutePath(const std::string& path) const {
     return !path.empty() && path[0] == '/';
 }
@@ -131,12 +126,6 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 
 bool FileUtils::isFileExist(const std::string& name) const {
     return !fullPathForFilename(name).empty();
-}
-
-bool FileUtils::isDirectoryExist(const std::string& dir) const {
-    std::error_code ec;
-    std::string path = isAbsolutePath(dir) ? dir : root_ + dir;
-    return !path.empty() && fs::is_directory(path, ec);
 }
 
 std::string FileUtils::describeNonRegularFile(const std::string& fullPath) const {
@@ -225,20 +214,12 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
     return writer_.write(data.data(), data.size(), fullPath, &logLine);
 }
 
-bool FileUtils::writeDataToFile(const std::vector<std::uint8_t>& data, const std::string& fullPath) const {
-    return writer_.write(reinterpret_cast<const char*>(data.data()), data.size(), fullPath, nullptr);
-}
-
 bool FileUtils::fileHolds(const std::string& fullPath, const std::string& data) const {
     return FileReader::holds(fullPath, data);
 }
 
 bool FileUtils::isWriteFailing(const std::string& fullPath) const {
     return writer_.isFailing(fullPath);
-}
-
-bool FileUtils::removeFile(const std::string& fullPath) const {
-    return ::unlink(fullPath.c_str()) == 0;
 }
 
 bool FileUtils::createDirectory(const std::string& dir) const {

@@ -44,14 +44,12 @@ public:
 
     // Appended after the existing ones; a duplicate is ignored. Stored with a trailing '/'.
     void addSearchPath(const std::string& path);
-    void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
     // Absolute, normalised path of an existing regular file, "" when none is found (no log:
     // callers that need the file log with their own context).
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
-    bool isDirectoryExist(const std::string& dir) const;
     // What lies at `fullPath` when it is there but is no regular file: "a folder", "a device",
     // "a pipe", "a socket", or "a link to " one of those or to "nothing". "" when nothing is
     // there, or a regular file (or a link to one). No log; never opens the entry.
@@ -75,7 +73,6 @@ public:
     // temp file removed, a line logged and false returned. When only the final flush of the
     // folder fails, the new content is in place but not yet durable: false and a line too.
     bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
-    bool writeDataToFile(const std::vector<std::uint8_t>& data, const std::string& fullPath) const;
     // The same write, for a worker thread: the line it would log (a failure, or a file written
     // again after failures) goes into `logLine` instead ("" when none), for the main thread.
     bool writeStringToFile(const std::string& data, const std::string& fullPath, std::string& logLine) const;
@@ -84,8 +81,6 @@ public:
     // True while the last write to `fullPath` failed (its content may not be durable).
     bool isWriteFailing(const std::string& fullPath) const;
 
-    // Removes one file; false when it did not exist or could not be removed.
-    bool removeFile(const std::string& fullPath) const;
     // Creates the folder and its parents; true when it exists afterwards.
     bool createDirectory(const std::string& dir) const;
 
