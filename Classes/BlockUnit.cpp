@@ -116,7 +116,10 @@ void BlockUnit::initUnit(int colourIndex) {
     wipeSprite->setVisible(false);
 
     int crack = vt::Random::intInRange(1, kCrackPictures);
-    crackSprite = vt::Sprite::createWithTexture(crackTexture(crack));
+    if (vt::SpriteFrame* frame = crackFrame(crack))
+        crackSprite = vt::Sprite::createWithSpriteFrame(frame);
+    else
+        crackSprite = vt::Sprite::createWithTexture(crackTexture(crack));
     crackSprite->setBlendFunc({vt::blend::DST_COLOR, vt::blend::ONE});
     crackSprite->setVisible(false);
 
@@ -126,6 +129,31 @@ void BlockUnit::initUnit(int colourIndex) {
     addChild(wipeSprite);
     // Made with the cell rather than in the frame it clears in.
     shrinkAction = vt::ScaleTo::create(shrinkTime, kShrinkScale);
+}
+
+vt::SpriteFrame* BlockUnit::crackFrame(int crack) {
+    // Kept as strings: the cache's look-ups take them, and a new cell then builds none.
+    static const std::string kNames[kCrackPictures] = {"block_crack1.png", "block_crack2.png",
+                                                       "block_crack3.png", "block_crack4.png",
+                                                       "block_crack5.png", "block_crack6.png"};
+    static const std::string kSheet = "res/images/cracks.plist";
+    if (crack < 1 || crack > kCrackPictures)
+        crack = 1;
+    // A sheet that failed to load is not asked for again: each new cell would log the miss.
+    static bool missing = false;
+    vt::SpriteFrameCache* cache = vt::SpriteFrameCache::getInstance();
+    const std::string& name = kNames[crack - 1];
+    if (missing)
+        return nullptr;
+    if (!cache->hasSpriteFrame(name)) {
+        cache->addSpriteFramesWithFile(kSheet);
+        if (!cache->hasSpriteFrame(name)) {
+            vt::log("BlockUnit: %s has no %s; cracks load one picture each", kSheet.c_str(), name.c_str());
+            missing = true;
+            return nullptr;
+        }
+    }
+    return cache->getSpriteFrameByName(name);
 }
 
 vt::Texture2D* BlockUnit::crackTexture(int crack) {

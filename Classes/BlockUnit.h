@@ -26,6 +26,7 @@ namespace vt {
 class Action;
 class ScaleTo;
 class Sprite;
+class SpriteFrame;
 class Texture2D;
 }  // namespace vt
 
@@ -141,7 +142,10 @@ private:
 
     // The last visit went through the overlay, which leaves the node's own world cache behind.
     bool drawnThroughOverlay = false;
-    // The crack picture of number `crack` (1..6), loaded once for every cell.
+    // The crack picture of number `crack` (1..6) from the cracks' sheet, which holds all six on
+    // one texture so the overlay draws every crack in one batch; null when the sheet is missing.
+    static vt::SpriteFrame* crackFrame(int crack);
+    // The same picture from its own file, loaded once for every cell (no sheet).
     static vt::Texture2D* crackTexture(int crack);
 
     // Built once and run again each time, so the shine and the clear allocate nothing.

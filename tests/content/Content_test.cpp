@@ -121,6 +121,12 @@ TEST_F(ContentTest, ShineSheetHoldsTheSevenFrames) {
     expectFrames("res/images/wipes.plist", wipeFrames(), log());
 }
 
+TEST_F(ContentTest, CrackSheetHoldsTheSixCracks) {
+    std::vector<Frame> frames;
+    for (int n = 1; n <= 6; ++n) frames.push_back({"block_crack" + std::to_string(n) + ".png", 74, 74});
+    expectFrames("res/images/cracks.plist", frames, log());
+}
+
 struct FontCase {
     std::string file;
     std::string text;

@@ -162,13 +162,17 @@ protected:
         }
         return b;
     }
-    // Board cells that show a crack, and how many pictures they use between them.
+    // Board cells that show a crack, and how many pictures they use between them (a picture is
+    // a texture and the rectangle of it the sprite shows).
     std::size_t crackPicturesShown() const {
-        std::vector<const vt::Texture2D*> seen;
+        std::vector<std::pair<const vt::Texture2D*, vt::Vec2>> seen;
         for (BlockUnit* cell : engine->boardUnits) {
-            if (cell && cell->isVisible() && cell->crackSprite && cell->crackSprite->isVisible() &&
-                std::find(seen.begin(), seen.end(), cell->crackSprite->getTexture()) == seen.end())
-                seen.push_back(cell->crackSprite->getTexture());
+            if (!cell || !cell->isVisible() || !cell->crackSprite || !cell->crackSprite->isVisible())
+                continue;
+            const std::pair<const vt::Texture2D*, vt::Vec2> picture{
+                cell->crackSprite->getTexture(), cell->crackSprite->getTextureRect().origin};
+            if (std::find(seen.begin(), seen.end(), picture) == seen.end())
+                seen.push_back(picture);
         }
         return seen.size();
     }
@@ -268,20 +272,28 @@ TEST_F(SteadyFrames, TheShineDrawsAsOneBatchAboveTheCells) {
     EXPECT_GT(shown, 30) << "the shine was drawn";
 }
 
-// Cracking cells: one batch per crack picture in use, above every square, in every frame.
-TEST_F(SteadyFrames, TheCracksOfAClearDrawAsOneBatchPerPictureAboveTheCells) {
+// Cracking cells: the six crack pictures share one texture, so every crack of the clear is one
+// batch above every square, in every frame, however many pictures are in use.
+TEST_F(SteadyFrames, TheCracksOfAClearDrawAsOneBatchAboveTheCells) {
     Block* square = setUpFourLineClear();
     ASSERT_TRUE(engine->dropBlock(0, square));
-    std::size_t mostCracks = 0;
+    std::size_t mostPictures = 0;
+    std::size_t mostBatches = 0;
+    bool cracked = false;
     for (int f = 0; f < 600 && engine->getGameState() != GameEngine::Play; ++f) {
         runtime->stepFrame();
         const Batches b = lastFrameBatches();
         SCOPED_TRACE("frame " + std::to_string(f) + " of the clear");
-        EXPECT_LE(b.cracks, crackPicturesShown());
+        EXPECT_LE(b.cracks, 1u);
         EXPECT_FALSE(b.squareAfterOverlay);
-        mostCracks = std::max(mostCracks, b.cracks);
+        cracked = cracked || b.cracks == 1;
+        mostPictures = std::max(mostPictures, crackPicturesShown());
+        mostBatches = std::max(mostBatches, b.all);
     }
-    EXPECT_GT(mostCracks, 1u) << "several crack pictures were drawn";
+    EXPECT_TRUE(cracked);
+    EXPECT_GT(mostPictures, 1u) << "several crack pictures were in use";
+    // The board, tray and labels, one batch of cracks and one per particle pool alive.
+    EXPECT_LE(mostBatches, 16u) << "the most batches of one frame of the clear";
 }
 
 }  // namespace

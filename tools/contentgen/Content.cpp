@@ -33,6 +33,10 @@ bool writeCells(const std::string& root) {
     Sheet wipes;
     addWipes(wipes);
     ok &= wipes.write(root + "/res/images", "wipes");
+    // The same cracks on one texture, so every crack of a clear draws in one batch.
+    Sheet cracks;
+    for (int n = 1; n <= 6; ++n) cracks.add("block_crack" + std::to_string(n) + ".png", crackPicture(n));
+    ok &= cracks.write(root + "/res/images", "cracks");
     return ok;
 }
 

@@ -3,7 +3,8 @@
 #include <string>
 
 namespace gen {
-bool writeCells(const std::string& root);      // game.plist's cells, wipes.plist, cracks, particle textures
+bool writeCells(
+    const std::string& root);  // game.plist's cells, wipes.plist, cracks and their sheet, particle textures
 bool writeScreens(const std::string& root);    // the rest of game.plist and the screens' images
 bool writeGuide(const std::string& root);      // tutorial pictures
 bool writeFonts(const std::string& root);      // bitmap fonts
