@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
+
+#include "base/NumberText.h"
 
 namespace {
 
@@ -11,39 +14,36 @@ constexpr long kMaxFrameSide = 8192;
 
 bool parseFrameSize(const std::string& text, float& w, float& h) {
     auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    try {
-        std::size_t usedW = 0, usedH = 0;
-        std::string ws = text.substr(0, x), hs = text.substr(x + 1);
-        long lw = std::stol(ws, &usedW), lh = std::stol(hs, &usedH);
-        if (usedW != ws.size() || usedH != hs.size() || lw < 16 || lh < 16 || lw > kMaxFrameSide ||
-            lh > kMaxFrameSide) {
-            return false;
-        }
-        w = static_cast<float>(lw);
-        h = static_cast<float>(lh);
-        return true;
-    } catch (...) {
+    if (x == std::string::npos)
+        return false;
+    long long lw = 0, lh = 0;
+    if (!vt::NumberText::parseWhole(std::string_view(text).substr(0, x), lw) ||
+        !vt::NumberText::parseWhole(std::string_view(text).substr(x + 1), lh) || lw < 16 || lh < 16 ||
+        lw > kMaxFrameSide || lh > kMaxFrameSide) {
         return false;
     }
+    w = static_cast<float>(lw);
+    h = static_cast<float>(lh);
+    return true;
 }
 
 template <typename T>
 bool parseNumber(const std::string& text, T& out) {
-    try {
-        std::size_t used = 0;
-        if constexpr (std::is_same_v<T, long>) {
-            out = std::stol(text, &used);
-        } else {
-            // stoull would take "-1" as the largest value.
-            if (text.empty() || text[0] < '0' || text[0] > '9')
-                return false;
-            out = static_cast<T>(std::stoull(text, &used));
-        }
-        return used == text.size();
-    } catch (...) {
-        return false;
+    if constexpr (std::is_same_v<T, long>) {
+        long long value = 0;
+        if (!vt::NumberText::parseWhole(text, value) || value < std::numeric_limits<long>::min() ||
+            value > std::numeric_limits<long>::max())
+            return false;
+        out = static_cast<long>(value);
+    } else {
+        // Digits only: no sign, no blanks.
+        unsigned long long value = 0;
+        if (text.empty() || text[0] < '0' || text[0] > '9' || !vt::NumberText::parseWhole(text, value) ||
+            value > std::numeric_limits<T>::max())
+            return false;
+        out = static_cast<T>(value);
     }
+    return true;
 }
 
 }  // namespace
@@ -97,31 +97,39 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             c.autoplay = true;
         } else if (arg == "--games" || arg == "--monkey") {
             long count = 0;
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             if (!parseNumber(v, count) || count < 1) {
                 error = std::string(arg) + " wants a whole number above 0";
                 return std::nullopt;
             }
             (arg == "--games" ? c.games : c.monkey) = count;
         } else if (arg == "--frame-size") {
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             if (!parseFrameSize(v, c.frameWidth, c.frameHeight)) {
                 error = "--frame-size wants WxH in pixels, for example 1125x2436";
                 return std::nullopt;
             }
         } else if (arg == "--data-dir") {
-            if (!value(c.dataDir)) return std::nullopt;
+            if (!value(c.dataDir))
+                return std::nullopt;
         } else if (arg == "--resources") {
-            if (!value(c.resources)) return std::nullopt;
+            if (!value(c.resources))
+                return std::nullopt;
         } else if (arg == "--script") {
-            if (!value(c.script)) return std::nullopt;
+            if (!value(c.script))
+                return std::nullopt;
         } else if (arg == "--trace") {
-            if (!value(c.trace)) return std::nullopt;
+            if (!value(c.trace))
+                return std::nullopt;
         } else if (arg == "--telemetry-url") {
-            if (!value(c.telemetryUrl)) return std::nullopt;
+            if (!value(c.telemetryUrl))
+                return std::nullopt;
         } else if (arg == "--seed") {
             std::uint64_t seed = 0;
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             if (!parseNumber(v, seed) || seed > 0xFFFFFFFFull) {
                 error = "--seed wants a whole number from 0 to 4294967295";
                 return std::nullopt;
@@ -129,7 +137,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             c.seed = seed;
         } else if (arg == "--frames") {
             long frames = 0;
-            if (!value(v)) return std::nullopt;
+            if (!value(v))
+                return std::nullopt;
             if (!parseNumber(v, frames) || frames < 0) {
                 error = "--frames wants a whole number of frames";
                 return std::nullopt;
@@ -172,7 +181,8 @@ const char* CommandLine::headlessOnlyFlag() const {
 }
 
 std::string CommandLine::resolvedDataDir() const {
-    if (!dataDir.empty()) return dataDir;
+    if (!dataDir.empty())
+        return dataDir;
     // A relative path in an XDG variable is invalid and ignored; a relative HOME likewise,
     // since either would put the saves wherever the game happens to be started.
     auto absolute = [](const char* name) {

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <utility>
 
+#include "base/NumberText.h"
 #include "event/EventKeyboard.h"
 
 namespace {
@@ -15,29 +16,22 @@ bool readFloat(std::istringstream& in, float& out) {
     std::string token;
     if (!(in >> token))
         return false;
-    try {
-        std::size_t used = 0;
-        out = std::stof(token, &used);
-        return used == token.size() && std::isfinite(out);
-    } catch (...) {
+    float value = 0;
+    if (!vt::NumberText::parseWhole(token, value) || !std::isfinite(value))
         return false;
-    }
+    out = value;
+    return true;
 }
 
 bool readCount(std::istringstream& in, long& out) {
     std::string token;
     if (!(in >> token))
         return false;
-    try {
-        std::size_t used = 0;
-        long value = std::stol(token, &used);
-        if (used != token.size() || value < 0 || value > kMaxCount)
-            return false;
-        out = value;
-        return true;
-    } catch (...) {
+    long long value = 0;
+    if (!vt::NumberText::parseWhole(token, value) || value < 0 || value > kMaxCount)
         return false;
-    }
+    out = static_cast<long>(value);
+    return true;
 }
 
 bool atEnd(std::istringstream& in) {

@@ -1,5 +1,6 @@
 #include "NumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
@@ -174,6 +175,51 @@ std::size_t NumberText::parse(std::string_view text, float& out) {
 
 std::size_t NumberText::parse(std::string_view text, double& out) {
     return parseOf(text, out);
+}
+
+namespace {
+
+// What sto* skip and accept before the digits: blanks, then one '+' (a '-' is the number's own).
+std::string_view afterBlanksAndPlus(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    if (i < text.size() && text[i] == '+' && (i + 1 >= text.size() || text[i + 1] != '-'))
+        ++i;
+    return text.substr(i);
+}
+
+template <typename Integer>
+bool parseWholeInteger(std::string_view text, Integer& out) {
+    const std::string_view digits = afterBlanksAndPlus(text);
+    Integer value{};
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+bool NumberText::parseWhole(std::string_view text, long long& out) {
+    return parseWholeInteger(text, out);
+}
+
+bool NumberText::parseWhole(std::string_view text, unsigned long long& out) {
+    // stoull would read "-1" as the largest value; that is never what a caller means.
+    const std::string_view rest = afterBlanksAndPlus(text);
+    if (!rest.empty() && rest[0] == '-')
+        return false;
+    return parseWholeInteger(text, out);
+}
+
+bool NumberText::parseWhole(std::string_view text, float& out) {
+    const std::string_view number = afterBlanksAndPlus(text);
+    float value = 0;
+    if (number.empty() || parseOf(number, value) != number.size())
+        return false;
+    out = value;
+    return true;
 }
 
 }  // namespace vt

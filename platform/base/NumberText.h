@@ -20,6 +20,13 @@ public:
     // characters read, 0 when there is no number or it does not fit the type (out is then left).
     static std::size_t parse(std::string_view text, float& out);
     static std::size_t parse(std::string_view text, double& out);
+
+    // Whole texts as the standard library's sto* functions read them (leading blanks, then an
+    // optional sign), without their exceptions (a wasm build has none) and with 64 bits whatever
+    // `long` is: false, and out left, unless every character belongs to the number.
+    static bool parseWhole(std::string_view text, long long& out);
+    static bool parseWhole(std::string_view text, unsigned long long& out);
+    static bool parseWhole(std::string_view text, float& out);
 };
 
 }  // namespace vt

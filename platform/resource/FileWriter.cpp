@@ -19,6 +19,11 @@ FileWriter::FileWriter() {
 }
 
 void FileWriter::start() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A wasm build without threads writes on the calling thread (the browser's files live in
+    // memory until the page syncs them, so nothing waits on a disk).
+    return;
+#endif
     std::lock_guard lock(mutex_);
     if (worker_.joinable())
         return;

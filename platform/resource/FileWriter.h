@@ -38,7 +38,8 @@ public:
 
     static FileWriter* getInstance();
 
-    // Starts the worker; later writes are queued. Idempotent. When the process ends, the worker
+    // Starts the worker; later writes are queued. Idempotent. Does nothing in a wasm build
+    // without threads: writes stay immediate there. When the process ends, the worker
     // writes what is still queued before it stops (no result is delivered then).
     void start();
     // Writes what is queued, delivers the results and ends the worker: writes are immediate again.

@@ -111,6 +111,43 @@ TEST(NumberText, ParseReadsTheNumberAtTheStart) {
     EXPECT_EQ(f, 0.3f);
 }
 
+// Command lines and scripts: the whole text is the number, 64 bits wide even where long has 32.
+TEST(NumberText, ParseWholeReadsWhatStoWouldAndNothingElse) {
+    struct Case {
+        const char* text;
+        bool ok;
+        long long value;
+    };
+    const Case cases[] = {
+        {"42", true, 42},
+        {" 7", true, 7},
+        {"+5", true, 5},
+        {"-3", true, -3},
+        {"4294967296", true, 4294967296LL},
+        {"5x", false, 0},
+        {"", false, 0},
+        {"+", false, 0},
+        {"+-1", false, 0},
+        {"1 ", false, 0},
+        {"99999999999999999999", false, 0},
+    };
+    for (const Case& c : cases) {
+        long long v = -77;
+        EXPECT_EQ(NumberText::parseWhole(c.text, v), c.ok) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : -77) << c.text;
+    }
+    unsigned long long u = 9;
+    EXPECT_FALSE(NumberText::parseWhole("-1", u));
+    EXPECT_TRUE(NumberText::parseWhole("18446744073709551615", u));
+    EXPECT_EQ(u, 18446744073709551615ULL);
+    float f = -77;
+    EXPECT_TRUE(NumberText::parseWhole("+2.5", f));
+    EXPECT_EQ(f, 2.5f);
+    EXPECT_FALSE(NumberText::parseWhole("2.5.", f));
+    EXPECT_FALSE(NumberText::parseWhole("1e39", f));
+    EXPECT_EQ(f, 2.5f);
+}
+
 // A Java VM sets the user's locale; a decimal comma must not creep into numbers.
 TEST(NumberText, IgnoresTheProcessLocale) {
     const char* was = std::setlocale(LC_NUMERIC, nullptr);

@@ -23,6 +23,8 @@ namespace {
 long long heapInUse() {
 #if defined(__SANITIZE_ADDRESS__)
     return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#elif defined(__EMSCRIPTEN__)
+    return static_cast<long long>(mallinfo().uordblks);  // its malloc has no mallinfo2
 #else
     return static_cast<long long>(mallinfo2().uordblks);
 #endif

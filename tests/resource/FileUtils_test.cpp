@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../WasmSkip.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -214,6 +216,7 @@ TEST_F(FileUtilsTest, FailedWritesKeepTheOldFileAndSayFalse) {
 }
 
 TEST_F(FileUtilsTest, FullDiskKeepsTheOldFile) {
+    VANTREL_SKIP_ON_WASM("fork");
     const std::string target = scratch / "save.json";
     ASSERT_TRUE(files.writeStringToFile("old content", target));
     // A file-size limit makes writes fail part-way like a full disk; in a child, so the limit
@@ -236,6 +239,7 @@ TEST_F(FileUtilsTest, FullDiskKeepsTheOldFile) {
 }
 
 TEST_F(FileUtilsTest, AFolderThatCannotBeFlushedFailsTheWrite) {
+    VANTREL_SKIP_ON_WASM("fork");
     ::chmod(scratch.path().c_str(), 0711);
     const std::string folder = scratch / "unflushable";
     const std::string target = folder + "/save.json";
@@ -253,6 +257,7 @@ TEST_F(FileUtilsTest, AFolderThatCannotBeFlushedFailsTheWrite) {
 
 // A writer killed at random moments must leave either the old or the new content, whole.
 TEST_F(FileUtilsTest, KilledWriterLeavesOldOrNewContentWhole) {
+    VANTREL_SKIP_ON_WASM("fork");
     const std::string target = scratch / "save.json";
     const std::string small = "{\"small\":" + std::string(100, 's') + "}";
     const std::string large = "{\"large\":" + std::string(300000, 'L') + "}";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../WasmSkip.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +48,7 @@ protected:
 };
 
 TEST_F(FileWriterTest, KeepsTheOrderAndMergesOnlyTheLastFileInLine) {
+    VANTREL_SKIP_ON_WASM("threads");
     const std::string game = scratch / "game.json";
     const std::string settings = scratch / "settings.json";
     writer.hold(true);
@@ -122,6 +125,7 @@ TEST_F(FileWriterTest, WithoutAWorkerTheWriteHappensAtOnce) {
 // Saves handed to the writer as fast as the game can, the process killed at random moments:
 // the file holds one of the documents, whole, every time.
 TEST_F(FileWriterTest, KilledWhileTheWorkerWritesLeavesAWholeFile) {
+    VANTREL_SKIP_ON_WASM("fork");
     writer.stop();  // the child starts its own worker after the fork
     const std::string target = scratch / "game.json";
     auto document = [](int i) {

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "../WasmSkip.h"
 #include "../action/ActionFixture.h"
 #include "action/ActionInterval.h"
 
@@ -245,6 +246,7 @@ TEST_F(SchedulerTest, UpdateStepsTheActionsBeforeNodeUpdates) {
 }
 
 TEST_F(SchedulerTest, FunctionsPostedFromThreadsRunOnTheNextUpdateInOrder) {
+    VANTREL_SKIP_ON_WASM("threads");
     constexpr int kThreads = 4, kEach = 500;
     std::vector<int> seen[kThreads];
     std::atomic<int> offMain{0};
