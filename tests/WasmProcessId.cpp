@@ -3,7 +3,9 @@
 #include <emscripten.h>
 #include <unistd.h>
 
-EM_JS(int, vantrelNodeProcessId, (), { return typeof process != = 'undefined' ? process.pid : 42; });
+// clang-format off
+EM_JS(int, vantrelNodeProcessId, (), { return typeof process == 'object' ? process.pid : 42; });
+// clang-format on
 
 extern "C" pid_t getpid(void) {
     return vantrelNodeProcessId();
