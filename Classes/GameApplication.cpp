@@ -30,6 +30,9 @@ GameApplication::~GameApplication() {
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
+    // The process may have run the game before (a phone keeps the library loaded while its
+    // activity is made again): that run's engine points at nodes that are gone.
+    GameEngine::startAfresh();
     launched = true;
     HostCallbacks::gameLaunched();
     Director* director = Director::getInstance();

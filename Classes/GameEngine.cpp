@@ -46,6 +46,34 @@ GameEngine* GameEngine::getInstance() {
     return _engine;
 }
 
+void GameEngine::startAfresh() {
+    GameEngine* old = _engine;
+    // An engine no start has used yet (made early for its observers) is a cold start's already.
+    if (!old || !old->startedUp) {
+        getInstance()->startedUp = true;
+        return;
+    }
+    // Cleared first: nodes that die with the old engine's references must not reach it.
+    _engine = nullptr;
+    // Its tables point at nodes of scenes that are gone: only what it holds references to goes.
+    for (auto& cell : old->boardUnits) cell = nullptr;
+    for (auto& piece : old->trayBlocks) piece = nullptr;
+    for (auto& piece : old->hintBlocks) piece = nullptr;
+    old->layer = nullptr;
+    old->shadowUnit = nullptr;
+    old->labelGotScore = old->labelBestScore = old->labelCurrentScore = nullptr;
+    // The observers are the runtime's (the headless trace), not the run's.
+    SaveObserver saves = std::move(old->saveObserver);
+    StateObserver states = std::move(old->stateObserver);
+    old->release();
+    // A cold start deals the first-launch sequence from its beginning.
+    Block::scriptedCursor = 0;
+    GameEngine* fresh = getInstance();
+    fresh->saveObserver = std::move(saves);
+    fresh->stateObserver = std::move(states);
+    fresh->startedUp = true;
+}
+
 GameEngine::GameEngine() {
     // Plain members start as declared: empty board and tray, no layer, state None.
     dealMode = isFirstLaunch() ? 3 : 1;

@@ -53,6 +53,10 @@ public:
     static constexpr int SCORE_LIMIT = 999999999;
 
     static GameEngine* getInstance();
+    // Called by each start: the engine an earlier start used (its scenes are gone and with them
+    // the nodes it points at) is replaced by one made as a cold start makes it, keeping the save
+    // and state observers. An engine no start has used yet is kept.
+    static void startAfresh();
 
     // Plays a sound effect unless the player has switched sound off: every game sound goes
     // through here.
@@ -314,6 +318,8 @@ private:
     std::string lastSavedText;
     // The last save failed and was logged; later failures stay quiet until one succeeds.
     bool saveFailing = false;
+    // A start has used this engine: the next start makes a new one.
+    bool startedUp = false;
     // A damaged saved game (unreadable, or with a score that could not be taken) whose copy
     // could not be made yet, and where it lies: saves to that path first try the copy again.
     std::string damagedSave;
