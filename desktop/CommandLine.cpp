@@ -56,7 +56,7 @@ const char* CommandLine::usage() {
            "  --resources DIR       the content folder (default: installed or built content)\n"
            "  --seed N              seed every random source, so a run repeats\n"
            "  --script FILE         input commands for a headless run\n"
-           "  --trace FILE          write the trace of a run (JSON Lines)\n"
+           "  --trace FILE          write the trace of a run, headless or windowed (JSON Lines)\n"
            "  --frames N            stop after N frames\n"
            "  --telemetry-url URL   telemetry base URL (default: none, nothing is sent)\n"
            "  --first-launch        the host answers the first-launch question with yes\n"
@@ -165,8 +165,6 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
 const char* CommandLine::headlessOnlyFlag() const {
     if (!script.empty())
         return "--script";
-    if (!trace.empty())
-        return "--trace";
     if (frames)
         return "--frames";
     if (checkInvariants)

@@ -6,6 +6,7 @@
 #include "GameApplication.h"
 #include "HeadlessDriver.h"
 #include "RuntimeSetup.h"
+#include "WindowTrace.h"
 #include "app/ExitSequence.h"
 #include "base/Version.h"
 #include "java/DesktopHost.h"
@@ -50,15 +51,37 @@ int runHeadless(const CommandLine& options) {
 }
 
 #ifdef VANTREL_HAVE_SDL
+// The game, with its trace attached once the window's audio engine is in place.
+class TracedGame : public GameApplication {
+public:
+    explicit TracedGame(WindowTrace& trace) : trace_(trace) {}
+    bool applicationDidFinishLaunching() override {
+        trace_.attach();
+        return GameApplication::applicationDidFinishLaunching();
+    }
+
+private:
+    WindowTrace& trace_;
+};
+
 int runWindowed(const CommandLine& options) {
+    WindowTrace trace;
+    if (!options.trace.empty() && !trace.open(options.trace)) {
+        std::fprintf(stderr, "vantrel: cannot write the trace %s\n", options.trace.c_str());
+        return 2;
+    }
     if (!prepareRuntime(options))
         return 2;
     // Share puts its text on the desktop's clipboard.
     vt::DesktopHost::getInstance().setClipboard(
         [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
-    GameApplication app;
+    TracedGame app(trace);
     const vt::Size frame(options.frameWidth, options.frameHeight);
-    return vt::runWindowed(app, frame, vt::ExitSequence::beforeTeardown);
+    return vt::runWindowed(app, frame, [&trace] {
+        // The runtime's audio engine goes with it: the trace lets go of it first.
+        trace.detach();
+        vt::ExitSequence::beforeTeardown();
+    });
 }
 #endif
 }  // namespace

@@ -2,7 +2,9 @@
 """The real window under Xvfb, driven with xdotool as a player would: clicks on the drawn pause
 and sound buttons of a window resized wider and taller, Esc and M, F11 full screen and back, and
 a game played with the keyboard alone. What happened is read from the saved game and the settings
-the game writes when Ctrl+Q quits it. Exits 77 (skipped) only when no X server can be started."""
+the game writes when Ctrl+Q quits it. Each step waits for the game's trace to show what it did
+(generous deadlines), not for a time, so a loaded machine is only slower. Exits 77 (skipped) only
+when no X server can be started."""
 import json
 import os
 import shutil
@@ -13,6 +15,8 @@ import time
 
 VANTREL = sys.argv[1]
 SKIP = 77
+# Far beyond what any step takes on an idle machine: only a game that never does it fails.
+DEADLINE = 60
 
 # The saved game every run starts from: an empty board, three single cells in the tray.
 def saved_game(mute):
@@ -56,13 +60,52 @@ class Game:
         self.env = env
         # The debug lines go to a file: a pipe nobody reads would fill and stop the game.
         self.errors = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([VANTREL, "--data-dir", data] + (["--verbose"] if verbose else []),
+        self.trace = data.rstrip("/") + ".trace.jsonl"
+        self.process = subprocess.Popen([VANTREL, "--data-dir", data, "--trace", self.trace] +
+                                        (["--verbose"] if verbose else []),
                                         env=env, stdout=subprocess.DEVNULL, stderr=self.errors)
         found = self.xdo("search", "--sync", "--name", "^Vantrel$", timeout=20)
         self.window = found.split()[0]
         self.xdo("windowfocus", "--sync", self.window)
-        # The loading screen lasts 100 frames; the tray's pieces then fade in.
-        time.sleep(3.5)
+        # The loading screen, then the saved game is in play.
+        self.wait_for(lambda e: e["type"] == "state" and e["to"] == 9, "the game in play")
+
+    def lines(self):
+        """The trace so far, whole lines only."""
+        try:
+            with open(self.trace) as f:
+                text = f.read()
+        except FileNotFoundError:
+            return []
+        return [json.loads(line) for line in text.split("\n")[:-1] if line]
+
+    def mark(self):
+        return len(self.lines())
+
+    def wait_for(self, wanted, what, after=0, deadline=DEADLINE):
+        """Index of the first trace line from `after` on that is `wanted`; fails after `deadline` s."""
+        end = time.monotonic() + deadline
+        while True:
+            for i, entry in enumerate(self.lines()[after:]):
+                if wanted(entry):
+                    return after + i
+            if time.monotonic() > end:
+                raise AssertionError("no trace of %s in %d s" % (what, deadline))
+            assert self.process.poll() is None, "the game ended: %s" % self.output()[-2000:]
+            time.sleep(0.05)
+
+    def sound_button(self, op):
+        """Clicks the menu's sound button until the music is seen to `op` (pause or resume). A click
+        while the menu still slides in is not taken; once one is, the menu closes and takes no more."""
+        start = self.mark()
+        end = time.monotonic() + DEADLINE
+        while True:
+            self.click_design(566, 890)
+            try:
+                return self.wait_for(lambda e: e["type"] == "music" and e["op"] == op, "music " + op, start, 2)
+            except AssertionError:
+                if time.monotonic() > end:
+                    raise
 
     def xdo(self, *args, timeout=10):
         return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True, text=True,
@@ -85,7 +128,6 @@ class Game:
         wx, wy = left + x * scale, top + (1136 - y) * scale
         self.xdo("mousemove", "--window", self.window, str(int(wx)), str(int(wy)))
         self.xdo("click", "1")
-        time.sleep(0.8)  # the menu's slide and its settling
 
     def keys(self, *names):
         for name in names:
@@ -97,7 +139,7 @@ class Game:
         return self.errors.read().decode(errors="replace")
 
     def quit(self):
-        self.keys("ctrl+q")
+        self.xdo("key", "ctrl+q")
         code = self.process.wait(timeout=20)
         assert code == 0, "exit %d: %s" % (code, self.output()[-2000:])
         with open(os.path.join(self.data, "game.json")) as f:
@@ -140,15 +182,22 @@ def main():
         # it; shown again, it plays on. (Xvfb has no window manager to carry out a minimise, so
         # hiding stands for it: both are the same background to the game.)
         os.remove(os.path.join(game.data, "game.json"))
+        start = game.mark()
         game.xdo("windowunmap", "--sync", game.window)
-        time.sleep(1)
+        game.wait_for(lambda e: e["type"] == "save", "the save on hiding", start)
+        end = time.monotonic() + DEADLINE
+        while not os.path.exists(os.path.join(game.data, "game.json")) and time.monotonic() < end:
+            time.sleep(0.05)
         saved = os.path.exists(os.path.join(game.data, "game.json"))
         check("a hidden window saves the game as the background does", saved)
         game.xdo("windowmap", "--sync", game.window)
         game.xdo("windowfocus", "--sync", game.window)
-        time.sleep(0.5)
+        # The click comes after the window is shown, in the order the game takes its events.
+        start = game.mark()
         game.click_design(566, 1059)
-        game.click_design(566, 890)
+        game.wait_for(lambda e: e["type"] == "sound" and e["file"] == "res/sounds/button.mp3", "the pause button",
+                      start)
+        game.sound_button("pause")
         check("wider window: pause and sound buttons clicked turn the sound off", game.quit()["game"]["mute"])
         said = [line for line in game.output().splitlines()
                 if line.startswith("SdlEventRouter: music") or line.startswith("SdlRuntime: frames")]
@@ -160,18 +209,24 @@ def main():
         game = Game(display, fresh(root, "tall", mute=True))
         game.resize(420, 1000)
         game.keys("Escape")
-        game.click_design(566, 890)
+        game.sound_button("resume")
         check("taller window: Esc opens the menu, its sound button turns the sound on",
               game.quit()["game"]["mute"] is False)
 
         # M on the board, then Esc opens and Esc closes the menu: the board takes the keys again.
         game = Game(display, fresh(root, "keys"))
-        game.keys("m", "Escape")
+        start = game.mark()
+        game.keys("m")
+        game.wait_for(lambda e: e["type"] == "music" and e["op"] == "pause", "M muting the music", start)
+        game.keys("Escape")
         time.sleep(0.5)
         game.keys("Escape")
         time.sleep(0.5)
-        game.keys("1", "Return", "2", "Right", "Return", "3", "Left", "Left", "space")
-        time.sleep(0.5)
+        # Each placement is saved once the board has settled; the next piece waits for that.
+        for placement in (("1", "Return"), ("2", "Right", "Return"), ("3", "Left", "Left", "space")):
+            start = game.mark()
+            game.keys(*placement)
+            game.wait_for(lambda e: e["type"] == "save", "a placement's save", start)
         saved = game.quit()
         check("M switches the sound off from the board", saved["game"]["mute"])
         check("Esc closes the menu again and a keyboard-only game places three pieces: %s" % occupied(saved),

@@ -1,0 +1,38 @@
+#pragma once
+// WindowTrace: the trace of a windowed run (--trace FILE). The headless trace's lines for
+// scenes, states, saves, custom events, sound effects and music, each on disk as soon as it
+// happens, so that tests driving the real window wait for what the game did, not for a time.
+//
+// attach() at start-up, once the runtime's audio engine is installed: effects and music are
+// seen by an engine that hands every call on to it. detach() before the runtime is torn down.
+// Main thread only.
+#include <memory>
+#include <string>
+
+#include "Trace.h"
+
+namespace vt {
+class AudioEngine;
+}
+
+class WindowTrace {
+public:
+    WindowTrace();
+    ~WindowTrace();
+    WindowTrace(const WindowTrace&) = delete;
+    WindowTrace& operator=(const WindowTrace&) = delete;
+
+    // False when the file cannot be written.
+    bool open(const std::string& path);
+    void attach();
+    void detach();
+
+private:
+    class TracedAudio;
+
+    void write(const char* type, const Trace::Fields& fields = {});
+
+    Trace trace_;
+    std::unique_ptr<TracedAudio> audio_;
+    vt::AudioEngine* played_ = nullptr;
+};
