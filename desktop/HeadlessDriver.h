@@ -41,7 +41,9 @@ public:
     unsigned currentFrame() const { return currentFrame_; }
 
     // Called after start-up and after every stepped frame (tests check invariants there).
-    void setFrameObserver(std::function<void(unsigned frame)> observer) { frameObserver_ = std::move(observer); }
+    void setFrameObserver(std::function<void(unsigned frame)> observer) {
+        frameObserver_ = std::move(observer);
+    }
 
 private:
     bool prepareFiles();

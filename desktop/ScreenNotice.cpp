@@ -23,7 +23,8 @@ void ScreenNotice::show(const std::string& text) {
     const Vec2 origin = director->getVisibleOrigin();
     // Low on the screen, clear of the score bar and of the result panels' buttons.
     label->setPosition(origin.x + visible.width / 2, origin.y + visible.height * 0.08f);
-    label->runAction(Sequence::create(DelayTime::create(kSeconds), FadeOut::create(0.5f), RemoveSelf::create(), nullptr));
+    label->runAction(
+        Sequence::create(DelayTime::create(kSeconds), FadeOut::create(0.5f), RemoveSelf::create(), nullptr));
     // Above everything the game puts on its scenes.
     scene->addChild(label, 100000, kNodeName);
 }

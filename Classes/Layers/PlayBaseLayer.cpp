@@ -28,28 +28,38 @@ PlayBaseLayer::~PlayBaseLayer() {
 
 void PlayBaseLayer::onEnter() {
     Layer::onEnter();
-    if (TimelineManager* manager = defaultAnimationManager()) manager->setDelegate(this);
+    if (TimelineManager* manager = defaultAnimationManager())
+        manager->setDelegate(this);
 }
 
 void PlayBaseLayer::onExit() {
     Layer::onExit();
-    if (TimelineManager* manager = defaultAnimationManager()) manager->setDelegate(nullptr);
+    if (TimelineManager* manager = defaultAnimationManager())
+        manager->setDelegate(nullptr);
 }
 
 bool PlayBaseLayer::assignMember(Ref* target, const std::string& memberName, Node* node) {
-    if (target != this || node == this || memberName.empty()) return false;
+    if (target != this || node == this || memberName.empty())
+        return false;
     members[memberName] = node;
     vt::debug("PlayBaseLayer: member %s", memberName.c_str());
     return true;
 }
 
-MenuHandler PlayBaseLayer::resolveMenuItemCallback(Ref*, const std::string&) { return {}; }
-ControlHandler PlayBaseLayer::resolveControlCallback(Ref*, const std::string&) { return {}; }
-CallFuncHandler PlayBaseLayer::resolveCallFuncCallback(Ref*, const std::string&) { return {}; }
+MenuHandler PlayBaseLayer::resolveMenuItemCallback(Ref*, const std::string&) {
+    return {};
+}
+ControlHandler PlayBaseLayer::resolveControlCallback(Ref*, const std::string&) {
+    return {};
+}
+CallFuncHandler PlayBaseLayer::resolveCallFuncCallback(Ref*, const std::string&) {
+    return {};
+}
 
 void PlayBaseLayer::timelineCompleted(const std::string& name) {
     auto it = animationCallbacks.find(name);
-    if (it == animationCallbacks.end()) return;
+    if (it == animationCallbacks.end())
+        return;
     // Removed after the call: a callback that restarts its own timeline gets no second call.
     std::function<void()> callback = it->second;
     callback();
@@ -72,22 +82,28 @@ TimelineManager* PlayBaseLayer::defaultAnimationManager() const {
 
 void PlayBaseLayer::startAnimation(const std::string& name, std::function<void()> callback, bool) {
     TimelineManager* manager = defaultAnimationManager();
-    if (!manager) return;
+    if (!manager)
+        return;
     animationCallbacks.emplace(name, [callback] {
-        if (callback) callback();
+        if (callback)
+            callback();
     });
     manager->runTimeline(name);
 }
 
 EventListenerTouchOneByOne* PlayBaseLayer::addSingleTouchListener(TouchBegan began, TouchCallback moved,
-                                                                  TouchCallback ended, TouchCallback cancelled,
-                                                                  bool swallow) {
+                                                                  TouchCallback ended,
+                                                                  TouchCallback cancelled, bool swallow) {
     auto* listener = EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(swallow);
-    if (began) listener->onTouchBegan = std::move(began);
-    if (moved) listener->onTouchMoved = std::move(moved);
-    if (ended) listener->onTouchEnded = std::move(ended);
-    if (cancelled) listener->onTouchCancelled = std::move(cancelled);
+    if (began)
+        listener->onTouchBegan = std::move(began);
+    if (moved)
+        listener->onTouchMoved = std::move(moved);
+    if (ended)
+        listener->onTouchEnded = std::move(ended);
+    if (cancelled)
+        listener->onTouchCancelled = std::move(cancelled);
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     return listener;
 }
@@ -96,7 +112,8 @@ EventListenerTouchOneByOne* PlayBaseLayer::addSwallowTouch(TouchCallback began, 
                                                            bool checkHit, TouchCallback cancelled) {
     return addSingleTouchListener(
         [this, began, checkHit](Touch* touch, Event* event) {
-            if (began) began(touch, event);
+            if (began)
+                began(touch, event);
             return checkHit ? isTouched(touch) : true;
         },
         {}, std::move(ended), std::move(cancelled), true);

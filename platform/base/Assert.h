@@ -6,7 +6,8 @@ namespace vt::detail {
 [[noreturn]] void assertFailed(const char* expr, const char* message, const char* file, int line);
 }
 
-#define VT_ASSERT(cond, message)                                               \
-    do {                                                                       \
-        if (!(cond)) ::vt::detail::assertFailed(#cond, message, __FILE__, __LINE__); \
+#define VT_ASSERT(cond, message)                                            \
+    do {                                                                    \
+        if (!(cond))                                                        \
+            ::vt::detail::assertFailed(#cond, message, __FILE__, __LINE__); \
     } while (0)

@@ -9,9 +9,13 @@ namespace {
 long gLiveObjects = 0;
 }
 
-Ref::Ref() { ++gLiveObjects; }
+Ref::Ref() {
+    ++gLiveObjects;
+}
 
-Ref::~Ref() { --gLiveObjects; }
+Ref::~Ref() {
+    --gLiveObjects;
+}
 
 void Ref::retain() {
     VT_ASSERT(refCount_ > 0, "retain on a released object");
@@ -30,6 +34,8 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-long Ref::liveObjects() { return gLiveObjects; }
+long Ref::liveObjects() {
+    return gLiveObjects;
+}
 
 }  // namespace vt

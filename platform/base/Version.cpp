@@ -5,5 +5,7 @@
 #endif
 
 namespace vt {
-const char* buildVersion() { return VANTREL_VERSION; }
+const char* buildVersion() {
+    return VANTREL_VERSION;
+}
 }  // namespace vt

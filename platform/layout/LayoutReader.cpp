@@ -29,19 +29,22 @@ std::string str(const Json& o, const char* key) {
 }
 bool number(const Json& o, const char* key, float& out) {
     auto it = o.FindMember(key);
-    if (it == o.MemberEnd() || !it->value.IsNumber()) return false;
+    if (it == o.MemberEnd() || !it->value.IsNumber())
+        return false;
     out = static_cast<float>(it->value.GetDouble());
     return true;
 }
 bool integer(const Json& o, const char* key, int& out) {
     auto it = o.FindMember(key);
-    if (it == o.MemberEnd() || !it->value.IsInt()) return false;
+    if (it == o.MemberEnd() || !it->value.IsInt())
+        return false;
     out = it->value.GetInt();
     return true;
 }
 bool boolean(const Json& o, const char* key, bool& out) {
     auto it = o.FindMember(key);
-    if (it == o.MemberEnd() || !it->value.IsBool()) return false;
+    if (it == o.MemberEnd() || !it->value.IsBool())
+        return false;
     out = it->value.GetBool();
     return true;
 }
@@ -51,7 +54,8 @@ bool pair(const Json& v, Vec2& out, bool allowScalar = false) {
         out = {static_cast<float>(v.GetDouble()), static_cast<float>(v.GetDouble())};
         return true;
     }
-    if (!v.IsArray() || v.Size() != 2 || !v[0].IsNumber() || !v[1].IsNumber()) return false;
+    if (!v.IsArray() || v.Size() != 2 || !v[0].IsNumber() || !v[1].IsNumber())
+        return false;
     out = {static_cast<float>(v[0].GetDouble()), static_cast<float>(v[1].GetDouble())};
     return true;
 }
@@ -64,9 +68,11 @@ std::uint8_t byte(const Json& v) {
 }
 bool colour(const Json& o, const char* key, Color4B& out, bool withAlpha) {
     auto it = o.FindMember(key);
-    if (it == o.MemberEnd() || !it->value.IsArray()) return false;
+    if (it == o.MemberEnd() || !it->value.IsArray())
+        return false;
     const Json& a = it->value;
-    if (a.Size() < 3 || (withAlpha && a.Size() < 4)) return false;
+    if (a.Size() < 3 || (withAlpha && a.Size() < 4))
+        return false;
     out = {byte(a[0]), byte(a[1]), byte(a[2]), withAlpha ? byte(a[3]) : std::uint8_t{255}};
     return true;
 }
@@ -86,39 +92,49 @@ bool parseProperty(const std::string& name, TimelineProperty& out) {
 }
 
 bool parseKey(const Json& k, TimelineProperty property, TimelineKey& key) {
-    if (!k.IsObject() || !number(k, "t", key.time) || key.time < 0) return false;
+    if (!k.IsObject() || !number(k, "t", key.time) || key.time < 0)
+        return false;
     auto v = k.FindMember("value");
-    if (v == k.MemberEnd()) return false;
+    if (v == k.MemberEnd())
+        return false;
     const Json& value = v->value;
     switch (property) {
         case TimelineProperty::Position:
-            if (!pair(value, key.vec)) return false;
+            if (!pair(value, key.vec))
+                return false;
             break;
         case TimelineProperty::Scale:
-            if (!pair(value, key.vec, true)) return false;
+            if (!pair(value, key.vec, true))
+                return false;
             break;
         case TimelineProperty::Rotation:
         case TimelineProperty::Opacity:
-            if (!value.IsNumber()) return false;
+            if (!value.IsNumber())
+                return false;
             key.number = static_cast<float>(value.GetDouble());
             break;
         case TimelineProperty::Visible:
-            if (!value.IsBool()) return false;
+            if (!value.IsBool())
+                return false;
             key.flag = value.GetBool();
             break;
         case TimelineProperty::Frame:
-            if (!value.IsString()) return false;
+            if (!value.IsString())
+                return false;
             key.frame = value.GetString();
             break;
     }
     std::string ease = str(k, "ease");
-    if (!ease.empty()) key.ease = ease;
+    if (!ease.empty())
+        key.ease = ease;
     return true;
 }
 
 ControlEvent parseControlEvent(const std::string& name) {
-    if (name == "touchDown") return ControlEvent::TouchDown;
-    if (name == "touchCancel") return ControlEvent::TouchCancel;
+    if (name == "touchDown")
+        return ControlEvent::TouchDown;
+    if (name == "touchCancel")
+        return ControlEvent::TouchCancel;
     return ControlEvent::TouchUpInside;
 }
 
@@ -131,8 +147,10 @@ public:
 
     // Returns the node (autoreleased) or null after logging why.
     Node* build(const Json& desc, int depth) {
-        if (depth > 64) return fail("nesting deeper than 64 levels");
-        if (!desc.IsObject()) return fail("a node is not an object");
+        if (depth > 64)
+            return fail("nesting deeper than 64 levels");
+        if (!desc.IsObject())
+            return fail("a node is not an object");
         NodeSpec wanted;
         wanted.className = str(desc, "class");
         wanted.frame = str(desc, "frame");
@@ -144,17 +162,21 @@ public:
         wanted.disabled = str(desc, "disabled");
         loadSheets(desc);
         NodeLoader* loader = reader_.library_ ? reader_.library_->getNodeLoader(wanted.className) : nullptr;
-        if (!loader) return fail("unknown class \"" + wanted.className + "\"");
+        if (!loader)
+            return fail("unknown class \"" + wanted.className + "\"");
         Node* node = loader->createNode(wanted);
-        if (!node) return fail("class \"" + wanted.className + "\" could not be created");
+        if (!node)
+            return fail("class \"" + wanted.className + "\" could not be created");
         applyProperties(desc, *node);
         record(desc, node);
         auto children = desc.FindMember("children");
         if (children != desc.MemberEnd()) {
-            if (!children->value.IsArray()) return fail("\"children\" is not an array");
+            if (!children->value.IsArray())
+                return fail("\"children\" is not an array");
             for (const Json& c : children->value.GetArray()) {
                 Node* child = build(c, depth + 1);
-                if (!child) return nullptr;
+                if (!child)
+                    return nullptr;
                 int z = child->getLocalZOrder();
                 node->addChild(child, z);
             }
@@ -164,13 +186,17 @@ public:
 
     bool buildTimelines(const Json& doc, std::vector<Timeline>& out) {
         auto it = doc.FindMember("timelines");
-        if (it == doc.MemberEnd()) return true;
-        if (!it->value.IsArray()) return failed("\"timelines\" is not an array");
+        if (it == doc.MemberEnd())
+            return true;
+        if (!it->value.IsArray())
+            return failed("\"timelines\" is not an array");
         for (const Json& t : it->value.GetArray()) {
             Timeline timeline;
-            if (!t.IsObject()) return failed("a timeline is not an object");
+            if (!t.IsObject())
+                return failed("a timeline is not an object");
             timeline.name = str(t, "name");
-            if (timeline.name.empty()) return failed("a timeline has no name");
+            if (timeline.name.empty())
+                return failed("a timeline has no name");
             number(t, "duration", timeline.duration);
             timeline.duration = std::max(0.0f, timeline.duration);
             boolean(t, "autoplay", timeline.autoplay);
@@ -178,7 +204,8 @@ public:
             if (tracks != t.MemberEnd() && tracks->value.IsArray()) {
                 for (const Json& tr : tracks->value.GetArray()) {
                     TimelineTrack track;
-                    if (!buildTrack(tr, track)) return false;
+                    if (!buildTrack(tr, track))
+                        return false;
                     timeline.tracks.push_back(std::move(track));
                 }
             }
@@ -199,9 +226,11 @@ private:
 
     void loadSheets(const Json& desc) {
         auto it = desc.FindMember("sheets");
-        if (it == desc.MemberEnd() || !it->value.IsArray()) return;
+        if (it == desc.MemberEnd() || !it->value.IsArray())
+            return;
         for (const Json& s : it->value.GetArray()) {
-            if (s.IsString()) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(s.GetString());
+            if (s.IsString())
+                SpriteFrameCache::getInstance()->addSpriteFramesWithFile(s.GetString());
         }
     }
 
@@ -211,23 +240,35 @@ private:
         int i = 0;
         bool b = false;
         Color4B c;
-        if (pair(d, "anchor", v)) node.setAnchorPoint(v);
-        if (pair(d, "size", v)) node.setContentSize({v.x, v.y});
-        if (pair(d, "position", v)) node.setPosition(v);
+        if (pair(d, "anchor", v))
+            node.setAnchorPoint(v);
+        if (pair(d, "size", v))
+            node.setContentSize({v.x, v.y});
+        if (pair(d, "position", v))
+            node.setPosition(v);
         if (pair(d, "scale", v, true)) {
             node.setScaleX(v.x);
             node.setScaleY(v.y);
         }
-        if (number(d, "rotation", f)) node.setRotation(f);
-        if (number(d, "opacity", f)) node.setOpacity(static_cast<std::uint8_t>(std::clamp(f, 0.0f, 255.0f)));
-        if (colour(d, "color", c, false)) node.setColor({c.r, c.g, c.b});
-        if (boolean(d, "visible", b)) node.setVisible(b);
-        if (integer(d, "z", i)) node.setLocalZOrder(i);
-        if (integer(d, "tag", i)) node.setTag(i);
-        if (boolean(d, "cascadeOpacity", b)) node.setCascadeOpacityEnabled(b);
-        if (boolean(d, "cascadeColor", b)) node.setCascadeColorEnabled(b);
+        if (number(d, "rotation", f))
+            node.setRotation(f);
+        if (number(d, "opacity", f))
+            node.setOpacity(static_cast<std::uint8_t>(std::clamp(f, 0.0f, 255.0f)));
+        if (colour(d, "color", c, false))
+            node.setColor({c.r, c.g, c.b});
+        if (boolean(d, "visible", b))
+            node.setVisible(b);
+        if (integer(d, "z", i))
+            node.setLocalZOrder(i);
+        if (integer(d, "tag", i))
+            node.setTag(i);
+        if (boolean(d, "cascadeOpacity", b))
+            node.setCascadeOpacityEnabled(b);
+        if (boolean(d, "cascadeColor", b))
+            node.setCascadeColorEnabled(b);
         std::string name = str(d, "name");
-        if (!name.empty()) node.setName(name);
+        if (!name.empty())
+            node.setName(name);
         if (auto* layerColor = dynamic_cast<LayerColor*>(&node); layerColor && colour(d, "fill", c, true)) {
             layerColor->setColor({c.r, c.g, c.b});
             layerColor->setOpacity(c.a);
@@ -244,9 +285,12 @@ private:
     void record(const Json& d, Node* node) {
         std::string name = str(d, "name");
         std::string id = str(d, "id");
-        if (id.empty()) id = name;
-        if (!id.empty()) reader_.ids_[id] = node;
-        if (!name.empty()) reader_.members_.push_back({name, node});
+        if (id.empty())
+            id = name;
+        if (!id.empty())
+            reader_.ids_[id] = node;
+        if (!name.empty())
+            reader_.members_.push_back({name, node});
         std::string callback = str(d, "callback");
         if (!callback.empty() && dynamic_cast<Button*>(node)) {
             reader_.callbacks_.push_back({callback, node, parseControlEvent(str(d, "event"))});
@@ -254,19 +298,23 @@ private:
     }
 
     bool buildTrack(const Json& tr, TimelineTrack& track) {
-        if (!tr.IsObject()) return failed("a track is not an object");
+        if (!tr.IsObject())
+            return failed("a track is not an object");
         std::string target = str(tr, "target");
         auto node = reader_.ids_.find(target);
-        if (node == reader_.ids_.end()) return failed("a track names no node \"" + target + "\"");
+        if (node == reader_.ids_.end())
+            return failed("a track names no node \"" + target + "\"");
         track.target = node->second;
         if (!parseProperty(str(tr, "property"), track.property)) {
             return failed("a track of \"" + target + "\" has an unknown property");
         }
         auto keys = tr.FindMember("keys");
-        if (keys == tr.MemberEnd() || !keys->value.IsArray()) return failed("a track has no keys");
+        if (keys == tr.MemberEnd() || !keys->value.IsArray())
+            return failed("a track has no keys");
         for (const Json& k : keys->value.GetArray()) {
             TimelineKey key;
-            if (!parseKey(k, track.property, key)) return failed("a key of \"" + target + "\" is malformed");
+            if (!parseKey(k, track.property, key))
+                return failed("a key of \"" + target + "\" is malformed");
             track.keys.push_back(std::move(key));
         }
         std::stable_sort(track.keys.begin(), track.keys.end(),
@@ -303,7 +351,8 @@ Node* LayoutReader::readNodeGraphFromFile(const std::string& file, Ref* owner) {
     return readNodeGraphFromString(text, file, owner);
 }
 
-Node* LayoutReader::readNodeGraphFromString(const std::string& text, const std::string& sourceName, Ref* owner) {
+Node* LayoutReader::readNodeGraphFromString(const std::string& text, const std::string& sourceName,
+                                            Ref* owner) {
     resetRead();
     rapidjson::Document doc;
     // Iterative parsing: no nesting depth can exhaust the stack.
@@ -344,8 +393,10 @@ bool LayoutReader::distributeMembers(Node* root, Ref* owner) {
     auto* ownerAssigner = dynamic_cast<MemberAssigner*>(owner);
     for (const PendingMember& m : members_) {
         bool taken = rootAssigner && rootAssigner->assignMember(root, m.name, m.node);
-        if (!taken && assigner_) taken = assigner_->assignMember(root, m.name, m.node);
-        if (!taken && ownerAssigner && owner) ownerAssigner->assignMember(owner, m.name, m.node);
+        if (!taken && assigner_)
+            taken = assigner_->assignMember(root, m.name, m.node);
+        if (!taken && ownerAssigner && owner)
+            ownerAssigner->assignMember(owner, m.name, m.node);
     }
     return true;
 }
@@ -355,9 +406,12 @@ void LayoutReader::resolveCallbacks(Node* root, Ref* owner) {
     auto* ownerResolver = dynamic_cast<CallbackResolver*>(owner);
     for (const PendingCallback& c : callbacks_) {
         ControlHandler handler;
-        if (rootResolver) handler = rootResolver->resolveControlCallback(root, c.name);
-        if (!handler && resolver_) handler = resolver_->resolveControlCallback(root, c.name);
-        if (!handler && ownerResolver && owner) handler = ownerResolver->resolveControlCallback(owner, c.name);
+        if (rootResolver)
+            handler = rootResolver->resolveControlCallback(root, c.name);
+        if (!handler && resolver_)
+            handler = resolver_->resolveControlCallback(root, c.name);
+        if (!handler && ownerResolver && owner)
+            handler = ownerResolver->resolveControlCallback(owner, c.name);
         if (!handler) {
             log("layout: no handler for button callback \"%s\"", c.name.c_str());
             continue;
@@ -367,10 +421,10 @@ void LayoutReader::resolveCallbacks(Node* root, Ref* owner) {
             [handler, wanted](Ref* sender, Button::TouchEventType type) {
                 ControlEvent happened = type == Button::TouchEventType::BEGAN   ? ControlEvent::TouchDown
                                         : type == Button::TouchEventType::ENDED ? ControlEvent::TouchUpInside
-                                        : type == Button::TouchEventType::CANCELED
-                                            ? ControlEvent::TouchCancel
-                                            : ControlEvent::TouchDown;
-                if (type != Button::TouchEventType::MOVED && happened == wanted) handler(sender, happened);
+                                        : type == Button::TouchEventType::CANCELED ? ControlEvent::TouchCancel
+                                                                                   : ControlEvent::TouchDown;
+                if (type != Button::TouchEventType::MOVED && happened == wanted)
+                    handler(sender, happened);
             });
     }
 }

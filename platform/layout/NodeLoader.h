@@ -13,8 +13,8 @@ class Node;
 // every other property itself once the node exists.
 struct NodeSpec {
     std::string className;
-    std::string frame, file;             // Sprite
-    std::string font, text;              // Label
+    std::string frame, file;                // Sprite
+    std::string font, text;                 // Label
     std::string normal, pressed, disabled;  // Button
 };
 

@@ -13,10 +13,10 @@ enum class TimelineProperty { Position, Scale, Rotation, Opacity, Visible, Frame
 
 struct TimelineKey {
     float time = 0;
-    Vec2 vec;             // position, scale
-    float number = 0;     // rotation, opacity
-    bool flag = false;    // visible
-    std::string frame;    // sprite-frame name
+    Vec2 vec;           // position, scale
+    float number = 0;   // rotation, opacity
+    bool flag = false;  // visible
+    std::string frame;  // sprite-frame name
     std::string ease = "linear";
 };
 

@@ -16,9 +16,9 @@ class Texture2D;
 class GLProgramState;
 
 struct Vertex {
-    Vec2 position;   // design units, world space
-    Color4B color;   // premultiplied by the node's displayed opacity
-    Vec2 texCoord;   // 0..1
+    Vec2 position;  // design units, world space
+    Color4B color;  // premultiplied by the node's displayed opacity
+    Vec2 texCoord;  // 0..1
 };
 
 // Four corners of one textured rectangle (possibly skewed by the transform).
@@ -27,7 +27,7 @@ struct Quad {
 };
 
 struct QuadCommand {
-    Texture2D* texture = nullptr;            // null draws untextured (solid colour) quads
+    Texture2D* texture = nullptr;  // null draws untextured (solid colour) quads
     BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
     GLProgramState* programState = nullptr;  // null uses the default textured program
     const Quad* quads = nullptr;             // valid only during the call

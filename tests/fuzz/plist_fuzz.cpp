@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vt::SpriteFrameCache* frames = vt::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithDictionary(map, sheet);
     frames->removeSpriteFramesFromFile(sheet);
-    if (vt::ParticleSystem* particles =
-            vt::ParticleSystem::createWithDictionary(map, std::string(VANTREL_CONTENT_DIR) + "/res/images/")) {
+    if (vt::ParticleSystem* particles = vt::ParticleSystem::createWithDictionary(
+            map, std::string(VANTREL_CONTENT_DIR) + "/res/images/")) {
         for (int i = 0; i < 4; ++i) particles->update(0.25f);
         particles->stopSystem();
         particles->update(10.0f);

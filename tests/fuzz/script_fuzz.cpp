@@ -1,8 +1,8 @@
 // Feeds arbitrary text to the headless driver's script parser: every line is either a command
 // or one error entry, never both, and counts stay usable.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 

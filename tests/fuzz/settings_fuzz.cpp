@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!settings->flush())
         std::abort();
     settings->reload();
-    if (settings->getIntegerForKey("gameOverCount", -7) != before || settings->getIntegerForKey("fuzzKey") != before)
+    if (settings->getIntegerForKey("gameOverCount", -7) != before ||
+        settings->getIntegerForKey("fuzzKey") != before)
         std::abort();
     return 0;
 }

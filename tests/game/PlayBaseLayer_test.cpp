@@ -46,7 +46,8 @@ protected:
         library->registerNodeLoader("PlayBaseLayer", PlayBaseLayerLoader::loader());
         RefPtr<LayoutReader> reader = LayoutReader::create(library);
         auto* layer = dynamic_cast<PlayBaseLayer*>(reader->readNodeGraphFromString(kLayout, "base.ccbi"));
-        if (layer) scene->addChild(layer);
+        if (layer)
+            scene->addChild(layer);
         return layer;
     }
     void step(int frames) {

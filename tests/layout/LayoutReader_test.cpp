@@ -32,13 +32,15 @@ public:
         return l;
     }
     bool assignMember(Ref* target, const std::string& name, Node* node) override {
-        if (target != this || node == this || name.empty()) return false;
+        if (target != this || node == this || name.empty())
+            return false;
         members[name] = node;
         return true;
     }
     MenuHandler resolveMenuItemCallback(Ref*, const std::string&) override { return {}; }
     ControlHandler resolveControlCallback(Ref* target, const std::string& name) override {
-        if (target != this || name != "restartClicked") return {};
+        if (target != this || name != "restartClicked")
+            return {};
         return [this](Ref*, ControlEvent e) { clicks.push_back(e); };
     }
     CallFuncHandler resolveCallFuncCallback(Ref*, const std::string&) override { return {}; }
@@ -164,8 +166,8 @@ TEST_F(LayoutReaderTest, ButtonCallbackResolvedByNameFiresOnItsControlEvent) {
     ASSERT_NE(button, nullptr);
     scene->addChild(root);
     step(1);
-    Vec2 inside = button->convertToWorldSpace(Vec2(button->getContentSize().width / 2,
-                                                   button->getContentSize().height / 2));
+    Vec2 inside = button->convertToWorldSpace(
+        Vec2(button->getContentSize().width / 2, button->getContentSize().height / 2));
     GLView* view = Director::getInstance()->getOpenGLView();
     ASSERT_NE(view, nullptr);
     view->handleTouchBeginDesign(1, inside);
