@@ -183,5 +183,26 @@ TEST_F(SdlAudioEngineTest, WithoutADeviceTheGameRunsSilentlyAndSaysSoOnce) {
     engine = SdlAudioEngine::open();
 }
 
+TEST_F(SdlAudioEngineTest, TheFinalMixIsLimitedWithHeadroomBeforeTheSum) {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_TRUE(Mix_QuerySpec(&frequency, &format, &channels));
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    ASSERT_TRUE(engine->limiter()) << logText();
+    EXPECT_EQ(engine->limiter()->channels(), channels);
+    EXPECT_EQ(engine->limiter()->gain(), 1.0f);
+    // Within a decibel of full level for one sound, below it for the sum.
+    double level = 20 * std::log10(double(Mix_MasterVolume(-1)) / MIX_MAX_VOLUME);
+    EXPECT_LT(level, 0.0);
+    EXPECT_GE(level, -1.0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), Mix_MasterVolume(-1));
+    // A new engine sets the levels again, whatever the last one left.
+    engine.reset();
+    Mix_MasterVolume(MIX_MAX_VOLUME);
+    engine = SdlAudioEngine::open();
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(Mix_MasterVolume(-1), SdlAudioEngine::MIX_LEVEL);
+}
+
 }  // namespace
 }  // namespace vt

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "audio/RecordingAudioEngine.h"
+#include "backends/sdl/MixLimiter.h"
 #include "base/Log.h"
 #include "resource/FileUtils.h"
 
@@ -51,6 +52,12 @@ std::vector<std::uint8_t> resample(const Mix_Chunk& source, int channels, double
     return bytes;
 }
 
+void SDLCALL limitMix(void* limiter, Uint8* stream, int len) {
+    if (len > 0)
+        static_cast<MixLimiter*>(limiter)->process(reinterpret_cast<std::int16_t*>(stream),
+                                                   std::size_t(len) / sizeof(std::int16_t));
+}
+
 int volumeOf(float gain) {
     float g = std::clamp(std::isfinite(gain) ? gain : 1.0f, 0.0f, 1.0f);
     return int(std::lround(g * MIX_MAX_VOLUME));
@@ -74,6 +81,18 @@ std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
     std::unique_ptr<SdlAudioEngine> engine(new SdlAudioEngine());
     Mix_AllocateChannels(CHANNELS);
     engine->channelEffect_.assign(CHANNELS, 0);
+    // SDL_mixer clamps while it sums, before the limiter sees the mix; a fixed -0.93 dB on effects
+    // and music leaves room for overlapping sounds without a single one sounding quieter.
+    Mix_MasterVolume(MIX_LEVEL);
+    Mix_VolumeMusic(MIX_LEVEL);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) && format == AUDIO_S16SYS) {
+        engine->limiter_ = std::make_unique<MixLimiter>(frequency, channels);
+        Mix_SetPostMix(limitMix, engine->limiter_.get());
+    } else {
+        log("SdlAudioEngine: the device's sample format is not 16-bit; the mix plays unlimited");
+    }
     return engine;
 }
 
@@ -92,6 +111,7 @@ SdlAudioEngine::~SdlAudioEngine() {
     // Nothing may still play a sample that is about to be freed.
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    Mix_SetPostMix(nullptr, nullptr);
     for (auto& [key, copy] : pitched_)
         if (copy.chunk)
             Mix_FreeChunk(copy.chunk);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "audio/AudioEngine.h"
+#include "backends/sdl/MixLimiter.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -25,6 +26,8 @@ namespace vt {
 class SdlAudioEngine : public AudioEngine {
 public:
     static constexpr int CHANNELS = 32;
+    // Master level of effects and music, of MIX_MAX_VOLUME (128): 115 is -0.93 dB.
+    static constexpr int MIX_LEVEL = 115;
 
     // Opens the default sound device; null, with SDL's reason in the log, when there is none.
     static std::unique_ptr<SdlAudioEngine> open();
@@ -56,6 +59,8 @@ public:
     // The mixer channel of a sounding effect, -1 when it is not.
     int channelOf(unsigned id) const;
     std::size_t cachedEffectCount() const { return effects_.size(); }
+    // The limiter on the final mix; null when the device's format is not 16-bit.
+    const MixLimiter* limiter() const { return limiter_.get(); }
 
 private:
     SdlAudioEngine() = default;
@@ -72,6 +77,7 @@ private:
     std::map<std::pair<std::string, int>, Resampled> pitched_;  // by full path and pitch in 1/100
     std::unordered_map<std::string, Mix_Music*> musics_;        // by full path; null: failed to load
     std::vector<unsigned> channelEffect_;                       // effect id last started on each channel
+    std::unique_ptr<MixLimiter> limiter_;                       // outlives the post-mix hook that uses it
     unsigned nextEffectId_ = 1;
     bool musicOn_ = false;  // played and not stopped
     bool musicPaused_ = false;
