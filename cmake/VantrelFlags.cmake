@@ -2,7 +2,10 @@
 # VANTREL_WERROR). Set per target so that third-party code built here and the fuzz build can differ.
 function(vantrel_target_flags)
   foreach(t IN LISTS ARGN)
-    target_compile_options(${t} PRIVATE -Wall -Wextra $<$<BOOL:${VANTREL_WERROR}>:-Werror>)
+    # Clang (fuzz and web builds) flags RapidJSON 1.1's member iterators, which predate C++20's
+    # reversed comparisons, at every == and != of ours on them; the comparison is the intended one.
+    target_compile_options(${t} PRIVATE -Wall -Wextra $<$<BOOL:${VANTREL_WERROR}>:-Werror>
+      $<$<CXX_COMPILER_ID:Clang>:-Wno-ambiguous-reversed-operator>)
   endforeach()
 endfunction()
 

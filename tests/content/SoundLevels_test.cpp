@@ -16,10 +16,10 @@
 
 namespace {
 
+#ifdef VANTREL_TEST_DECODES_MP3
 // About -3 dBFS: a second sound's loudest moment on top of one's own does not reach full scale.
 constexpr float kLoudestPeak = 0.7f;
 
-#ifdef VANTREL_TEST_DECODES_MP3
 class SoundLevels : public ::testing::Test {
 protected:
     void SetUp() override {

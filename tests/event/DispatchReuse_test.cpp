@@ -49,7 +49,7 @@ TEST_F(DispatchReuse, ObserverReplacingItselfDuringItsCallFinishesSafely) {
     auto seen = std::make_shared<std::vector<std::string>>();
     // A capture too big for the function's own storage, so a freed one would show.
     const std::string tag(64, 'o');
-    dispatcher().setCustomEventObserver([this, seen, tag](const std::string& name, void*) {
+    dispatcher().setCustomEventObserver([seen, tag](const std::string& name, void*) {
         dispatcher().setCustomEventObserver(
             [seen](const std::string& later, void*) { seen->push_back("new:" + later); });
         seen->push_back(tag.substr(0, 3) + ":" + name);
@@ -64,7 +64,7 @@ TEST_F(DispatchReuse, PausingForATargetReachesItsSubtreeOnlyWhenRecursive) {
     Node* child = addNode(0, parent);
     Node* grandchild = addNode(0, child);
     Node* sibling = addNode(0);
-    auto listen = [this](Node* node) {
+    auto listen = [](Node* node) {
         auto* l = EventListenerCustom::create("e", [](EventCustom*) {});
         EXPECT_TRUE(dispatcher().addEventListenerWithSceneGraphPriority(l, node));
         return l;
