@@ -21,6 +21,8 @@
 
 namespace vt {
 
+class HttpTransport;
+
 class HttpClient {
 public:
     static HttpClient* getInstance();
@@ -51,13 +53,12 @@ public:
     using Observer = std::function<void(const HttpRequest& request)>;
     void setRequestObserver(Observer observer) { observer_ = std::move(observer); }
 
-    struct Core;  // worker state, shared with the completions posted to the main thread
-
 private:
     HttpClient();
     ~HttpClient();
 
-    std::shared_ptr<Core> core_;
+    // Shared with the completions posted to the main thread.
+    std::shared_ptr<HttpTransport> core_;
     Observer observer_;
     long connectMillis_ = 10000;
     long totalMillis_ = 20000;
