@@ -2,7 +2,6 @@
 
 #include "app/Application.h"
 #include "audio/RecordingAudioEngine.h"
-#include "base/Log.h"
 #include "render/NullRenderer.h"
 #include "resource/FileWriter.h"
 #include "scene/Director.h"
@@ -11,11 +10,11 @@
 namespace vt {
 
 HeadlessRuntime::HeadlessRuntime(Application& app, Size frameSize, Renderer* renderer)
-    : app_(app),
-      ownRenderer_(renderer ? nullptr : std::make_unique<NullRenderer>()),
+    : ownRenderer_(renderer ? nullptr : std::make_unique<NullRenderer>()),
       renderer_(renderer ? renderer : ownRenderer_.get()),
       audio_(std::make_unique<RecordingAudioEngine>()),
-      view_(GLView::create(frameSize)) {
+      view_(GLView::create(frameSize)),
+      lifecycle_(app, *view_, "HeadlessRuntime") {
     view_->retain();
     Director* director = Director::getInstance();
     // Whatever an earlier run left behind (tests make many runtimes in one process) goes first.
@@ -35,12 +34,7 @@ HeadlessRuntime::~HeadlessRuntime() {
 }
 
 bool HeadlessRuntime::launch() {
-    if (launched_) {
-        log("HeadlessRuntime: already launched");
-        return true;
-    }
-    launched_ = true;
-    return app_.applicationDidFinishLaunching();
+    return lifecycle_.launch();
 }
 
 bool HeadlessRuntime::stepFrame() {
@@ -78,21 +72,11 @@ void HeadlessRuntime::touchCancel(int id, Vec2 design) {
 }
 
 void HeadlessRuntime::enterBackground() {
-    if (background_)
-        return;
-    background_ = true;
-    // A phone cancels the fingers on screen when the app leaves it.
-    view_->cancelAllTouches();
-    app_.applicationDidEnterBackground();
-    // A phone may end a hidden app at any moment: its saves are on disk before this returns.
-    FileWriter::getInstance()->flush();
+    lifecycle_.enterBackground();
 }
 
 void HeadlessRuntime::enterForeground() {
-    if (!background_)
-        return;
-    background_ = false;
-    app_.applicationWillEnterForeground();
+    lifecycle_.enterForeground();
 }
 
 }  // namespace vt

@@ -9,6 +9,7 @@
 // destructor wait for the FileWriter: what the game saved is on disk when they return.
 #include <memory>
 
+#include "app/AppLifecycle.h"
 #include "base/Types.h"
 
 namespace vt {
@@ -31,7 +32,7 @@ public:
 
     // Runs applicationDidFinishLaunching once; returns its answer.
     bool launch();
-    bool isLaunched() const { return launched_; }
+    bool isLaunched() const { return lifecycle_.isLaunched(); }
 
     // One frame of 1/60 s; false once the director was asked to end.
     bool stepFrame();
@@ -49,7 +50,7 @@ public:
     // Life-cycle notifications as a phone delivers them; repeated ones are ignored.
     void enterBackground();
     void enterForeground();
-    bool isInBackground() const { return background_; }
+    bool isInBackground() const { return lifecycle_.isInBackground(); }
 
     GLView* getView() const { return view_; }
     Renderer& getRenderer() const { return *renderer_; }
@@ -58,13 +59,11 @@ public:
     RecordingAudioEngine& getAudio() const { return *audio_; }
 
 private:
-    Application& app_;
     std::unique_ptr<NullRenderer> ownRenderer_;
     Renderer* renderer_;
     std::unique_ptr<RecordingAudioEngine> audio_;
     GLView* view_;
-    bool launched_ = false;
-    bool background_ = false;
+    AppLifecycle lifecycle_;
     unsigned frameNumber_ = 0;
 };
 

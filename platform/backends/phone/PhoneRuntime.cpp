@@ -25,11 +25,11 @@ double steadySeconds() {
 
 PhoneRuntime::PhoneRuntime(Application& app, Size framePixels, std::unique_ptr<AudioEngine> audio,
                            Clock clock)
-    : app_(app),
-      clock_(clock ? std::move(clock) : Clock(steadySeconds)),
+    : clock_(clock ? std::move(clock) : Clock(steadySeconds)),
       audio_(std::move(audio)),
       nullRenderer_(std::make_unique<NullRenderer>()),
-      view_(GLView::create(framePixels)) {
+      view_(GLView::create(framePixels)),
+      lifecycle_(app, *view_, "PhoneRuntime") {
     view_->retain();
     Director* director = Director::getInstance();
     director->reset();
@@ -55,12 +55,7 @@ PhoneRuntime::~PhoneRuntime() {
 }
 
 bool PhoneRuntime::launch() {
-    if (launched_) {
-        log("PhoneRuntime: already launched");
-        return true;
-    }
-    launched_ = true;
-    return app_.applicationDidFinishLaunching();
+    return lifecycle_.launch();
 }
 
 bool PhoneRuntime::surfaceCreated() {
@@ -147,23 +142,14 @@ bool PhoneRuntime::runFrame(float seconds) {
 }
 
 void PhoneRuntime::enterBackground() {
-    if (background_)
-        return;
-    background_ = true;
-    // A phone cancels the fingers on screen when the app leaves it.
-    view_->cancelAllTouches();
-    app_.applicationDidEnterBackground();
-    // A phone may end a hidden app at any moment: its saves are on disk before this returns.
-    FileWriter::getInstance()->flush();
+    lifecycle_.enterBackground();
 }
 
 void PhoneRuntime::enterForeground() {
-    if (!background_)
-        return;
-    background_ = false;
     // Time spent in the background is not game time.
-    clockRestarts_ = true;
-    app_.applicationWillEnterForeground();
+    if (lifecycle_.isInBackground())
+        clockRestarts_ = true;
+    lifecycle_.enterForeground();
 }
 
 }  // namespace vt

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/AppLifecycle.h"
 #include "base/Types.h"
 
 namespace vt {
@@ -52,7 +53,7 @@ public:
 
     // Runs applicationDidFinishLaunching once; returns its answer.
     bool launch();
-    bool isLaunched() const { return launched_; }
+    bool isLaunched() const { return lifecycle_.isLaunched(); }
 
     // The host's context is current: (re)creates the GL renderer. False (logged) when the
     // context cannot draw; frames then run with the null renderer.
@@ -76,7 +77,7 @@ public:
     // Life-cycle notifications as the host delivers them; repeated ones are ignored.
     void enterBackground();
     void enterForeground();
-    bool isInBackground() const { return background_; }
+    bool isInBackground() const { return lifecycle_.isInBackground(); }
 
     GLView* getView() const { return view_; }
 
@@ -85,14 +86,12 @@ private:
     // The host clock's time since the previous frame, clamped; restarts after a pause or steps.
     float nextFrameSeconds();
 
-    Application& app_;
     Clock clock_;
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<NullRenderer> nullRenderer_;
     std::unique_ptr<GLRenderer> glRenderer_;
     GLView* view_;
-    bool launched_ = false;
-    bool background_ = false;
+    AppLifecycle lifecycle_;
     // No previous frame to measure from: the first frame, or the first after a pause or steps.
     bool clockRestarts_ = true;
     double lastFrameTime_ = 0;
