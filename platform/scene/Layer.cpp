@@ -1,7 +1,5 @@
 #include "scene/Layer.h"
 
-#include "scene/Director.h"
-
 namespace vt {
 
 Layer* Layer::create() {
@@ -17,10 +15,7 @@ Layer* Layer::create() {
 bool Layer::init() {
     if (!Node::init())
         return false;
-    // Scaled and rotated about its centre, positioned by its lower-left corner.
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getWinSize());
+    fillWindow();
     return true;
 }
 

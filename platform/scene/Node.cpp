@@ -71,6 +71,12 @@ bool Node::init() {
     return true;
 }
 
+void Node::fillWindow() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setContentSize(Director::getInstance()->getWinSize());
+}
+
 Node::~Node() {
     // A node dies only when nothing retains it, so it is detached and stopped already, except
     // when the manager or scheduler does not hold their targets: drop their entries too.

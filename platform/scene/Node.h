@@ -182,6 +182,9 @@ protected:
     Node();
     // Marks the local transform (and so every descendant's world transform) out of date.
     void setTransformDirty();
+    // Scenes and layers: the size of the window, scaled and rotated about its centre,
+    // positioned by its lower-left corner.
+    void fillWindow();
 
     const AffineTransform& getCachedNodeToWorld() const { return nodeToWorld_; }
 

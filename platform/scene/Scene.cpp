@@ -1,7 +1,5 @@
 #include "scene/Scene.h"
 
-#include "scene/Director.h"
-
 namespace vt {
 
 Scene* Scene::create() {
@@ -17,9 +15,7 @@ Scene* Scene::create() {
 bool Scene::init() {
     if (!Node::init())
         return false;
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getWinSize());
+    fillWindow();
     return true;
 }
 
