@@ -1,23 +1,17 @@
 #pragma once
 // EaseIn: starts slowly and speeds up: t^rate.
 #include "action/ActionEase.h"
+#include "action/EaseRate.h"
 
 namespace vt {
 
-class EaseIn : public ActionEase {
-public:
-    // Null (logged) for a null action.
-    static EaseIn* create(ActionInterval* action, float rate);
-
-    float getRate() const { return rate_; }
-
+class EaseIn : public EaseRate<EaseIn> {
 protected:
     float ease(float t) const override;
-    ActionEase* wrap(ActionInterval* inner) const override { return create(inner, rate_); }
 
 private:
+    friend class EaseRate<EaseIn>;
     EaseIn() = default;
-    float rate_ = 2;
 };
 
 }  // namespace vt

@@ -1,23 +1,17 @@
 #pragma once
 // EaseInOut: slow at both ends, fast in the middle.
 #include "action/ActionEase.h"
+#include "action/EaseRate.h"
 
 namespace vt {
 
-class EaseInOut : public ActionEase {
-public:
-    // Null (logged) for a null action.
-    static EaseInOut* create(ActionInterval* action, float rate);
-
-    float getRate() const { return rate_; }
-
+class EaseInOut : public EaseRate<EaseInOut> {
 protected:
     float ease(float t) const override;
-    ActionEase* wrap(ActionInterval* inner) const override { return create(inner, rate_); }
 
 private:
+    friend class EaseRate<EaseInOut>;
     EaseInOut() = default;
-    float rate_ = 2;
 };
 
 }  // namespace vt
