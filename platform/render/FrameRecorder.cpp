@@ -82,13 +82,11 @@ bool FrameRecorder::matchesReplayed() const {
 void FrameRecorder::replay(Renderer& renderer) {
     renderer.beginFrame(recorded_.framePixels, recorded_.visibleOrigin, recorded_.visibleSize);
     for (const Command& c : recorded_.commands) {
-        QuadCommand command;
-        command.texture = c.texture;
-        command.blend = c.blend;
-        command.programState = c.programState;
-        command.quads = recorded_.quads.data() + c.firstQuad;
-        command.count = c.quadCount;
-        renderer.drawQuads(command);
+        renderer.drawQuads({.texture = c.texture,
+                            .blend = c.blend,
+                            .programState = c.programState,
+                            .quads = recorded_.quads.data() + c.firstQuad,
+                            .count = c.quadCount});
     }
     renderer.endFrame();
     // Swapped, not copied: both keep their capacity.

@@ -248,12 +248,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         }
         if (scratch_.empty())
             continue;
-        QuadCommand command;
-        command.texture = pages_[page];
-        command.blend = blend_;
-        command.quads = scratch_.data();
-        command.count = scratch_.size();
-        renderer.drawQuads(command);
+        renderer.drawQuads(
+            {.texture = pages_[page], .blend = blend_, .quads = scratch_.data(), .count = scratch_.size()});
     }
 }
 

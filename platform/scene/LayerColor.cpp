@@ -39,12 +39,7 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     quad_.br = {nodeToWorld.apply({size.width, 0}), color, {1, 0}};
     quad_.tl = {nodeToWorld.apply({0, size.height}), color, {0, 1}};
     quad_.tr = {nodeToWorld.apply({size.width, size.height}), color, {1, 1}};
-    QuadCommand command;
-    command.texture = nullptr;
-    command.blend = blend_;
-    command.quads = &quad_;
-    command.count = 1;
-    renderer.drawQuads(command);
+    renderer.drawQuads({.texture = nullptr, .blend = blend_, .quads = &quad_, .count = 1});
 }
 
 }  // namespace vt

@@ -195,13 +195,11 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
             v->color = color;
         }
     }
-    QuadCommand command;
-    command.texture = sprite_->getTexture();
-    command.blend = sprite_->getBlendFunc();
-    command.programState = sprite_->getGLProgramState();
-    command.quads = worldQuads_.data();
-    command.count = worldQuads_.size();
-    renderer.drawQuads(command);
+    renderer.drawQuads({.texture = sprite_->getTexture(),
+                        .blend = sprite_->getBlendFunc(),
+                        .programState = sprite_->getGLProgramState(),
+                        .quads = worldQuads_.data(),
+                        .count = worldQuads_.size()});
 }
 
 }  // namespace vt

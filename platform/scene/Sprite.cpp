@@ -231,13 +231,11 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         to[i]->texCoord = from[i]->texCoord;
         to[i]->color = color;
     }
-    QuadCommand command;
-    command.texture = texture_;
-    command.blend = blend_;
-    command.programState = programState_;
-    command.quads = &worldQuad_;
-    command.count = 1;
-    renderer.drawQuads(command);
+    renderer.drawQuads({.texture = texture_,
+                        .blend = blend_,
+                        .programState = programState_,
+                        .quads = &worldQuad_,
+                        .count = 1});
 }
 
 }  // namespace vt
