@@ -114,6 +114,11 @@ void GameApplication::applicationWillEnterForeground() {
     startBackgroundAd();
 }
 
+void GameApplication::applicationWillTerminate() {
+    // Host callbacks that arrive after the end must not reach a game whose runtime is gone.
+    launched = false;
+}
+
 void GameApplication::handleGameInterrupt() {
     GameEngine::getInstance()->gameInterrupt();
 }

@@ -20,6 +20,7 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationWillTerminate() override;
     void handleGameInterrupt();
 
     bool isLaunched() const { return launched; }

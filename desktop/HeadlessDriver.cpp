@@ -56,6 +56,8 @@ HeadlessDriver::HeadlessDriver(CommandLine options, ScreenshotFactory screenshot
 
 HeadlessDriver::~HeadlessDriver() {
     removeObservers();
+    // The host outlives the driver: a later notice must not reach this one's trace.
+    DesktopHost::getInstance().setNotice({});
     runtime_.reset();
     app_.reset();
 }

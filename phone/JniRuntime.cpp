@@ -7,6 +7,7 @@
 #include <jni.h>
 
 #include <memory>
+#include <unordered_set>
 
 #include "GameApplication.h"
 #include "NetLogTool.h"
@@ -29,6 +30,20 @@ namespace {
 std::unique_ptr<vt::PhoneRuntime> gRuntime;
 // The host announced its surface before nativeInit: GL objects are made as soon as it runs.
 bool gSurfacePending = false;
+// Activities that called nativeInit and have not ended. A phone makes a new activity before the
+// old one's end arrives (a rotation, a relaunch): only the end of the last one ends the game.
+unsigned gOpenActivities = 0;
+// Natives already refused since the game ended: one log line each, not one a frame.
+std::unordered_set<const char*> gRefused;
+
+// True (logged the first time) when no game runs for `native` to act on.
+bool refusedWithoutGame(const char* native) {
+    if (gRuntime)
+        return false;
+    if (gRefused.insert(native).second)
+        vt::log("%s: no game is running (not set up, or ended); ignored", native);
+    return true;
+}
 
 // The one application object of the process, made when the host first starts the engine and
 // kept to the end (the host never unloads the library while it runs).
@@ -65,11 +80,14 @@ JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeInit(JNIEnv* 
         width = 640;
         height = 1136;
     }
+    ++gOpenActivities;
     if (gRuntime) {
-        // Set up already: only the size can change (nativeSurfaceChanged says so too).
+        // A new activity joins the running game: only the size can change.
+        vt::log("nativeInit: the game runs already; a new activity takes it over (%u open)", gOpenActivities);
         gRuntime->surfaceChanged(width, height);
         return;
     }
+    gRefused.clear();
     vt::FileUtils* files = vt::FileUtils::getInstance();
     files->setWritablePath(vt::JniHost::toUtf8Checked(env, dataDir, "nativeInit: the data folder"));
     files->setResourceRoot(vt::JniHost::toUtf8Checked(env, resourceDir, "nativeInit: the content folder"));
@@ -96,19 +114,19 @@ JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeSurfaceCreate
 
 JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeSurfaceChanged(JNIEnv*, jclass, jint width,
                                                                                   jint height) {
-    if (gRuntime)
+    if (!refusedWithoutGame("nativeSurfaceChanged"))
         gRuntime->surfaceChanged(width, height);
 }
 
 JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeDrawFrame(JNIEnv*, jclass) {
-    if (gRuntime)
+    if (!refusedWithoutGame("nativeDrawFrame"))
         gRuntime->drawFrame();
 }
 
 // Once a display frame on the GL thread, for a surface that draws on request: the frame's
 // update; true when the host should ask for a draw.
 JNIEXPORT jboolean JNICALL Java_com_vantrel_game_VantrelActivity_nativeUpdateFrame(JNIEnv*, jclass) {
-    return gRuntime && gRuntime->updateFrame() ? JNI_TRUE : JNI_FALSE;
+    return !refusedWithoutGame("nativeUpdateFrame") && gRuntime->updateFrame() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vantrel_game_VantrelActivity_nativeStart(JNIEnv*, jclass) {
@@ -124,24 +142,34 @@ JNIEXPORT jboolean JNICALL Java_com_vantrel_game_VantrelActivity_nativeStart(JNI
 JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeStepFrames(JNIEnv*, jclass, jint frames) {
     if (frames <= 0)
         return;
-    if (gRuntime)
+    if (!refusedWithoutGame("nativeStepFrames"))
         gRuntime->stepFrames(static_cast<unsigned>(frames));
 }
 
 JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeOnPause(JNIEnv*, jclass) {
-    if (gRuntime)
+    if (!refusedWithoutGame("nativeOnPause"))
         gRuntime->enterBackground();
 }
 
 JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeOnResume(JNIEnv*, jclass) {
-    if (gRuntime)
+    if (!refusedWithoutGame("nativeOnResume"))
         gRuntime->enterForeground();
 }
 
-// The host's activity ends: the same end as the desktop's, then the runtime goes. A later
-// nativeInit sets the game up again.
+// The host's last open activity ends: the same end as the desktop's, then the runtime goes. A
+// later nativeInit sets the game up again. The late end of an older activity ends nothing.
 JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeDestroy(JNIEnv*, jclass) {
+    if (gOpenActivities > 1) {
+        --gOpenActivities;
+        vt::log("nativeDestroy: an older activity ends; the game goes on (%u open)", gOpenActivities);
+        return;
+    }
+    if (!gRuntime)
+        vt::log("nativeDestroy: no game is running; nothing to end");
+    gOpenActivities = 0;
     vt::ExitSequence::beforeTeardown();
+    if (gRuntime)
+        application()->applicationWillTerminate();
     gRuntime.reset();
     gSurfacePending = false;
 }
@@ -149,7 +177,7 @@ JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeDestroy(JNIEn
 // Touches as the surface reports them: pointer id and position in pixels, origin top-left.
 JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeTouch(JNIEnv*, jclass, jint phase, jint id,
                                                                          jfloat x, jfloat y) {
-    if (!gRuntime || !gRuntime->getView())
+    if (refusedWithoutGame("nativeTouch") || !gRuntime->getView())
         return;
     vt::GLView* view = gRuntime->getView();
     const vt::Vec2 pixels(x, y);

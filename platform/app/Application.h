@@ -15,6 +15,8 @@ public:
     // The app is about to be hidden (home button, call, screen off): pause and save.
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The runtime is about to be torn down; a later start calls applicationDidFinishLaunching again.
+    virtual void applicationWillTerminate() {}
 
 protected:
     Application();

@@ -36,6 +36,7 @@ public:
     }
     // Main thread. Shows a short line to the player for a moment. Unset: the line is only logged.
     void setNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
+    bool hasNotice() const { return static_cast<bool>(notice_); }
     // Main thread. Opens a web address for the player (the desktop's browser); false when it could
     // not. Unset: "openURL" is only logged.
     void setUrlOpener(std::function<bool(const std::string&)> opener) { urlOpener_ = std::move(opener); }

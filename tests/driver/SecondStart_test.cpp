@@ -12,6 +12,7 @@
 #include "GameEngine.h"
 #include "HeadlessDriver.h"
 #include "app/ExitSequence.h"
+#include "java/DesktopHost.h"
 
 namespace {
 
@@ -81,6 +82,18 @@ TEST_P(SecondStart, PlaysAPlacementAsTheFirstStartDid) {
     EXPECT_EQ(second.score, first.score);
     EXPECT_EQ(second.occupied, first.occupied);
     EXPECT_EQ(second.board, first.board);
+    fs::remove_all(root);
+}
+
+// The host outlives each driver: a notice told after a driver is gone must not call into it.
+TEST(SecondStart, ADriverGoneLeavesNoNoticeBehind) {
+    const fs::path root = fs::temp_directory_path() / ("vantrel-driver-notice-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    vt::DesktopHost& host = vt::DesktopHost::getInstance();
+    for (const char* run : {"first", "second"}) {
+        ASSERT_EQ(playOnce(root / run).exitCode, 0) << run;
+        EXPECT_FALSE(host.hasNotice()) << "the " << run << " driver's notice outlives it";
+    }
     fs::remove_all(root);
 }
 

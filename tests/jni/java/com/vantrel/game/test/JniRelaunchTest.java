@@ -13,8 +13,9 @@ import java.util.List;
  * A phone keeps the library loaded while its activity is made again, so the natives start the
  * game more than once in one process. The script's first placement is played, the activity is
  * made again without ending the game (nativeInit, nativeStart) and the other two placements
- * follow; then the game is ended (nativeDestroy) and started again on the same saved game,
- * which must play the whole script as the first start did.
+ * follow; the old activity's end comes late and must end nothing: the game plays and saves on
+ * until the new activity's end. Started again on the same saved game, it must play the whole
+ * script as the first start did. Natives that come after the end do nothing.
  * Arguments: a scratch directory, the content directory, the script and its saved game.
  */
 public final class JniRelaunchTest {
@@ -54,8 +55,22 @@ public final class JniRelaunchTest {
         ScriptPlayer.play(rest);
         Check.equal("after the new activity, the two bars were placed (2 + 3 cells)", 5, NativeProbe.occupiedCells());
 
-        // Ended, then started again from the same saved game: a cold start's game.
+        // The old activity's end arrives after the new one's start: the game goes on and saves.
+        Path saved = Path.of(data, "game.json");
         VantrelActivity.nativeDestroy();
+        Files.delete(saved);
+        VantrelActivity.nativeOnPause();
+        Check.isTrue("after the old activity's end the game still saves when hidden", Files.exists(saved));
+        VantrelActivity.nativeOnResume();
+        VantrelActivity.nativeStepFrames(30);
+        Check.equal("after the old activity's end the board is still the new one's", 5,
+                NativeProbe.occupiedCells());
+
+        // The new activity's end ends the game; started again from the same saved game: a cold start.
+        VantrelActivity.nativeDestroy();
+        Files.delete(saved);
+        VantrelActivity.nativeOnPause();
+        Check.isTrue("the new activity's end ended the game: nothing saves it", !Files.exists(saved));
         Files.copy(game, Path.of(data, "game.json"), StandardCopyOption.REPLACE_EXISTING);
         start(data, content);
         Check.equal("the saved game is loaded again", 7, NativeProbe.occupiedCells());
@@ -70,6 +85,20 @@ public final class JniRelaunchTest {
         VantrelActivity.nativeStepFrames(200);
         Check.equal("a start after the exit resumes the saved board", 5, NativeProbe.occupiedCells());
         VantrelActivity.nativeDestroy();
+
+        // A host that goes on calling after the end: every native is refused, nothing is written.
+        Files.delete(saved);
+        VantrelActivity.nativeTouch(0, 1, 320f, 600f);
+        VantrelActivity.nativeTouch(2, 1, 320f, 600f);
+        VantrelActivity.nativeSurfaceChanged(640, 1136);
+        Check.isTrue("no frame to update after the end", !VantrelActivity.nativeUpdateFrame());
+        VantrelActivity.nativeDrawFrame();
+        VantrelActivity.nativeStepFrames(10);
+        VantrelActivity.nativeOnPause();
+        VantrelActivity.nativeOnResume();
+        VantrelActivity.foregroundToJni();
+        VantrelActivity.nativeDestroy();
+        Check.isTrue("nothing saved a game after the end", !Files.exists(saved));
         Check.finish("JniRelaunchTest");
     }
 }
