@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EglPbuffer.h"
+#include "GameApplication.h"
 #include "GameEngine.h"
 #include "NetLogTool.h"
 #include "backends/gles2/GLScreenshot.h"
@@ -214,6 +215,11 @@ PROBE(jfloatArray, designToFrame)(JNIEnv* env, jclass, jfloat x, jfloat y) {
     if (out)
         env->SetFloatArrayRegion(out, 0, 2, values);
     return out;
+}
+
+PROBE(jboolean, gameLaunched)(JNIEnv*, jclass) {
+    const auto* app = dynamic_cast<const GameApplication*>(vt::Application::getInstance());
+    return app && app->isLaunched() ? JNI_TRUE : JNI_FALSE;
 }
 
 PROBE(jint, occupiedCells)(JNIEnv*, jclass) {

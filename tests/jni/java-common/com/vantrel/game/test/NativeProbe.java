@@ -48,6 +48,8 @@ public final class NativeProbe {
     /** A visible-area point in design units as frame pixels from the top-left: {x, y}. */
     public static native float[] designToFrame(float x, float y);
     public static native int occupiedCells();
+    /** The game application's own word on whether start-up has run and the game not ended. */
+    public static native boolean gameLaunched();
     /** Frames handed to the renderer so far (a still frame is not). */
     public static native int drawnFrames();
     /** Makes a GL ES 2 context on a pbuffer current on this thread; false when there is none. */

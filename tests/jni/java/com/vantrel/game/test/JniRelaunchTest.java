@@ -61,6 +61,7 @@ public final class JniRelaunchTest {
         Files.delete(saved);
         VantrelActivity.nativeOnPause();
         Check.isTrue("after the old activity's end the game still saves when hidden", Files.exists(saved));
+        Check.isTrue("after the old activity's end the game is launched still", NativeProbe.gameLaunched());
         VantrelActivity.nativeOnResume();
         VantrelActivity.nativeStepFrames(30);
         Check.equal("after the old activity's end the board is still the new one's", 5,
@@ -71,6 +72,7 @@ public final class JniRelaunchTest {
         Files.delete(saved);
         VantrelActivity.nativeOnPause();
         Check.isTrue("the new activity's end ended the game: nothing saves it", !Files.exists(saved));
+        Check.isTrue("an ended game is not launched", !NativeProbe.gameLaunched());
         Files.copy(game, Path.of(data, "game.json"), StandardCopyOption.REPLACE_EXISTING);
         start(data, content);
         Check.equal("the saved game is loaded again", 7, NativeProbe.occupiedCells());
@@ -99,6 +101,7 @@ public final class JniRelaunchTest {
         VantrelActivity.foregroundToJni();
         VantrelActivity.nativeDestroy();
         Check.isTrue("nothing saved a game after the end", !Files.exists(saved));
+        Check.isTrue("the game is not launched after its end", !NativeProbe.gameLaunched());
         Check.finish("JniRelaunchTest");
     }
 }
