@@ -52,7 +52,11 @@ public class VantrelActivity {
     public static native void rewardUser();
 
     // --- the engine's run loop (what the GL surface's renderer calls) -------------------------
-    /** Sets the game up: frame size in pixels, the writable and the content directories. */
+    /**
+     * Sets the game up: frame size in pixels, the writable and the content directories. Once per
+     * activity, paired with its nativeDestroy: a new activity made while the game runs takes it
+     * over, and the game ends only with the end of the last activity that called this.
+     */
     public static native void nativeInit(int width, int height, String dataDir, String resourceDir);
     /** Runs the game's start-up (first scene); false when the game refused to start. */
     public static native boolean nativeStart();
@@ -81,6 +85,8 @@ public class VantrelActivity {
     /**
      * The activity ends (onDestroy): requests in flight are cancelled, the network thread is
      * joined, the last saves reach the disk and the game's runtime is torn down. On the GL thread.
+     * The late end of an older activity, while a newer one runs the game, ends nothing. Natives
+     * called after the end (other than nativeInit) are ignored.
      */
     public static native void nativeDestroy();
 

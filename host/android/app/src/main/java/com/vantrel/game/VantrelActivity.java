@@ -113,6 +113,7 @@ public class VantrelActivity extends Activity {
     public static native void rewardUser();
 
     // --- the engine's run loop (GameRenderer calls these on the GL thread) --------------------
+    /** Once per activity (its renderer's first surface), paired with its nativeDestroy. */
     public static native void nativeInit(int width, int height, String dataDir, String resourceDir);
     public static native boolean nativeStart();
     public static native void nativeSurfaceCreated();
@@ -124,7 +125,10 @@ public class VantrelActivity extends Activity {
     public static native void nativeStepFrames(int frames);
     public static native void nativeOnPause();
     public static native void nativeOnResume();
-    /** onDestroy: the game stops its threads, saves and tears down (on the GL thread). */
+    /**
+     * onDestroy: the game stops its threads, saves and tears down (on the GL thread), unless a
+     * newer activity has taken the game over: then only this activity's share ends.
+     */
     public static native void nativeDestroy();
 
     public static final int TOUCH_BEGAN = 0;
