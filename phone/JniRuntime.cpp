@@ -6,6 +6,7 @@
 // time.
 #include <jni.h>
 
+#include <atomic>
 #include <memory>
 #include <unordered_set>
 
@@ -32,7 +33,8 @@ std::unique_ptr<vt::PhoneRuntime> gRuntime;
 bool gSurfacePending = false;
 // Activities that called nativeInit and have not ended. A phone makes a new activity before the
 // old one's end arrives (a rotation, a relaunch): only the end of the last one ends the game.
-unsigned gOpenActivities = 0;
+// Atomic: each activity's surface has a GL thread of its own, and the old one's end comes on it.
+std::atomic<unsigned> gOpenActivities = 0;
 // Natives already refused since the game ended: one log line each, not one a frame.
 std::unordered_set<const char*> gRefused;
 
@@ -80,10 +82,10 @@ JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeInit(JNIEnv* 
         width = 640;
         height = 1136;
     }
-    ++gOpenActivities;
+    const unsigned open = ++gOpenActivities;
     if (gRuntime) {
         // A new activity joins the running game: only the size can change.
-        vt::log("nativeInit: the game runs already; a new activity takes it over (%u open)", gOpenActivities);
+        vt::log("nativeInit: the game runs already; a new activity takes it over (%u open)", open);
         gRuntime->surfaceChanged(width, height);
         return;
     }
@@ -159,9 +161,11 @@ JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeOnResume(JNIE
 // The host's last open activity ends: the same end as the desktop's, then the runtime goes. A
 // later nativeInit sets the game up again. The late end of an older activity ends nothing.
 JNIEXPORT void JNICALL Java_com_vantrel_game_VantrelActivity_nativeDestroy(JNIEnv*, jclass) {
-    if (gOpenActivities > 1) {
-        --gOpenActivities;
-        vt::log("nativeDestroy: an older activity ends; the game goes on (%u open)", gOpenActivities);
+    unsigned open = gOpenActivities.load();
+    while (open > 1 && !gOpenActivities.compare_exchange_weak(open, open - 1)) {
+    }
+    if (open > 1) {
+        vt::log("nativeDestroy: an older activity ends; the game goes on (%u open)", open - 1);
         return;
     }
     if (!gRuntime)
