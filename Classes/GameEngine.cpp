@@ -2,7 +2,9 @@
 #include "GameEngine.h"
 #include "FrameClass.h"
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 #include <utility>
 
 #include "Block.h"
@@ -248,6 +250,20 @@ void GameEngine::doUpdate(float dt) {
     if (StateUpdateOp update = stateTable.update[state])
         (this->*update)(dt);
     updateBuffer(dt);
+}
+
+double GameEngine::getSecondsUntilDue() const {
+    if (state != Play || bufferOn || _scoreCurrent < _score || !layer || layer->touchActive ||
+        layer->dragBlock || layer->dragUnit)
+        return 0;
+    for (const BlockUnit* cell : boardUnits) {
+        if (cell && (cell->getState() != BlockUnit::Normal || (cell->removalArmed && !cell->removalDone)))
+            return 0;
+    }
+    if (!idleWipeOn)
+        return std::numeric_limits<double>::infinity();
+    // The update that takes the count past the mark is the one due; the shine starts a frame on.
+    return std::max(0.0, double(5 + Timing::TOLERANCE) - double(idleWipeTime));
 }
 
 void GameEngine::stepCells(float dt, int firstIndex, int endIndex) {

@@ -72,6 +72,9 @@ public:
     int getGameState() const { return state; }
     void changeToState(State s);
     void doUpdate(float dt);
+    // Seconds from now in which doUpdate changes nothing unless input comes (infinity: never);
+    // 0 whenever something counts down or moves frame by frame.
+    double getSecondsUntilDue() const;
     void gameFirstStart();
     void gameRestart();
     void gameRestartWithoutAnimation();

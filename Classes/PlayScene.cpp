@@ -114,7 +114,8 @@ bool PlayScene::init() {
 
     engine->setLayer(coreLayer);
     addPauseButton(extraOffset);
-    if (PlayKeyboard* keyboard = PlayKeyboard::create(coreLayer, menuLayer, pauseButton))
+    keyboard = PlayKeyboard::create(coreLayer, menuLayer, pauseButton);
+    if (keyboard)
         addChild(keyboard);
     scheduleUpdate();
 
@@ -201,7 +202,24 @@ void PlayScene::update(float dt) {
         pauseButton->setVisible(pauseWorksIn(engine->getGameState()));
 }
 
+double PlayScene::secondsUntilDue() const {
+    if (keyboard && keyboard->isWaiting())
+        return 0;
+    for (const auto& pool : particlePools) {
+        for (const vt::ParticleSystem* particles : pool)
+            if (particles && !particles->isIdle())
+                return 0;
+    }
+    return GameEngine::getInstance()->getSecondsUntilDue();
+}
+
+void PlayScene::onEnter() {
+    Scene::onEnter();
+    Director::getInstance()->setQuietTimeSource([this] { return secondsUntilDue(); });
+}
+
 void PlayScene::onExit() {
+    Director::getInstance()->setQuietTimeSource(nullptr);
     removeEventListeners();
     Scene::onExit();
     for (auto& pool : particlePools) pool.clear();

@@ -20,6 +20,7 @@ class ParticleSystem;
 }  // namespace vt
 
 class PlayCoreLayer;
+class PlayKeyboard;
 class PlayMenuLayer;
 class PlayRateLayer;
 
@@ -31,6 +32,7 @@ public:
     static PlayScene* create();
     bool init() override;
     void update(float dt) override;
+    void onEnter() override;
     void onExit() override;
 
     static int getGameOverCount();
@@ -62,6 +64,7 @@ public:
     PlayRateLayer* rateLayer = nullptr;
     PlayMenuLayer* menuLayer = nullptr;
     vt::Button* pauseButton = nullptr;
+    PlayKeyboard* keyboard = nullptr;
     std::vector<vt::ValueMap> particleConfigs;
     std::vector<vt::ParticleSystem*> particlePools[POOL_COUNT];
     float offsetX = 0;
@@ -76,6 +79,8 @@ private:
     void registerEventListeners();
     void buildParticlePools();
     vt::ParticleSystem* firstIdle(int pool) const;
+    // What the director asks before the desktop sleeps over frames.
+    double secondsUntilDue() const;
 
     std::array<vt::EventListenerCustom*, 4> eventListeners{};
     // The particle texture of each colour (index 0 stands for colour 1), held from set-up on.

@@ -37,6 +37,8 @@ public:
     void update(float dt) override;
 
     void onKeyPressed(vt::EventKeyboard::KeyCode key, bool repeat, bool shift);
+    // A piece asked for while the board was busy is still to be chosen.
+    bool isWaiting() const { return pendingSlot >= 0; }
 
 private:
     enum class Held { Nothing, Piece, Cell };

@@ -20,6 +20,17 @@ struct ActionManager::Element {
 
 ActionManager::ActionManager() = default;
 
+bool ActionManager::hasRunningActions() const {
+    for (const auto& element : elements_) {
+        if (element->removed || element->paused)
+            continue;
+        for (const Action* action : element->actions)
+            if (action)
+                return true;
+    }
+    return false;
+}
+
 ActionManager::~ActionManager() {
     removeAllActions();
 }

@@ -1,5 +1,6 @@
 #include "scene/Director.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/AutoreleasePool.h"
@@ -133,6 +134,21 @@ void Director::drawFrame() {
     AutoreleasePool::getInstance().clear();
 }
 
+double Director::getSecondsUntilDue() const {
+    if (!quietSource_ || needsRedraw_ || nextScene_ || animationStopped_ ||
+        actionManager_->hasRunningActions())
+        return 0;
+    return std::max(0.0, std::min(quietSource_(), scheduler_->getSecondsUntilNextTimer()));
+}
+
+void Director::updateWithoutDrawing(float dt) {
+    FileWriter::getInstance()->deliverResults();
+    if (animationStopped_)
+        return;
+    update(dt);
+    AutoreleasePool::getInstance().clear();
+}
+
 void Director::update(float dt) {
     // Actions and callbacks first; a scene switch they asked for happens before anything is drawn.
     scheduler_->update(dt);
@@ -256,6 +272,7 @@ void Director::reset() {
     animationInterval_ = 1.0 / 60;
     animationStopped_ = false;
     skipsStillFrames_ = false;
+    quietSource_ = nullptr;
     needsRedraw_ = true;
     recorder_.forgetReplayed();
     drawnFrames_ = 0;

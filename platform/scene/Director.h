@@ -48,6 +48,14 @@ public:
     // update and answers whether the result must be drawn; drawFrame draws the scene as it is.
     bool updateFrame(float dt);
     void drawFrame();
+    // How long, in seconds, from now no frame may change anything unless input comes: the
+    // game's own answer for its per-frame updates, bounded by the next keyed timer; 0 while an
+    // action runs, a redraw or a scene switch waits, or the game gave no answer.
+    double getSecondsUntilDue() const;
+    // `source` answers for the per-frame updates (infinity: nothing until input); empty: none.
+    void setQuietTimeSource(std::function<double()> source) { quietSource_ = std::move(source); }
+    // A frame's update alone, for a frame slept over in which nothing was due.
+    void updateWithoutDrawing(float dt);
     // Frames handed to the renderer since the last reset.
     unsigned getDrawnFrames() const { return drawnFrames_; }
     void setAnimationInterval(double seconds);
@@ -98,6 +106,7 @@ private:
     Scene* runningScene_ = nullptr;
     Scene* nextScene_ = nullptr;
     std::function<void(Scene*)> sceneObserver_;
+    std::function<double()> quietSource_;
     GLView* view_ = nullptr;
     Renderer* renderer_ = nullptr;
     Color4F clearColor_{0, 0, 0, 1};

@@ -1,6 +1,7 @@
 #include "schedule/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "base/Log.h"
 
@@ -256,6 +257,19 @@ void Scheduler::runTimers(float dt) {
         if (!timer.removed && !timer.paused)
             advance(timer, dt);
     }
+}
+
+double Scheduler::getSecondsUntilNextTimer() const {
+    if (!pendingTimers_.empty())
+        return 0;
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto& timer : timers_) {
+        if (timer->removed || timer->paused)
+            continue;
+        const double due = timer->waitingForDelay ? timer->delay : timer->interval;
+        soonest = std::min(soonest, std::max(0.0, due - timer->elapsed - kTimeEpsilon));
+    }
+    return soonest;
 }
 
 void Scheduler::advance(Timer& timer, float dt) {

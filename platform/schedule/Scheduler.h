@@ -52,6 +52,10 @@ public:
     void unscheduleAllForTarget(void* target);
     void unscheduleAll();
 
+    // Seconds until the next keyed timer of an unpaused target runs (0: at the next update);
+    // infinity when none is waiting. Per-frame updates are not counted.
+    double getSecondsUntilNextTimer() const;
+
     // Pauses/resumes the timers and the per-frame update of `target` (not its actions).
     void pauseTarget(void* target);
     void resumeTarget(void* target);

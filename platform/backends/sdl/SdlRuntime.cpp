@@ -100,16 +100,26 @@ int SdlRuntime::run() {
         log("SdlRuntime: the game did not launch");
         return 1;
     }
-    const double ticks = double(SDL_GetPerformanceFrequency());
+    const std::uint64_t ticksPerSecond = SDL_GetPerformanceFrequency();
+    const double ticks = double(ticksPerSecond);
     std::uint64_t last = SDL_GetPerformanceCounter();
-    std::uint64_t deadline = last;
+    FramePacer pacer(ticksPerSecond, last);
     for (;;) {
         std::uint64_t start = SDL_GetPerformanceCounter();
         float dt = std::min(kLongestFrame, float(double(start - last) / ticks));
         last = start;
         if (!runFrame(dt))
             break;
-        deadline = waitForNextFrame(deadline, lastFrameDrawn_);
+        Director* director = Director::getInstance();
+        const double interval = director->getAnimationInterval();
+        const double quiet = lastFrameDrawn_ ? 0 : director->getSecondsUntilDue();
+        const FramePacer::Wait wait =
+            pacer.next(SDL_GetPerformanceCounter(), interval, lastFrameDrawn_, quiet);
+        const unsigned slept = waitUntil(pacer, wait);
+        // The frames slept over had nothing due; their updates still count, so timers run to
+        // the same frame as when every frame runs.
+        for (unsigned i = 0; i < slept; ++i) director->updateWithoutDrawing(float(interval));
+        last += std::uint64_t(double(slept) * interval * ticks);
     }
     return 0;
 }
@@ -230,29 +240,22 @@ void SdlRuntime::takePendingScreenshot() {
     pendingScreenshot_.clear();
 }
 
-std::uint64_t SdlRuntime::waitForNextFrame(std::uint64_t deadline, bool drawn) {
+unsigned SdlRuntime::waitUntil(FramePacer& pacer, const FramePacer::Wait& wait) {
     // Vsync paces the swap where the driver has it; elsewhere (and on displays faster than the
-    // game's 60 frames a second) the clock does. Deadlines advance by whole intervals, so a late
-    // wake-up is made up by the next frame instead of slowing the game down.
+    // game's 60 frames a second) the clock does.
     const auto ticks = std::uint64_t(SDL_GetPerformanceFrequency());
-    const auto interval = std::uint64_t(Director::getInstance()->getAnimationInterval() * double(ticks));
-    deadline += interval;
     std::uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= deadline) {
-        // A little late: no sleep, the next frame catches up. More than a frame behind (a slow
-        // frame, a stop in a debugger): start afresh from now rather than race to catch up.
-        return now - deadline < interval ? deadline : now;
-    }
-    const auto milliseconds = Uint32((deadline - now) * 1000 / ticks);
-    if (drawn) {
+    if (wait.until <= now)
+        return pacer.woke(now, false);
+    const auto milliseconds = Uint32((wait.until - now) * 1000 / ticks);
+    if (!wait.endsOnInput) {
         SDL_Delay(milliseconds);
-        return deadline;
+        return pacer.woke(SDL_GetPerformanceCounter(), false);
     }
-    // Nothing moved: the next frame is the game's next update, unless input comes first, which
-    // then runs at once (the frame grid starts again from it).
-    if (SDL_WaitEventTimeout(nullptr, int(milliseconds)) == 1)
-        return SDL_GetPerformanceCounter();
-    return deadline;
+    // Nothing moved: the next frame is the game's next due update, unless input comes first,
+    // which then runs at once.
+    const bool byInput = SDL_WaitEventTimeout(nullptr, int(milliseconds)) == 1;
+    return pacer.woke(SDL_GetPerformanceCounter(), byInput);
 }
 
 int runWindowed(Application& app, Size framePixels, const std::function<void()>& beforeTeardown) {

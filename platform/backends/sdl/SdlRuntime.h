@@ -8,7 +8,7 @@
 // that is drawn letterboxed into the window. Touches go back through the same Letterbox.
 // Frames run at the director's animation interval (1/60 s) with vsync where the driver has it.
 // A frame that would draw what the window already shows is not drawn (the game's update still
-// runs); until the next frame is due the loop then waits for input instead of sleeping blind.
+// runs); the loop then sleeps until the game's next due frame, or until input comes.
 //
 // Ownership: `app` is not owned and must outlive the runtime. The runtime owns window, context,
 // renderer, audio engine and view, installs them into the director and AudioEngine while open,
@@ -20,6 +20,7 @@
 
 #include "backends/sdl/WindowPlacement.h"
 #include "base/Types.h"
+#include "schedule/FramePacer.h"
 
 struct SDL_Window;
 
@@ -75,9 +76,9 @@ private:
     void drawFrame(float dt);
     void present();
     void takePendingScreenshot();
-    // Waits until one interval after `deadline` (after a frame that drew nothing, input ends the
-    // wait early); returns the new deadline.
-    std::uint64_t waitForNextFrame(std::uint64_t deadline, bool drawn);
+    // Sleeps until `wait.until` (or input, when it may end the wait); returns the frames slept
+    // over whose updates are still to run.
+    unsigned waitUntil(FramePacer& pacer, const FramePacer::Wait& wait);
 
     Application& app_;
     Size framePixels_;
