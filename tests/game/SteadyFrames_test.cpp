@@ -54,6 +54,8 @@ protected:
         enginetest::resetEngine(engine);
         runtime = std::make_unique<vt::HeadlessRuntime>(app, vt::Size(640, 1136));
         ASSERT_TRUE(runtime->launch());
+        // A launch starts from a fresh engine.
+        engine = GameEngine::getInstance();
         for (int i = 0; i < 400 && !playScene(); ++i) runtime->stepFrame();
         ASSERT_NE(playScene(), nullptr);
         // Past the one-time set-ups of the first seconds.
