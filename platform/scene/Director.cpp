@@ -135,7 +135,7 @@ void Director::drawFrame() {
 }
 
 double Director::getSecondsUntilDue() const {
-    if (!quietSource_ || needsRedraw_ || nextScene_ || animationStopped_ ||
+    if (!quietSource_ || (skipsStillFrames_ && needsRedraw_) || nextScene_ || animationStopped_ ||
         actionManager_->hasRunningActions())
         return 0;
     return std::max(0.0, std::min(quietSource_(), scheduler_->getSecondsUntilNextTimer()));

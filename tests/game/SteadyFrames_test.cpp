@@ -26,6 +26,7 @@
 #include "render/NullRenderer.h"
 #include "resource/FileUtils.h"
 #include "resource/FileWriter.h"
+#include "scene/ActionManager.h"
 #include "scene/Director.h"
 #include "scene/Sprite.h"
 
@@ -299,3 +300,41 @@ TEST_F(SteadyFrames, TheCracksOfAClearDrawAsOneBatchAboveTheCells) {
 }
 
 }  // namespace
+
+// At rest the next due frame is the idle shine's, seconds away, not the next one; a loop that
+// sleeps until then and runs the updates it slept over reaches the shine in the same frame as
+// one that steps every frame. A finger on the board makes every frame due again.
+TEST_F(SteadyFrames, AtRestTheShineIsTheNextDueFrameAndSleepingUntilItKeepsItsFrame) {
+    vt::Director* director = vt::Director::getInstance();
+    for (int i = 0; i < 600 && director->getSecondsUntilDue() == 0; ++i) runtime->stepFrame();
+    ASSERT_TRUE(engine->idleWipeOn);
+    constexpr float kFrame = 1.0f / 60;
+
+    // Frames until the shine fires (its count starts again), from a count of zero.
+    auto framesToShine = [&](bool sleeping) {
+        engine->idleWipeTime = 0;
+        int frames = 0;
+        if (sleeping) {
+            const double quiet = director->getSecondsUntilDue();
+            EXPECT_GT(quiet, 4.9);
+            EXPECT_LE(quiet, 5.01);
+            const int slept = static_cast<int>(quiet / kFrame);
+            for (int i = 0; i < slept; ++i) director->updateWithoutDrawing(kFrame);
+            frames += slept;
+            EXPECT_GT(engine->idleWipeTime, 4.9f) << "the updates slept over all count";
+        }
+        do {
+            runtime->stepFrame();
+            ++frames;
+        } while (engine->idleWipeTime > 0 && frames < 1000);
+        return frames;
+    };
+    const int stepped = framesToShine(false);
+    EXPECT_GT(stepped, 290);
+    EXPECT_EQ(framesToShine(true), stepped);
+
+    // A finger down: the shine waits and the drag may move anything in any frame.
+    runtime->touchDown(0, vt::Vec2(320, 100));
+    runtime->stepFrame();
+    EXPECT_EQ(director->getSecondsUntilDue(), 0);
+}
