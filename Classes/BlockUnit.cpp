@@ -115,11 +115,8 @@ void BlockUnit::initUnit(int colourIndex) {
     wipeSprite->setBlendFunc({vt::blend::ONE, vt::blend::ONE});
     wipeSprite->setVisible(false);
 
-    int crack = vt::Random::intInRange(1, kCrackPictures);
-    if (vt::SpriteFrame* frame = crackFrame(crack))
-        crackSprite = vt::Sprite::createWithSpriteFrame(frame);
-    else
-        crackSprite = vt::Sprite::createWithTexture(crackTexture(crack));
+    crackSprite = vt::Sprite::create();
+    chooseCrack();
     crackSprite->setBlendFunc({vt::blend::DST_COLOR, vt::blend::ONE});
     crackSprite->setVisible(false);
 
@@ -129,6 +126,56 @@ void BlockUnit::initUnit(int colourIndex) {
     addChild(wipeSprite);
     // Made with the cell rather than in the frame it clears in.
     shrinkAction = vt::ScaleTo::create(shrinkTime, kShrinkScale);
+}
+
+void BlockUnit::chooseCrack() {
+    const int crack = vt::Random::intInRange(1, kCrackPictures);
+    if (vt::SpriteFrame* frame = crackFrame(crack))
+        crackSprite->setSpriteFrame(frame);
+    else
+        crackSprite->setTexture(crackTexture(crack));
+}
+
+void BlockUnit::reuse(int colourIndex) {
+    if (!mainSprite) {
+        initUnit(colourIndex);
+        return;
+    }
+    if (colourIndex < 1 || colourIndex > 7)
+        colourIndex = 1;
+    stopAllActions();
+    for (vt::Node* sprite : {static_cast<vt::Node*>(mainSprite), static_cast<vt::Node*>(crackSprite),
+                             static_cast<vt::Node*>(wipeSprite)}) {
+        sprite->stopAllActions();
+        sprite->setScale(1.0f);
+        sprite->setOpacity(255);
+        sprite->setColor(vt::Color3B::WHITE);
+    }
+    setScale(1.0f);
+    setRotation(0);
+    setOpacity(255);
+    setColor(vt::Color3B::WHITE);
+    setVisible(true);
+    mainSprite->setVisible(true);
+    crackSprite->setVisible(false);
+    wipeSprite->setVisible(false);
+    // A new cell's shine sprite shows no picture until its animation gives it one.
+    wipeSprite->setTexture(static_cast<vt::Texture2D*>(nullptr));
+
+    colour = colourIndex;
+    originalColour = colourIndex;
+    activeColour = 0;
+    state = Normal;
+    eliminationArmed = eliminationDone = false;
+    removalArmed = removalDone = false;
+    delaySet = false;
+    pickPosition = vt::Vec2();
+    pickIndex = -1;
+    crackDelay = eliminationElapsed = eliminationDelay = shrinkStarted = 0;
+    wipeTimer = overTimer = 0;
+    drawnThroughOverlay = false;
+    showFrame(colour);
+    chooseCrack();
 }
 
 vt::SpriteFrame* BlockUnit::crackFrame(int crack) {
@@ -417,7 +464,7 @@ void BlockUnit::newUpdate(float dt) {
     // The parent may hold the last reference; the pool keeps the cell to the end of the frame.
     retain();
     autorelease();
-    removeFromParentAndCleanup(true);
+    GameEngine::getInstance()->retireCell(this);
 }
 
 void BlockUnit::clearBoardEntry() {

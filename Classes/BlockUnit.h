@@ -49,6 +49,10 @@ public:
 
     // Creates the three sprites for `colour` (outside 1..7 gives 1). Once per cell.
     void initUnit(int colour);
+    // A cell taken off the board made ready to be placed again: every action stopped, and state,
+    // timers, scale, opacity, colour and visibility as a new cell's, with `colour` (as initUnit)
+    // and a crack drawn anew just as a new cell draws it. The caller positions it.
+    void reuse(int colour);
     // Shows another colour (outside 0..7 gives 1; 0 is grey). `originalColour` is kept.
     void changeColor(int colour);
     // Opacity of the coloured picture: 255 when dropable, else 50.
@@ -139,6 +143,8 @@ private:
     void showFrame(int colourIndex);
     void announceElimination();
     void clearBoardEntry();
+    // Draws the crack picture the way every new cell does and shows it on crackSprite.
+    void chooseCrack();
 
     // The last visit went through the overlay, which leaves the node's own world cache behind.
     bool drawnThroughOverlay = false;

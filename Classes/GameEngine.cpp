@@ -25,6 +25,7 @@
 #include "base/Log.h"
 #include "bridge/JniBridge.h"
 #include "event/EventDispatcher.h"
+#include "scene/Action.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 #include "scene/Label.h"
@@ -102,6 +103,9 @@ long GameEngine::now() {
 }
 
 void GameEngine::setLayer(PlayCoreLayer* newLayer) {
+    // Spare cells are kept for one board layer only; a new one starts without.
+    if (newLayer != layer || !newLayer)
+        spareCells.clear();
     if (newLayer != layer) {
         // The marks and labels belong to the old layer.
         hideOnlyHintBlock();
@@ -336,8 +340,11 @@ void GameEngine::enterStateElimination() {
         comboCount = 1;
     }
     lastEliminationTime = static_cast<double>(t);
-    const std::string sound = "res/sounds/remove" + std::to_string(comboCount) + ".mp3";
-    playEffect(sound.c_str());
+    // Named in a table: a landing that clears builds no string for its sound.
+    static constexpr const char* kRemoveSounds[] = {"res/sounds/remove1.mp3", "res/sounds/remove2.mp3",
+                                                    "res/sounds/remove3.mp3", "res/sounds/remove4.mp3",
+                                                    "res/sounds/remove5.mp3", "res/sounds/remove6.mp3"};
+    playEffect(kRemoveSounds[std::clamp(comboCount, 1, 6) - 1]);
     allCellsToState(BlockUnit::Elimination);
 }
 
@@ -463,6 +470,7 @@ void GameEngine::gameRestartWithoutAnimation() {
 void GameEngine::cleanGame() {
     // The play scene is gone with its nodes: forget them without touching them.
     for (auto& unit : boardUnits) unit = nullptr;
+    spareCells.clear();
     for (int n = 0; n < TRAY_SLOTS; ++n) {
         trayBlocks[n] = nullptr;
         hintBlocks[n] = nullptr;
@@ -477,8 +485,7 @@ void GameEngine::cleanGame() {
 
 void GameEngine::cleanGameDataAndUI() {
     for (auto& unit : boardUnits) {
-        if (unit)
-            unit->removeFromParent();
+        retireCell(unit);
         unit = nullptr;
     }
     for (int n = 0; n < TRAY_SLOTS; ++n) {

@@ -18,6 +18,7 @@
 #include "scene/Node.h"
 
 namespace vt {
+class Action;
 class Label;
 class Sprite;
 }  // namespace vt
@@ -104,6 +105,10 @@ public:
     void cancelCheckIfElimination();
     bool canDropBlockUnit(int index, BlockUnit* cell);
     bool dropBlockUnit(int index, BlockUnit* cell);
+    // A board cell of `colour`, placed again from the spare cells when one is free.
+    BlockUnit* makeBoardCell(int row, int column, int colour);
+    // Takes a board cell off its parent and keeps it as a spare for makeBoardCell.
+    void retireCell(BlockUnit* cell);
 
     // --- clearing and scoring ---------------------------------------------------------------
     bool checkElimination(int index, Block* piece);
@@ -300,17 +305,20 @@ private:
     // Builds the slot's piece (on `piece` when given: the dealer draws the shape from it first).
     Block* makeTrayPiece(int slot, int shape, int colour, Block* piece = nullptr);
     Block* makeHintPiece(int slot, int shape, int colour);
-    BlockUnit* makeBoardCell(int row, int column, int colour);
     void placeBoardCell(int index, BlockUnit* cell);
     void reconcileOccupancyWithCells();
 
     // The board layer's shake, run again by every shake that moves the layer.
     vt::RefPtr<ShakeAction> layerShake;
+    // The float and fade of the points a clear scores, run again by every clear.
+    vt::RefPtr<vt::Action> gotScoreAction;
     // A piece dropped while a clear wave runs: its lines are looked for once the wave is over.
     vt::RefPtr<Block> heldPiece;
     int heldIndex = -1;
     // Nodes built while no layer owns them (the loader's pieces and cells).
     std::vector<vt::RefPtr<vt::Node>> detachedNodes;
+    // Cells taken off the board, so a landing builds no new cells, sprites or actions.
+    std::vector<vt::RefPtr<BlockUnit>> spareCells;
     SaveObserver saveObserver;
     StateObserver stateObserver;
     // A save's result from the writer: the log line and the observer, or the next save writes.

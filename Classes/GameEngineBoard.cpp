@@ -1,6 +1,8 @@
 // Board and placement: hit tests, fit tests, dropping pieces and single cells, the tray check.
 #include "GameEngine.h"
 
+#include <algorithm>
+
 #include "Block.h"
 #include "BlockConfig.h"
 #include "BlockUnit.h"
@@ -63,13 +65,45 @@ int GameEngine::canDropBlockOnlyOnePlace(Block* piece) {
 }
 
 BlockUnit* GameEngine::makeBoardCell(int row, int column, int colour) {
-    BlockUnit* cell = BlockUnit::create();
-    cell->initUnit(colour);
+    BlockUnit* cell = nullptr;
+    // Only a spare nothing else holds: a lifted or still-autoreleased cell is not free yet.
+    for (std::size_t i = spareCells.size(); i-- > 0;) {
+        BlockUnit* spare = spareCells[i].get();
+        if (spare->getReferenceCount() != 1 || spare->getParent())
+            continue;
+        // Autoreleased like a new cell, so callers own it the same way.
+        spare->retain();
+        spare->autorelease();
+        spareCells[i] = std::move(spareCells.back());
+        spareCells.pop_back();
+        cell = spare;
+        break;
+    }
+    if (cell) {
+        cell->reuse(colour);
+    } else {
+        cell = BlockUnit::create();
+        cell->initUnit(colour);
+    }
     cell->row = row;
     cell->col = column;
     cell->setAnchorPoint({0.5f, 0.5f});
     cell->setPosition(cellCentre(row, column));
     return cell;
+}
+
+void GameEngine::retireCell(BlockUnit* cell) {
+    if (!cell)
+        return;
+    vt::RefPtr<BlockUnit> keep(cell);
+    dropDetached(cell);
+    if (spareCells.size() >= static_cast<std::size_t>(BOARD_CELLS) ||
+        std::find_if(spareCells.begin(), spareCells.end(),
+                     [cell](const vt::RefPtr<BlockUnit>& p) { return p.get() == cell; }) != spareCells.end())
+        return;
+    // Once for the whole board, so keeping a spare never grows the table.
+    spareCells.reserve(BOARD_CELLS);
+    spareCells.push_back(std::move(keep));
 }
 
 void GameEngine::placeBoardCell(int index, BlockUnit* cell) {

@@ -88,7 +88,7 @@ void GameEngine::doElimination() {
         BlockUnit* cell = boardUnits[i];
         if (!cell || !cell->eliminationArmed)
             continue;
-        dropDetached(cell);
+        retireCell(cell);
         boardUnits[i] = nullptr;
         boardIndexes[i] = previewIndexes[i] = 0;
     }
@@ -171,8 +171,11 @@ void GameEngine::playGotScore(vt::Vec2 position, int points) {
     labelGotScore->setVisible(true);
     labelGotScore->setString("+" + std::to_string(points));
     labelGotScore->setPosition(position);
-    labelGotScore->runAction(
-        vt::Spawn::create(vt::MoveBy::create(1.5f, {0, 50}), vt::FadeOut::create(1.5f), nullptr));
+    // Built once and run again: a clear's landing allocates nothing for its float.
+    if (!gotScoreAction || gotScoreAction->getTarget())
+        gotScoreAction =
+            vt::Spawn::create(vt::MoveBy::create(1.5f, {0, 50}), vt::FadeOut::create(1.5f), nullptr);
+    labelGotScore->runAction(gotScoreAction.get());
 }
 
 void GameEngine::makeShakingEffect(int lines) {

@@ -62,6 +62,12 @@ void log(const char* format, ...) {
 }
 
 void debug(const char* format, ...) {
+    if (gQuiet || !gVerbose) {
+        // A line nobody reads is not formatted: debug lines sit on paths that allocate nothing.
+        std::lock_guard lock(logMutex());
+        if (!sink())
+            return;
+    }
     va_list args;
     va_start(args, format);
     std::string line = formatLine(format, args);

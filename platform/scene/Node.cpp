@@ -262,17 +262,6 @@ void Node::setUserObject(Ref* object) {
     userObject_ = object;
 }
 
-std::vector<Node*> Node::retainedChildren() const {
-    std::vector<Node*> copy(children_);
-    for (Node* child : copy) child->retain();
-    return copy;
-}
-
-void Node::releaseAll(std::vector<Node*>& nodes) {
-    for (Node* node : nodes) node->release();
-    nodes.clear();
-}
-
 // --- geometry ----------------------------------------------------------------------------------
 
 void Node::setTransformDirty() {
@@ -464,22 +453,21 @@ Rect Node::getBoundingBox() const {
 void Node::onEnter() {
     running_ = true;
     resume();
-    std::vector<Node*> children = retainedChildren();
+    // Cells are placed on a running board: their small families enter without allocating.
+    const RetainedChildren children(children_);
     for (Node* child : children) {
         // A sibling's callback may have detached it, or entered it already.
         if (child->parent_ == this && !child->running_)
             child->onEnter();
     }
-    releaseAll(children);
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<Node*> children = retainedChildren();
+    const RetainedChildren children(children_);
     for (Node* child : children) {
         if (child->parent_ == this)
             child->onEnterTransitionDidFinish();
     }
-    releaseAll(children);
 }
 
 void Node::onExit() {

@@ -192,9 +192,6 @@ private:
     void insertChild(Node* child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
     void releaseDetachedChild(Node* child);
-    // Children retained, for loops whose callbacks may change the tree.
-    std::vector<Node*> retainedChildren() const;
-    static void releaseAll(std::vector<Node*>& nodes);
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;

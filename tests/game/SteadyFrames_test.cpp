@@ -101,12 +101,8 @@ protected:
             const int row = i / 8, column = i % 8;
             if ((row < 2 && column < 2) || (row >= 2 && column >= 2))
                 continue;
-            BlockUnit* cell = BlockUnit::create();
-            cell->initUnit(1 + i % 7);
-            cell->row = row;
-            cell->col = column;
-            cell->setAnchorPoint({0.5f, 0.5f});
-            cell->setPosition(engine->cellCentre(row, column));
+            // As the game builds them: from the cells earlier clears gave back.
+            BlockUnit* cell = engine->makeBoardCell(row, column, 1 + i % 7);
             layer->addChild(cell, 10);
             engine->boardUnits[i] = cell;
             engine->boardIndexes[i] = engine->previewIndexes[i] = 1;
@@ -122,16 +118,27 @@ protected:
         return square;
     }
 
-    // Drops the square and steps until the engine is back in Play; the most any frame of the
-    // clear allocated (the frames that save left out), and how many frames it took.
+    // Drops the square and steps until the engine is back in Play; the most the landing or any
+    // frame of the clear allocated (the frames that save left out), and how many frames it took.
     long fourLineClear(int& frames) {
         Block* square = setUpFourLineClear();
-        if (!engine->dropBlock(0, square)) {
-            ADD_FAILURE() << "the square did not fit";
-            return -1;
+        saved = false;
+        long landing = 0;
+        {
+            // Muted: a sound's request carries its file name as a string of its own.
+            engine->mute = true;
+            vt::AllocationCounter counter;
+            const bool fits = engine->dropBlock(0, square);
+            landing = static_cast<long>(counter.count());
+            engine->mute = false;
+            if (!fits) {
+                ADD_FAILURE() << "the square did not fit";
+                return -1;
+            }
         }
+        EXPECT_FALSE(saved) << "a landing that clears saves once the clear is over";
         EXPECT_EQ(engine->getGameState(), GameEngine::Elimination);
-        long most = 0;
+        long most = landing;
         for (frames = 0; engine->getGameState() != GameEngine::Play && frames < 600; ++frames)
             most = std::max(most, countedFrame());
         EXPECT_EQ(engine->getGameState(), GameEngine::Play);
@@ -239,6 +246,64 @@ TEST_F(SteadyFrames, ASecondFourLineClearAllocatesNothingInAnyFrame) {
     runtime->stepFrames(60);  // the shake and the bursts are over
     EXPECT_EQ(fourLineClear(frames), 0) << "the most allocations of one frame of the second clear";
     ASSERT_GT(frames, 10);
+}
+
+// A landing that clears nothing saves the board at once; with the cells of earlier clears kept
+// for it, the save's document is all it allocates.
+TEST_F(SteadyFrames, ASecondLandingAllocatesOnlyTheSave) {
+    int frames = 0;
+    fourLineClear(frames);
+    runtime->stepFrames(60);
+    fourLineClear(frames);  // twelve cells given back by now
+    runtime->stepFrames(60);
+    PlayCoreLayer* layer = engine->getLayer();
+    // A square on an empty corner of the board, then the same board saved once more alone.
+    const auto land = [&](int index, long& landing, long& save) {
+        if (engine->trayBlocks[0])
+            engine->trayBlocks[0]->removeFromParent();
+        Block* square = Block::create();
+        square->initBlock2(9, 4);
+        square->setPosition(engine->traySlotPosition(0));
+        layer->addChild(square, 10);
+        engine->trayBlocks[0] = square;
+        runtime->stepFrames(3);
+        saved = false;
+        {
+            vt::AllocationCounter counter;
+            ASSERT_TRUE(engine->dropBlock(index, square));
+            landing = static_cast<long>(counter.count());
+        }
+        EXPECT_TRUE(saved) << "a landing that clears nothing saves at once";
+        // The same board saved alone; one best score more, so the file is written again.
+        ++engine->_scoreBest;
+        vt::AllocationCounter counter;
+        engine->saveGameConfig();
+        save = static_cast<long>(counter.count());
+        --engine->_scoreBest;
+    };
+    long landing = 0, save = 0;
+    const auto filled = [&] {
+        return std::count(engine->boardIndexes.begin(), engine->boardIndexes.end(), 1);
+    };
+    const auto placed = filled();
+    land(BoardGrid::indexOf(4, 4), landing, save);
+    ASSERT_EQ(filled(), placed + 4);
+    EXPECT_GT(save, 0) << "the save builds its document anew";
+    EXPECT_LE(landing, save) << "a landing allocates no more than the save of its board";
+    for (int i : {BoardGrid::indexOf(4, 4), BoardGrid::indexOf(4, 5), BoardGrid::indexOf(5, 4),
+                  BoardGrid::indexOf(5, 5)}) {
+        const BlockUnit* cell = engine->boardUnits[i];
+        ASSERT_NE(cell, nullptr);
+        SCOPED_TRACE("cell " + std::to_string(i));
+        EXPECT_EQ(cell->getState(), BlockUnit::Normal);
+        EXPECT_TRUE(cell->isVisible());
+        EXPECT_FLOAT_EQ(cell->getScale(), 1.0f);
+        EXPECT_EQ(cell->getPosition(), engine->cellCentre(cell->row, cell->col));
+        EXPECT_FALSE(cell->crackSprite->isVisible());
+        EXPECT_FALSE(cell->wipeSprite->isVisible());
+        EXPECT_EQ(cell->mainSprite->getOpacity(), 255);
+        EXPECT_FALSE(cell->eliminationArmed || cell->eliminationDone || cell->removalArmed);
+    }
 }
 
 // At rest the frame has some number of batches; the shine adds exactly one, wherever its
