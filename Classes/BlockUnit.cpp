@@ -17,6 +17,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "event/EventDispatcher.h"
+#include "resource/FileUtils.h"
 #include "resource/SpriteFrameCache.h"
 #include "resource/Texture2D.h"
 #include "resource/TextureCache.h"
@@ -186,17 +187,22 @@ vt::SpriteFrame* BlockUnit::crackFrame(int crack) {
     static const std::string kSheet = "res/images/cracks.plist";
     if (crack < 1 || crack > kCrackPictures)
         crack = 1;
-    // A sheet that failed to load is not asked for again: each new cell would log the miss.
+    // A sheet that failed to load is not asked for again from the same content: each new cell
+    // would log the miss. Other content (a new resource root) is asked again.
+    static std::string missingUnder;
     static bool missing = false;
     vt::SpriteFrameCache* cache = vt::SpriteFrameCache::getInstance();
     const std::string& name = kNames[crack - 1];
-    if (missing)
+    const std::string& root = vt::FileUtils::getInstance()->getResourceRoot();
+    if (missing && root == missingUnder)
         return nullptr;
+    missing = false;
     if (!cache->hasSpriteFrame(name)) {
         cache->addSpriteFramesWithFile(kSheet);
         if (!cache->hasSpriteFrame(name)) {
             vt::log("BlockUnit: %s has no %s; cracks load one picture each", kSheet.c_str(), name.c_str());
             missing = true;
+            missingUnder = root;
             return nullptr;
         }
     }

@@ -229,10 +229,12 @@ TEST_F(CellTest, MissingPicturesLeaveAWorkingCell) {
     cell->changeToState(BlockUnit::Elimination);
     cell->doUpdate(0.1f);
     EXPECT_EQ(eliminations.size(), 1u);
-    // With the content back, the next cell finds its pictures again.
+    // With the content back, the next cell finds its pictures again, the crack sheet too.
     BlockUnit* later = boardCell(1, 1, 4);
     ASSERT_NE(frame("block_4.png"), nullptr);
     EXPECT_EQ(shown(later), frame("block_4.png"));
+    ASSERT_NE(later->crackSprite, nullptr);
+    EXPECT_NE(later->crackSprite->getSpriteFrame(), nullptr) << "cracks stay off the sheet";
 }
 
 // --- clear wave ------------------------------------------------------------------------------
