@@ -91,6 +91,15 @@ protected:
         return saved ? -1 : allocations;
     }
 
+    // A resting board cell at `index`, built as the game builds them.
+    void putCell(int index) {
+        BlockUnit* cell =
+            engine->makeBoardCell(BoardGrid::rowOf(index), BoardGrid::columnOf(index), 1 + index % 7);
+        engine->getLayer()->addChild(cell, 10);
+        engine->boardUnits[index] = cell;
+        engine->boardIndexes[index] = engine->previewIndexes[index] = 1;
+    }
+
     // Rows 0 and 1 and columns 0 and 1 full but for their 2 x 2 corner, and a square in slot 0:
     // dropping it at index 0 clears four lines.
     Block* setUpFourLineClear() {
@@ -99,14 +108,11 @@ protected:
         engine->changeToState(GameEngine::Play);
         PlayCoreLayer* layer = engine->getLayer();
         for (int i = 0; i < 64; ++i) {
-            const int row = i / 8, column = i % 8;
+            const int row = BoardGrid::rowOf(i), column = BoardGrid::columnOf(i);
             if ((row < 2 && column < 2) || (row >= 2 && column >= 2))
                 continue;
-            // As the game builds them: from the cells earlier clears gave back.
-            BlockUnit* cell = engine->makeBoardCell(row, column, 1 + i % 7);
-            layer->addChild(cell, 10);
-            engine->boardUnits[i] = cell;
-            engine->boardIndexes[i] = engine->previewIndexes[i] = 1;
+            // From the cells earlier clears gave back.
+            putCell(i);
         }
         if (engine->trayBlocks[0])
             engine->trayBlocks[0]->removeFromParent();
@@ -200,19 +206,10 @@ TEST_F(SteadyFrames, ASecondShineAllocatesNothingInAnyFrame) {
     // A cell on every diagonal, so the whole sweep runs, and room for the tray's pieces.
     int frames = 0;
     fourLineClear(frames);
-    PlayCoreLayer* layer = engine->getLayer();
     for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 16, 24, 32, 40, 48, 56, 36}) {
         if (engine->boardUnits[i])
             continue;
-        BlockUnit* cell = BlockUnit::create();
-        cell->initUnit(1 + i % 7);
-        cell->row = i / 8;
-        cell->col = i % 8;
-        cell->setAnchorPoint({0.5f, 0.5f});
-        cell->setPosition(engine->cellCentre(cell->row, cell->col));
-        layer->addChild(cell, 10);
-        engine->boardUnits[i] = cell;
-        engine->boardIndexes[i] = engine->previewIndexes[i] = 1;
+        putCell(i);
     }
     engine->idleWipeOn = true;
     engine->idleWipeTime = 0;
@@ -315,17 +312,8 @@ TEST_F(SteadyFrames, ASecondLandingAllocatesOnlyTheSave) {
 TEST_F(SteadyFrames, TheShineDrawsAsOneBatchAboveTheCells) {
     int frames = 0;
     fourLineClear(frames);
-    PlayCoreLayer* layer = engine->getLayer();
     for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 16, 24, 32, 40, 48, 56, 36, 19, 27}) {
-        BlockUnit* cell = BlockUnit::create();
-        cell->initUnit(1 + i % 7);
-        cell->row = i / 8;
-        cell->col = i % 8;
-        cell->setAnchorPoint({0.5f, 0.5f});
-        cell->setPosition(engine->cellCentre(cell->row, cell->col));
-        layer->addChild(cell, 10);
-        engine->boardUnits[i] = cell;
-        engine->boardIndexes[i] = engine->previewIndexes[i] = 1;
+        putCell(i);
     }
     runtime->stepFrames(60);
     const Batches rest = lastFrameBatches();
