@@ -192,7 +192,7 @@ void SdlEventRouter::enterBackground() {
     musicPausedByUs_ = audio && audio->isBackgroundMusicPlaying();
     if (musicPausedByUs_) {
         audio->pauseBackgroundMusic();
-        log("SdlEventRouter: music paused in the background");
+        debug("SdlEventRouter: music paused in the background");
     }
     app_.applicationDidEnterBackground();
     // A hidden app may be ended at any moment: its saves are on disk before this returns.
@@ -208,7 +208,7 @@ void SdlEventRouter::enterForeground() {
     AudioEngine* audio = AudioEngine::getInstance();
     if (std::exchange(musicPausedByUs_, false) && audio) {
         audio->resumeBackgroundMusic();
-        log("SdlEventRouter: music resumed in the foreground");
+        debug("SdlEventRouter: music resumed in the foreground");
     }
 }
 

@@ -152,14 +152,14 @@ bool SdlRuntime::runFrame(float dt) {
         return false;
     if (router_->isInBackground() || director->isAnimationStopped()) {
         if (!framesStopped_)
-            log("SdlRuntime: frames stop in the background");
+            debug("SdlRuntime: frames stop in the background");
         framesStopped_ = true;
         // Nothing changes on screen; wait for the window to come back rather than spin.
         SDL_WaitEventTimeout(nullptr, 100);
         return true;
     }
     if (framesStopped_)
-        log("SdlRuntime: frames go on");
+        debug("SdlRuntime: frames go on");
     framesStopped_ = false;
     drawFrame(dt);
     return !director->isEndRequested();
