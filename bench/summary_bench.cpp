@@ -2,7 +2,9 @@
 // its goal.
 //
 //   summary_bench --renderer null   headless frames (null renderer), saves, the executable's start,
-//                                   headless autoplay (frames a second, peak memory)
+//                                   headless autoplay (frames a second, peak memory), the hint's
+//                                   tray planner per call
+//   summary_bench --planner         the tray planner's rows only
 //   summary_bench --renderer gl     the same frames drawn by the GL ES 2 renderer offscreen
 //                                   (SDL_VIDEODRIVER=offscreen), start-up to the first drawn frame,
 //                                   and the near-limit reference of the frames at rest and dragging
@@ -49,6 +51,7 @@
 #include "GameApplication.h"
 #include "GameEngine.h"
 #include "Layers/PlayCoreLayer.h"
+#include "PlannerTiming.h"
 #include "RuntimeSetup.h"
 #include "TallyRenderer.h"
 #include "backends/headless/HeadlessRuntime.h"
@@ -904,6 +907,13 @@ int runWindow() {
 }
 #endif
 
+// The hint's tray planner, one call per press: it must fit in a frame on the weakest target.
+void plannerRows() {
+    for (const PlannerTiming& t : measurePlanner(200))
+        row(t.what, ms(t.medianMs), ms(t.maxMs), "-", "-", "max <= 4 ms",
+            "median and max of " + std::to_string(t.calls) + " calls (p99 column: max)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -916,7 +926,10 @@ int main(int argc, char** argv) {
             onDisk = true;
         else if (!std::strcmp(argv[i], "--saves-on-main-thread"))
             savesOnMainThread = true;
-        else if (!std::strcmp(argv[i], "--header")) {
+        else if (!std::strcmp(argv[i], "--planner")) {
+            plannerRows();
+            return 0;
+        } else if (!std::strcmp(argv[i], "--header")) {
             row("measurement", "median", "p99", "allocs/frame", "draw calls", "goal", "notes");
             row("----------------------------------------------", "-----------", "----------", "------------",
                 "----------", "----------------------------------", "-----");
@@ -985,5 +998,6 @@ int main(int argc, char** argv) {
     peakMemoryRow("peak memory (headless run)", "-");
     std::fflush(stdout);
     autoplayRows();
+    plannerRows();
     return 0;
 }

@@ -1,0 +1,61 @@
+#include "PlannerTiming.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+#include "BlockConfig.h"
+#include "PlacementPlanner.h"
+
+namespace {
+
+PlacementPlanner::Shape shapeOf(int shape) {
+    PlacementPlanner::Shape cells;
+    for (int j = 0; j < 25; ++j) {
+        if (BLOCK_SHAPES[shape][j])
+            cells.emplace_back(j / 5, j % 5);
+    }
+    return cells;
+}
+
+// A board with about `percent` of its cells taken and no full line, from a fixed seed.
+BoardGrid busyBoard(std::uint32_t seed, int percent) {
+    BoardGrid board;
+    for (int i = 0; i < BoardGrid::CELLS; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        board[i] = static_cast<int>((seed >> 8) % 100) < percent;
+    }
+    board.clearLines(board.fullLines());
+    return board;
+}
+
+PlannerTiming timePlans(const std::string& what, const std::vector<BoardGrid>& boards, int calls) {
+    PlacementPlanner::Tray tray;
+    // A single cell and the two dominoes: the tray with the most places.
+    tray[0] = shapeOf(0);
+    tray[1] = shapeOf(1);
+    tray[2] = shapeOf(2);
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(calls));
+    int placed = 0;
+    for (int n = 0; n < calls; ++n) {
+        const BoardGrid& board = boards[static_cast<std::size_t>(n) % boards.size()];
+        const auto start = std::chrono::steady_clock::now();
+        const auto plan = PlacementPlanner::planTray(board, tray);
+        const auto end = std::chrono::steady_clock::now();
+        placed += plan ? plan->count : 0;
+        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    // The plans are used, so the calls cannot be left out.
+    return {what + (placed > 0 ? "" : " (no plan)"), ms[ms.size() / 2], ms.back(), calls};
+}
+
+}  // namespace
+
+std::vector<PlannerTiming> measurePlanner(int calls) {
+    std::vector<BoardGrid> busy;
+    for (std::uint32_t seed = 1; seed <= 16; ++seed) busy.push_back(busyBoard(seed, 45));
+    return {timePlans("hint planner, empty board, 1+2+2 cells", {BoardGrid{}}, calls),
+            timePlans("hint planner, busy board, 1+2+2 cells", busy, calls)};
+}
