@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "BlockConfig.h"
+
 namespace {
 
 // The board as 64 bits, bit i for board index i: the tray search runs on these.
@@ -143,6 +145,15 @@ constexpr std::size_t kBeam = 64;
 constexpr long kLeftOver = -100000;
 
 }  // namespace
+
+PlacementPlanner::Shape PlacementPlanner::shapeOf(const int* mask) {
+    Shape cells;
+    for (int j = 0; j < BlockConfig::MASK_ENTRIES; ++j) {
+        if (mask[j])
+            cells.emplace_back(j / BlockConfig::MASK_SIDE, j % BlockConfig::MASK_SIDE);
+    }
+    return cells;
+}
 
 int PlacementPlanner::placeAndClear(Board& board, const Shape& shape, int index) {
     board.place(index, shape);

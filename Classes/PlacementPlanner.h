@@ -61,6 +61,9 @@ public:
     // when the board has no occupied or no empty cell.
     static std::optional<CellMove> bestCellMove(const Board& board);
 
+    // The cells of a 5 x 5 mask (row-major, row 0 lowest: a catalogue entry or a piece's mask).
+    static Shape shapeOf(const int* mask);
+
     // Places `shape` at `index` (it must fit) and removes the full rows and columns; returns
     // how many lines were removed.
     static int placeAndClear(Board& board, const Shape& shape, int index);

@@ -9,15 +9,6 @@
 
 namespace {
 
-PlacementPlanner::Shape shapeOf(int shape) {
-    PlacementPlanner::Shape cells;
-    for (int j = 0; j < 25; ++j) {
-        if (BLOCK_SHAPES[shape][j])
-            cells.emplace_back(j / 5, j % 5);
-    }
-    return cells;
-}
-
 // A board with about `percent` of its cells taken and no full line, from a fixed seed.
 BoardGrid busyBoard(std::uint32_t seed, int percent) {
     BoardGrid board;
@@ -32,9 +23,9 @@ BoardGrid busyBoard(std::uint32_t seed, int percent) {
 PlannerTiming timePlans(const std::string& what, const std::vector<BoardGrid>& boards, int calls) {
     PlacementPlanner::Tray tray;
     // A single cell and the two dominoes: the tray with the most places.
-    tray[0] = shapeOf(0);
-    tray[1] = shapeOf(1);
-    tray[2] = shapeOf(2);
+    tray[0] = PlacementPlanner::shapeOf(BLOCK_SHAPES[0]);
+    tray[1] = PlacementPlanner::shapeOf(BLOCK_SHAPES[1]);
+    tray[2] = PlacementPlanner::shapeOf(BLOCK_SHAPES[2]);
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(calls));
     int placed = 0;

@@ -82,14 +82,7 @@ PlacementPlanner::Board boardOf(const GameEngine* engine) {
 }
 
 PlacementPlanner::Shape shapeOf(const Block* piece) {
-    PlacementPlanner::Shape shape;
-    for (int r = 0; r < Block::kGridSize; ++r) {
-        for (int c = 0; c < Block::kGridSize; ++c) {
-            if (piece->mask[r][c])
-                shape.emplace_back(r, c);
-        }
-    }
-    return shape;
+    return PlacementPlanner::shapeOf(&piece->mask[0][0]);
 }
 
 Vec2 rectCentre(int index) {

@@ -23,15 +23,6 @@ Planner::Board boardFrom(const std::array<const char*, 8>& picture) {
     return board;
 }
 
-Planner::Shape shapeOf(int shape) {
-    Planner::Shape cells;
-    for (int j = 0; j < 25; ++j) {
-        if (BLOCK_SHAPES[shape][j])
-            cells.emplace_back(j / 5, j % 5);
-    }
-    return cells;
-}
-
 struct PlanCase {
     const char* name;
     std::array<const char*, 8> board;
@@ -93,7 +84,7 @@ TEST_P(PlanTable, FindsTheKnownBestPlanAndEveryDropIsLegal) {
     Planner::Tray tray;
     for (int slot = 0; slot < 3; ++slot) {
         if (c.shapes[slot] >= 0)
-            tray[slot] = shapeOf(c.shapes[slot]);
+            tray[slot] = Planner::shapeOf(BLOCK_SHAPES[c.shapes[slot]]);
     }
     const auto plan = Planner::planTray(board, tray);
     ASSERT_TRUE(plan.has_value());
@@ -132,8 +123,8 @@ TEST(PlacementPlanner, NoPlanWhenNothingFitsOrTheTrayIsEmpty) {
     const Planner::Board checkered = boardFrom(
         {"#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "#.#.#.#.", ".#.#.#.#"});
     Planner::Tray tray;
-    tray[0] = shapeOf(1);
-    tray[2] = shapeOf(9);
+    tray[0] = Planner::shapeOf(BLOCK_SHAPES[1]);
+    tray[2] = Planner::shapeOf(BLOCK_SHAPES[9]);
     EXPECT_FALSE(Planner::planTray(checkered, tray).has_value());
     EXPECT_FALSE(Planner::planTray(Planner::Board{}, Planner::Tray{}).has_value());
 }
