@@ -288,8 +288,12 @@ void GameEngine::allCellsToState(int cellState, int endIndex) {
 }
 
 void GameEngine::playEffect(const char* file, bool loop, float pan) const {
-    if (!mute)
-        vt::AudioEngine::getInstance()->playEffect(file, loop, 1.0f, pan, 1.0f);
+    if (mute || !file)
+        return;
+    auto name = std::find(soundNames.begin(), soundNames.end(), file);
+    if (name == soundNames.end())
+        name = soundNames.insert(soundNames.end(), file);
+    vt::AudioEngine::getInstance()->playEffect(*name, loop, 1.0f, pan, 1.0f);
 }
 
 void GameEngine::dispatchEvent(const char* name, void* userData) {

@@ -319,6 +319,9 @@ private:
     std::vector<vt::RefPtr<vt::Node>> detachedNodes;
     // Cells taken off the board, so a landing builds no new cells, sprites or actions.
     std::vector<vt::RefPtr<BlockUnit>> spareCells;
+    // The audio engine takes file names as strings: one kept per sound played, so playing it
+    // again builds none.
+    mutable std::vector<std::string> soundNames;
     SaveObserver saveObserver;
     StateObserver stateObserver;
     // A save's result from the writer: the log line and the observer, or the next save writes.

@@ -54,6 +54,7 @@
 #include "PlannerTiming.h"
 #include "RuntimeSetup.h"
 #include "TallyRenderer.h"
+#include "audio/RecordingAudioEngine.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "base/Log.h"
 #include "render/NullRenderer.h"
@@ -439,7 +440,14 @@ public:
 
     // The upright four of slot 0 dropped on column 0: four rows clear. Measured from the release
     // until the engine is back in Play.
-    Samples clear(std::string& problem) {
+    // What a clear's allocations are made of, beyond the frames themselves: the frame that saves
+    // the game at its end (its document is built anew) and the sounds the recording audio
+    // engine of a headless run keeps a copy of the name of.
+    struct ClearParts {
+        unsigned long saveFrameAllocations = 0;
+        std::size_t soundsRecorded = 0;
+    };
+    Samples clear(std::string& problem, ClearParts* parts = nullptr) {
         Samples s;
         s.reserve(900);
         PlayCoreLayer* layer = engine()->layer;
@@ -462,17 +470,53 @@ public:
             touchCancel(1, to);
             return s;
         }
+        bool saved = false;
+        engine()->setSaveObserver([&saved](const std::string&) { saved = true; });
+        const std::size_t requests0 = runtime_ ? runtime_->getAudio().requests().size() : 0;
         touchUp(1, to);
         bool cleared = false;
         for (int i = 0; i < 900; ++i) {
+            saved = false;
             measuredStep(s);
+            if (saved && parts)
+                parts->saveFrameAllocations += s.allocations.back();
             cleared |= engine()->getGameState() == GameEngine::Elimination;
             if (cleared && engine()->getGameState() == GameEngine::Play)
                 break;
         }
+        engine()->setSaveObserver({});
+        if (parts && runtime_) {
+            for (std::size_t i = requests0; i < runtime_->getAudio().requests().size(); ++i)
+                parts->soundsRecorded += runtime_->getAudio().requests()[i].kind ==
+                                         vt::RecordingAudioEngine::Request::Kind::PLAY_EFFECT;
+        }
         if (!cleared)
             problem = "the drop cleared nothing";
         return s;
+    }
+
+    // The prepared board again, from the cells the clear before gave back: rows 0-3 full but
+    // for column 0 and an upright four in slot 0, so that the next clear runs in the steady state.
+    void prepareClearAgain() {
+        GameEngine* e = engine();
+        PlayCoreLayer* layer = e->layer;
+        for (int i = 0; i < 64; ++i) {
+            const int row = i / 8, column = i % 8;
+            if (row >= 4 || column == 0 || e->boardUnits[i])
+                continue;
+            BlockUnit* cell = e->makeBoardCell(row, column, 1 + (i % 7));
+            layer->addChild(cell, 10);
+            e->boardUnits[i] = cell;
+            e->boardIndexes[i] = e->previewIndexes[i] = 1;
+        }
+        if (e->trayBlocks[0])
+            e->trayBlocks[0]->removeFromParent();
+        Block* four = Block::create();
+        four->initBlock2(19, 4);
+        four->setPosition(e->traySlotPosition(0));
+        layer->addChild(four, 10);
+        e->trayBlocks[0] = four;
+        for (int i = 0; i < 120; ++i) step();  // the shake, the bursts and the deal are over
     }
 
     // Wall time of saving the game where the game saves it, on the main thread; the writer's
@@ -745,7 +789,23 @@ int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl, 
         std::fprintf(stderr, "summary_bench: %s\n", problem.c_str());
         return 1;
     }
-    frameRow(prefix + "four-line clear", clear, true, steady, "release to Play again");
+    frameRow(prefix + "four-line clear, the first", clear, true, "-",
+             "release to Play again; the process's first clear: cells, their shakes and action slots made");
+    bench.prepareClearAgain();
+    Bench::ClearParts parts;
+    const Samples again = bench.clear(problem, &parts);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "summary_bench: the second clear: %s\n", problem.c_str());
+        return 1;
+    }
+    frameRow(prefix + "four-line clear", again, true, steady,
+             "release to Play again; a second clear, the first one's cells given back; of its " +
+                 std::to_string(static_cast<unsigned long>(
+                     std::lround(again.meanAllocations() * static_cast<double>(again.ms.size())))) +
+                 " allocations the save at its end " + std::to_string(parts.saveFrameAllocations) +
+                 (kind == Runtime::Headless ? ", the recording audio engine's copies of " +
+                                                  std::to_string(parts.soundsRecorded) + " sound names"
+                                            : std::string()));
     if (!gl) {
         double writerMs = 0;
         const Samples ram = bench.saves(200, writerMs);

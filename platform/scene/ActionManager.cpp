@@ -46,6 +46,9 @@ ActionManager::Element& ActionManager::elementFor(Node* target, bool paused) {
     std::unique_ptr<Element> element;
     if (spareElements_.empty()) {
         element = std::make_unique<Element>();
+        // Room for what a node runs at once (a move, a fade, a shake), so that a spare taken by
+        // another node does not grow under it.
+        element->actions.reserve(4);
     } else {
         element = std::move(spareElements_.back());
         spareElements_.pop_back();

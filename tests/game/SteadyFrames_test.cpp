@@ -21,6 +21,7 @@
 #include "GameEngineTestSupport.h"
 #include "Layers/PlayCoreLayer.h"
 #include "PlayScene.h"
+#include "audio/AudioEngine.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -354,6 +355,53 @@ TEST_F(SteadyFrames, TheCracksOfAClearDrawAsOneBatchAboveTheCells) {
     EXPECT_GT(mostPictures, 1u) << "several crack pictures were in use";
     // The board, tray and labels, one batch of cracks and one per particle pool alive.
     EXPECT_LE(mostBatches, 16u) << "the most batches of one frame of the clear";
+}
+
+// Keeps nothing of a request, as a device's mixer with its sounds loaded does: what the game's
+// own path to it allocates is all that is counted.
+class KeepingNothingAudio : public vt::AudioEngine {
+public:
+    void playBackgroundMusic(const std::string&, bool) override {}
+    void stopBackgroundMusic() override {}
+    void pauseBackgroundMusic() override {}
+    void resumeBackgroundMusic() override {}
+    bool isBackgroundMusicPlaying() const override { return false; }
+    unsigned playEffect(const std::string& file, bool, float, float pan, float) override {
+        lastFileMatches = file == expected;
+        lastPan = pan;
+        return ++plays;
+    }
+    void stopEffect(unsigned) override {}
+    void stopAllEffects() override {}
+    void preloadEffect(const std::string&) override {}
+    void preloadBackgroundMusic(const std::string&) override {}
+
+    const char* expected = "";
+    bool lastFileMatches = false;
+    float lastPan = 0;
+    unsigned plays = 0;
+};
+
+// A sound's name is longer than a string holds in place: played again, it must not be built again.
+TEST(GameSounds, ASoundPlayedAgainBuildsNoName) {
+    KeepingNothingAudio audio;
+    audio.expected = "res/sounds/unbelievable.mp3";
+    vt::AudioEngine::setInstance(&audio);
+    GameEngine* engine = GameEngine::getInstance();
+    const bool wasMuted = engine->mute;
+    engine->mute = false;
+    engine->playEffect("res/sounds/unbelievable.mp3");
+    vt::AllocationCounter counter;
+    engine->playEffect("res/sounds/unbelievable.mp3", false, -1.0f);
+    const std::uint64_t again = counter.count();
+    EXPECT_TRUE(audio.lastFileMatches);
+    EXPECT_FLOAT_EQ(audio.lastPan, -1.0f);
+    engine->mute = true;
+    engine->playEffect("res/sounds/unbelievable.mp3");
+    EXPECT_EQ(audio.plays, 2u) << "muted, nothing plays";
+    engine->mute = wasMuted;
+    vt::AudioEngine::setInstance(nullptr);
+    EXPECT_EQ(again, 0u);
 }
 
 }  // namespace
