@@ -6,6 +6,7 @@
 // attach() at start-up, once the runtime's audio engine is installed: effects and music are
 // seen by an engine that hands every call on to it. detach() before the runtime is torn down.
 // Main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,8 @@ public:
 
     // False when the file cannot be written.
     bool open(const std::string& path);
+    // The frame each line names (default: the director's frames run).
+    void setFrameSource(std::function<unsigned()> frame) { trace_.setFrameSource(std::move(frame)); }
     void attach();
     void detach();
 

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "CommandLine.h"
-#include "GameApplication.h"
 #include "HeadlessDriver.h"
 #include "RuntimeSetup.h"
+#include "TracedGame.h"
 #include "WindowTrace.h"
 #include "app/ExitSequence.h"
 #include "base/Version.h"
@@ -51,19 +51,6 @@ int runHeadless(const CommandLine& options) {
 }
 
 #ifdef VANTREL_HAVE_SDL
-// The game, with its trace attached once the window's audio engine is in place.
-class TracedGame : public GameApplication {
-public:
-    explicit TracedGame(WindowTrace& trace) : trace_(trace) {}
-    bool applicationDidFinishLaunching() override {
-        trace_.attach();
-        return GameApplication::applicationDidFinishLaunching();
-    }
-
-private:
-    WindowTrace& trace_;
-};
-
 int runWindowed(const CommandLine& options) {
     WindowTrace trace;
     if (!options.trace.empty() && !trace.open(options.trace)) {

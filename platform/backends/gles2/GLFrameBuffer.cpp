@@ -84,6 +84,7 @@ GLFrameBuffer::GLFrameBuffer(Size pixels) : size_(pixels) {
 
 GLFrameBuffer::~GLFrameBuffer() {
     glDeleteProgram(presentProgram_);
+    glDeleteBuffers(1, &corners_);
     glDeleteRenderbuffers(1, &depthStencil_);
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteTextures(1, &colour_);
@@ -132,13 +133,20 @@ void GLFrameBuffer::present(int drawableWidth, int drawableHeight) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, colour_);
     glDisable(GL_BLEND);
-    static const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // In a buffer: WebGL draws from no client-side arrays.
+    if (!corners_) {
+        static const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        glGenBuffers(1, &corners_);
+        glBindBuffer(GL_ARRAY_BUFFER, corners_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, corners_);
     glDisableVertexAttribArray(1);
     glDisableVertexAttribArray(2);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnable(GL_BLEND);
 }
 

@@ -35,6 +35,7 @@ private:
     GLuint colour_ = 0;
     GLuint depthStencil_ = 0;
     GLuint presentProgram_ = 0;
+    GLuint corners_ = 0;  // the picture's corners, for present()
 };
 
 }  // namespace vt

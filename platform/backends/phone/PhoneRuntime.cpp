@@ -1,6 +1,5 @@
 #include "backends/phone/PhoneRuntime.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "app/Application.h"
@@ -110,13 +109,7 @@ bool PhoneRuntime::updateFrame() {
 }
 
 float PhoneRuntime::nextFrameSeconds() {
-    const double now = clock_();
-    float seconds = float(Director::getInstance()->getAnimationInterval());
-    if (!clockRestarts_)
-        seconds = std::clamp(float(now - lastFrameTime_), 0.0f, LONGEST_FRAME_SECONDS);
-    clockRestarts_ = false;
-    lastFrameTime_ = now;
-    return seconds;
+    return frameClock_.next(clock_(), float(Director::getInstance()->getAnimationInterval()));
 }
 
 unsigned PhoneRuntime::stepFrames(unsigned frames) {
@@ -126,7 +119,7 @@ unsigned PhoneRuntime::stepFrames(unsigned frames) {
         ++ran;
     }
     // Stepped time is not wall time: the next drawn frame starts measuring afresh.
-    clockRestarts_ = true;
+    frameClock_.restart();
     return ran;
 }
 
@@ -148,7 +141,7 @@ void PhoneRuntime::enterBackground() {
 void PhoneRuntime::enterForeground() {
     // Time spent in the background is not game time.
     if (lifecycle_.isInBackground())
-        clockRestarts_ = true;
+        frameClock_.restart();
     lifecycle_.enterForeground();
 }
 

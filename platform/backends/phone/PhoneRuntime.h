@@ -27,6 +27,7 @@
 
 #include "app/AppLifecycle.h"
 #include "base/Types.h"
+#include "schedule/FrameClock.h"
 
 namespace vt {
 
@@ -40,7 +41,7 @@ class PhoneRuntime {
 public:
     static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
     // A longer gap (a stall, a debugger stop) is not replayed as game time.
-    static constexpr float LONGEST_FRAME_SECONDS = 0.1f;
+    static constexpr float LONGEST_FRAME_SECONDS = FrameClock::LONGEST_FRAME_SECONDS;
     // Seconds on a monotonic clock.
     using Clock = std::function<double()>;
 
@@ -92,9 +93,7 @@ private:
     std::unique_ptr<GLRenderer> glRenderer_;
     GLView* view_;
     AppLifecycle lifecycle_;
-    // No previous frame to measure from: the first frame, or the first after a pause or steps.
-    bool clockRestarts_ = true;
-    double lastFrameTime_ = 0;
+    FrameClock frameClock_;
     float lastFrameSeconds_ = 0;
     unsigned frameNumber_ = 0;
     // updateFrame ran a frame that changed and its draw has not come yet.

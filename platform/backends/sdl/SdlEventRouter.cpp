@@ -1,6 +1,5 @@
 #include "backends/sdl/SdlEventRouter.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "app/Application.h"
@@ -20,20 +19,16 @@ SdlEventRouter::SdlEventRouter(GLView& view, Application& app) : view_(view), ap
 
 void SdlEventRouter::setWindowGeometry(int windowWidth, int windowHeight, int drawableWidth,
                                        int drawableHeight) {
-    windowWidth_ = std::max(1, windowWidth);
-    windowHeight_ = std::max(1, windowHeight);
-    drawableWidth_ = std::max(1, drawableWidth);
-    drawableHeight_ = std::max(1, drawableHeight);
-    letterbox_ = Letterbox(view_.getFrameSize(), drawableWidth_, drawableHeight_);
+    mapping_ = PointerMapping(view_.getFrameSize(), windowWidth, windowHeight, drawableWidth, drawableHeight);
 }
 
 Vec2 SdlEventRouter::fromWindowPoints(int x, int y) const {
-    return letterbox_.toFrame(float(x) * float(drawableWidth_) / float(windowWidth_),
-                              float(y) * float(drawableHeight_) / float(windowHeight_));
+    return mapping_.toFrame(float(x), float(y));
 }
 
 Vec2 SdlEventRouter::fromFinger(float x, float y) const {
-    return letterbox_.toFrame(x * float(drawableWidth_), y * float(drawableHeight_));
+    return mapping_.drawableToFrame(x * float(mapping_.drawableWidth()),
+                                    y * float(mapping_.drawableHeight()));
 }
 
 bool SdlEventRouter::handle(const SDL_Event& event) {

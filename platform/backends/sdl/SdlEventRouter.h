@@ -8,13 +8,13 @@
 //
 // Positions arrive in window points (mouse) or 0..1 of the window (fingers), are scaled into
 // drawable pixels (more than points on high-DPI screens) and mapped through the same Letterbox
-// that draws the frame, so a click hits what is drawn under it at any window shape.
+// that draws the frame (PointerMapping), so a click hits what is drawn under it at any window shape.
 // Not owned: the view and the application must outlive the router. Main thread only.
 #include <SDL2/SDL_events.h>
 
 #include <map>
 
-#include "backends/gles2/Letterbox.h"
+#include "backends/gles2/PointerMapping.h"
 #include "base/Types.h"
 #include "event/EventKeyboard.h"
 
@@ -55,9 +55,7 @@ private:
 
     GLView& view_;
     Application& app_;
-    int windowWidth_ = 1, windowHeight_ = 1;
-    int drawableWidth_ = 1, drawableHeight_ = 1;
-    Letterbox letterbox_;
+    PointerMapping mapping_;
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;  // finger → touch id
     int nextFingerTouchId_ = 1;

@@ -19,13 +19,9 @@
 #include "resource/FileWriter.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
+#include "schedule/FrameClock.h"
 
 namespace vt {
-
-namespace {
-// A frame longer than this (a debugger stop, a dragged window) is not replayed as game time.
-constexpr float kLongestFrame = 0.1f;
-}  // namespace
 
 SdlRuntime::SdlRuntime(Application& app, Size framePixels)
     : app_(app),
@@ -106,7 +102,8 @@ int SdlRuntime::run() {
     FramePacer pacer(ticksPerSecond, last);
     for (;;) {
         std::uint64_t start = SDL_GetPerformanceCounter();
-        float dt = std::min(kLongestFrame, float(double(start - last) / ticks));
+        // A frame longer than the cap (a debugger stop, a dragged window) is not replayed as game time.
+        float dt = std::min(FrameClock::LONGEST_FRAME_SECONDS, float(double(start - last) / ticks));
         last = start;
         if (!runFrame(dt))
             break;

@@ -1,0 +1,6 @@
+#include "TracedGame.h"
+
+bool TracedGame::applicationDidFinishLaunching() {
+    trace_.attach();
+    return GameApplication::applicationDidFinishLaunching();
+}
