@@ -173,6 +173,7 @@ void GameEngine::initBoardsIndexes() {
 void GameEngine::initData() {
     isSaveGame = false;
     _score = 0;
+    hintsLeft = HINTS_PER_GAME;
     _scoreCurrent = 0;
     _level = 0;
     for (int n = 0; n < TRAY_SLOTS; ++n) {

@@ -50,6 +50,8 @@ public:
     static constexpr int BOARD_CELLS = BoardGrid::CELLS;
     static constexpr int TRAY_SLOTS = 3;
     static constexpr int SHAPE_COUNT = 31;
+    // Hints a game may ask for, so that scores stay comparable.
+    static constexpr int HINTS_PER_GAME = 3;
     // Scores never go beyond this, so no sum of points can overflow an int.
     static constexpr int SCORE_LIMIT = 999999999;
 
@@ -192,6 +194,8 @@ public:
     bool paused = false;
     int _scoreBest = 0;
     int _score = 0;
+    // Hints left in the game in progress; a new game starts with HINTS_PER_GAME.
+    int hintsLeft = HINTS_PER_GAME;
     int _level = 0;
     int recordCount = 0;
     int gameOverCount = 0;

@@ -96,6 +96,27 @@ bool readScore(const rapidjson::Value& game, const char* key, int& out) {
     return true;
 }
 
+// "hintsLeft": absent in saves older than the hint and in games that used none. A number out of
+// range is brought into it; anything else gives a new game's count. Either is logged.
+int readHintsLeft(const rapidjson::Value& game) {
+    const rapidjson::Value* v = member(game, "hintsLeft");
+    if (!v)
+        return GameEngine::HINTS_PER_GAME;
+    if (v->IsInt() && inRange(v->GetInt(), 0, GameEngine::HINTS_PER_GAME))
+        return v->GetInt();
+    if (v->IsNumber()) {
+        const double number = v->GetDouble();
+        const int count = std::isnan(number) || number > GameEngine::HINTS_PER_GAME
+                              ? GameEngine::HINTS_PER_GAME
+                              : std::max(0, static_cast<int>(number));
+        vt::log("GameEngine::loadGameConfig: hintsLeft %.17g is not a whole number from 0 to %d; read as %d",
+                number, GameEngine::HINTS_PER_GAME, count);
+        return count;
+    }
+    vt::log("GameEngine::loadGameConfig: hintsLeft is not a number; read as %d", GameEngine::HINTS_PER_GAME);
+    return GameEngine::HINTS_PER_GAME;
+}
+
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -165,6 +186,9 @@ std::string GameEngine::serializeGameConfig() const {
     writeInt(w, "_scoreCurrent", _scoreCurrent);
     writeInt(w, "_level", _level);
     writeBool(w, "isOver", state == Over);
+    // Only a game that has used a hint has the key, so every other game saves as it always has.
+    if (hintsLeft != HINTS_PER_GAME)
+        writeInt(w, "hintsLeft", hintsLeft);
     w.EndObject();
 
     w.Key("blocks");
@@ -377,6 +401,7 @@ bool GameEngine::applyGameConfig(const std::string& text) {
         refusedScore |= !readScore(*game, "_scoreCurrent", _scoreCurrent);
         readInt(*game, "_level", _level);
         readBool(*game, "isOver", isOver);
+        hintsLeft = readHintsLeft(*game);
         // The shown score counts up to the score and lifts the best on its way: never beyond it.
         if (_scoreCurrent > _score) {
             vt::log("GameEngine::loadGameConfig: _scoreCurrent %d is above _score %d; read as %d",

@@ -31,6 +31,7 @@
 #include "scene/Button.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
+#include "scene/Label.h"
 #include "storage/UserDefault.h"
 
 using namespace vt;
@@ -114,9 +115,12 @@ bool PlayScene::init() {
 
     engine->setLayer(coreLayer);
     addPauseButton(extraOffset);
+    addHintButton();
     keyboard = PlayKeyboard::create(coreLayer, menuLayer, pauseButton);
-    if (keyboard)
+    if (keyboard) {
+        keyboard->setHintButton(hintButton);
         addChild(keyboard);
+    }
     scheduleUpdate();
 
     if (!engine->mute) {
@@ -145,6 +149,71 @@ void PlayScene::addPauseButton(float extraOffset) {
             onPausePressed();
     });
     coreLayer->addChild(pauseButton, 1);
+}
+
+void PlayScene::addHintButton() {
+    hintButton = Button::create("res/images/button_hint.png", "res/images/button_hint_down.png",
+                                "res/images/button_hint_off.png");
+    if (!hintButton) {
+        log("PlayScene: the hint button's pictures are missing; no hints");
+        return;
+    }
+    // Below the middle tray slot, under its pick-up area, on every frame class.
+    hintButton->setPosition(Vec2(offsetX + 320, GameEngine::traySlotY() - 138));
+    hintButton->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
+        if (type == Button::TouchEventType::ENDED)
+            onHintPressed();
+    });
+    hintButton->setVisible(hintShowsIn(GameEngine::getInstance()->getGameState()));
+    coreLayer->addChild(hintButton, 1);
+    hintCountLabel = Label::createWithBMFont("res/plist/textFont.fnt", "", TextHAlignment::CENTER);
+    if (hintCountLabel) {
+        const Size size = hintButton->getContentSize();
+        hintCountLabel->setAnchorPoint({0.5f, 0.5f});
+        hintCountLabel->setPosition(size.width * 0.72f, size.height * 0.5f);
+        hintButton->addChild(hintCountLabel, 5);
+    }
+    updateHintButton();
+}
+
+void PlayScene::updateHintButton() {
+    const int left = GameEngine::getInstance()->hintsLeft;
+    if (!hintButton || left == shownHints)
+        return;
+    shownHints = left;
+    if (hintCountLabel)
+        hintCountLabel->setString(std::to_string(left));
+    // Used up: the dimmed picture, and a press is refused.
+    const bool used = left <= 0;
+    hintButton->loadTextures(used ? "res/images/button_hint_off.png" : "res/images/button_hint.png",
+                             used ? "res/images/button_hint_off.png" : "res/images/button_hint_down.png",
+                             "res/images/button_hint_off.png");
+}
+
+bool PlayScene::hintShowsIn(int state) {
+    return state >= GameEngine::Play && state < GameEngine::CannotDrop;
+}
+
+void PlayScene::onHintPressed() {
+    GameEngine* engine = GameEngine::getInstance();
+    if (!hintShowsIn(engine->getGameState()))
+        return;
+    if (engine->hintsLeft <= 0) {
+        // No sound: the dimmed button already says why.
+        log("PlayScene: no hints left in this game");
+        return;
+    }
+    // Only a board at rest gets a hint: not in a clear, a deal or a drag, nor under the menu.
+    if (engine->getGameState() != GameEngine::Play || engine->paused ||
+        !coreLayer->showPlacementHint(HINT_SECONDS))
+        return;
+    engine->playEffect("res/sounds/button.mp3");
+    --engine->hintsLeft;
+    log("PlayScene: hint: the piece of slot %d at %d; %d left", coreLayer->placementHintSlot(),
+        coreLayer->placementHintIndex(), engine->hintsLeft);
+    // Saved at once, so a kill cannot give the hint back.
+    engine->saveGameConfig();
+    updateHintButton();
 }
 
 bool PlayScene::pauseWorksIn(int state) {
@@ -200,6 +269,10 @@ void PlayScene::update(float dt) {
     // beside on wide screens; from CannotDrop on it stays hidden.
     if (pauseButton && engine->getGameState() < GameEngine::CannotDrop)
         pauseButton->setVisible(pauseWorksIn(engine->getGameState()));
+    if (hintButton && engine->getGameState() < GameEngine::CannotDrop) {
+        hintButton->setVisible(hintShowsIn(engine->getGameState()));
+        updateHintButton();
+    }
 }
 
 double PlayScene::secondsUntilDue() const {
@@ -255,6 +328,9 @@ void PlayScene::onEventPlayShake(EventCustom* event) {
 void PlayScene::hidePauseButton(EventCustom*) {
     if (pauseButton)
         pauseButton->setVisible(false);
+    if (hintButton)
+        hintButton->setVisible(false);
+    coreLayer->clearPlacementHint();
     // The end of the game has begun: the board takes no more gestures (a piece in the hand goes
     // home) and a menu left open closes, so its replay cannot restart a game that is ending.
     coreLayer->gate().hold();

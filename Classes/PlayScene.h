@@ -16,6 +16,7 @@ namespace vt {
 class Button;
 class EventCustom;
 class EventListenerCustom;
+class Label;
 class ParticleSystem;
 }  // namespace vt
 
@@ -59,11 +60,20 @@ public:
     static vt::Color3B burstTint(int colour);
     // The pause button does nothing in the first three lessons and their clears.
     static bool pauseWorksIn(int engineState);
+    // The hint button shows from the end of the tutorial until the game starts to end.
+    static bool hintShowsIn(int engineState);
+    // How long the hint's shadow stays.
+    static constexpr float HINT_SECONDS = 2.0f;
+    // The hint button's press (and the H key's): shows the planner's drop and counts it, when the
+    // board is at rest in play, not paused, and hints are left; otherwise nothing happens.
+    void onHintPressed();
 
     PlayCoreLayer* coreLayer = nullptr;
     PlayRateLayer* rateLayer = nullptr;
     PlayMenuLayer* menuLayer = nullptr;
     vt::Button* pauseButton = nullptr;
+    vt::Button* hintButton = nullptr;
+    vt::Label* hintCountLabel = nullptr;
     PlayKeyboard* keyboard = nullptr;
     std::vector<vt::ValueMap> particleConfigs;
     std::vector<vt::ParticleSystem*> particlePools[POOL_COUNT];
@@ -74,6 +84,9 @@ private:
     void cacheBurstTextures();
     PlayScene() = default;
     void addPauseButton(float extraOffset);
+    void addHintButton();
+    // The count and the look of the hint button follow the engine's count (a new game resets it).
+    void updateHintButton();
     void onPausePressed();
     void closeMenu();
     void registerEventListeners();
@@ -83,6 +96,7 @@ private:
     double secondsUntilDue() const;
 
     std::array<vt::EventListenerCustom*, 4> eventListeners{};
+    int shownHints = -1;  // the count the hint button shows
     // The particle texture of each colour (index 0 stands for colour 1), held from set-up on.
     vt::RefPtr<vt::Texture2D> burstTextures[8];
 };

@@ -3,6 +3,7 @@
 #include "Block.h"
 #include "BlockUnit.h"
 #include "GameEngine.h"
+#include "Layers/PlayCoreLayer.h"
 #include "SceneName.h"
 #include "scene/Director.h"
 #include "scene/Label.h"
@@ -85,6 +86,17 @@ void writeEngineDump(Trace::Writer& w) {
         w.EndObject();
     }
     w.EndObject();
+    w.Key("hintsLeft"), w.Int(e->hintsLeft);
+    // The shadow the hint button shows, while it shows.
+    w.Key("hint");
+    if (nodesAlive && e->layer->showsPlacementHint()) {
+        w.StartObject();
+        w.Key("slot"), w.Int(e->layer->placementHintSlot());
+        w.Key("index"), w.Int(e->layer->placementHintIndex());
+        w.EndObject();
+    } else {
+        w.Null();
+    }
     w.Key("scene"), w.String(sceneName(vt::Director::getInstance()->getRunningScene()).c_str());
     w.EndObject();
 }

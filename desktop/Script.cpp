@@ -47,7 +47,7 @@ bool readKey(std::istringstream& in, ScriptCommand& c) {
         {"tab", Key::TAB},           {"shift+tab", Key::TAB}, {"left", Key::LEFT_ARROW},
         {"right", Key::RIGHT_ARROW}, {"up", Key::UP_ARROW},   {"down", Key::DOWN_ARROW},
         {"1", Key::KEY_1},           {"2", Key::KEY_2},       {"3", Key::KEY_3},
-        {"m", Key::KEY_M},
+        {"m", Key::KEY_M},           {"h", Key::KEY_H},
     };
     if (!(in >> c.text))
         return false;

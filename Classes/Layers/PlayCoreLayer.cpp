@@ -10,6 +10,7 @@
 #include "CellOverlay.h"
 #include "FrameClass.h"
 #include "GameEngine.h"
+#include "PlacementPlanner.h"
 #include "action/CallFunc.h"
 #include "action/MoveTo.h"
 #include "action/ScaleTo.h"
@@ -296,6 +297,7 @@ bool PlayCoreLayer::pickUpCell(Vec2 point) {
         BlockUnit* cell = engine->boardUnits[i];
         if (!cell || !engine->boardRects[i].containsPoint(p))
             continue;
+        clearPlacementHint();
         setDragUnit(cell);
         cell->pickPosition = cell->getPosition();
         cell->pickIndex = i;
@@ -335,6 +337,7 @@ void PlayCoreLayer::releaseCell() {
 // --- tray pieces -------------------------------------------------------------------------------
 
 void PlayCoreLayer::pickUpPiece(int slot, Vec2 point, Vec2 delta) {
+    clearPlacementHint();
     GameEngine* engine = GameEngine::getInstance();
     Block* piece = engine->trayBlocks[slot];
     playEffect(kSoundUp);
@@ -396,6 +399,54 @@ vt::Vec2 PlayCoreLayer::hintPosition(int index) const {
     const int column = BoardGrid::columnOf(index);
     return {std::trunc(21 + column * CELL_PITCH + offsetX),
             std::trunc(GameEngine::boardBaseY() + row * CELL_PITCH)};
+}
+
+bool PlayCoreLayer::showPlacementHint(float seconds) {
+    forgetVanishedNodes();
+    if (dragBlock || dragUnit || touchActive || !gate().isSettled())
+        return false;
+    GameEngine* engine = GameEngine::getInstance();
+    PlacementPlanner::Tray tray;
+    for (int slot = 0; slot < GameEngine::TRAY_SLOTS; ++slot) {
+        const Block* piece = engine->trayBlocks[slot];
+        const Block* shadow = engine->hintBlocks[slot];
+        if (piece && piece->getParent() == this && shadow && shadow->getParent() == this)
+            tray[slot] = PlacementPlanner::shapeOf(&piece->mask[0][0]);
+    }
+    const auto plan = PlacementPlanner::planTray(engine->boardIndexes, tray);
+    if (!plan)
+        return false;
+    const PlacementPlanner::Placement& first = plan->first();
+    // The engine has the last word on what fits.
+    if (!engine->canDropBlock(first.index, engine->trayBlocks[first.slot])) {
+        vt::log("PlayCoreLayer: the hint's piece of slot %d does not fit at %d; no hint", first.slot,
+                first.index);
+        return false;
+    }
+    clearPlacementHint();
+    placementHint = engine->hintBlocks[first.slot];
+    placementHintSlot_ = first.slot;
+    placementHintIndex_ = first.index;
+    placementHint->setPosition(hintPosition(first.index));
+    placementHint->setVisible(true);
+    scheduleOnce([this](float) { clearPlacementHint(); }, seconds, "placementHint");
+    return true;
+}
+
+bool PlayCoreLayer::showsPlacementHint() const {
+    // A game reset takes the tray's shadows off the layer.
+    return placementHint && placementHint->getParent() == this && placementHint->isVisible();
+}
+
+void PlayCoreLayer::clearPlacementHint() {
+    if (!placementHint)
+        return;
+    unschedule("placementHint");
+    // A drag of the same piece has taken its shadow over.
+    if (placementHint != hintBlock)
+        placementHint->setVisible(false);
+    placementHint = nullptr;
+    placementHintSlot_ = placementHintIndex_ = -1;
 }
 
 void PlayCoreLayer::showHint() {

@@ -82,6 +82,17 @@ public:
 
     // Where the hint of a piece aimed at `index` sits (lower-left corner, whole units).
     vt::Vec2 hintPosition(int index) const;
+
+    // The hint button's answer: the planner's first drop for the tray, drawn as the placement
+    // shadow of its piece for `seconds`. Nothing is shown (false) while a gesture is under way
+    // or the screen is not settled, or when no piece fits. A drag or a lifted cell takes the
+    // shadow away at once.
+    bool showPlacementHint(float seconds);
+    void clearPlacementHint();
+    // The tray slot and board index of the shadow the hint shows, -1 while none shows.
+    int placementHintSlot() const { return showsPlacementHint() ? placementHintSlot_ : -1; }
+    int placementHintIndex() const { return showsPlacementHint() ? placementHintIndex_ : -1; }
+    bool showsPlacementHint() const;
     // A piece is under the finger (not flying home or landing).
     bool isDraggingPiece() const { return dragBlock && motion == PieceMotion::Dragged; }
     bool isPieceLanding() const { return dragBlock && motion == PieceMotion::Landing; }
@@ -146,6 +157,10 @@ private:
     vt::RefPtr<Block> heldHint;
     vt::RefPtr<Block> landingHint;  // removed from the layer; the engine points at it until the drop
     vt::RefPtr<BlockUnit> heldCell;
+    // The shadow the hint button shows (a tray piece's hint piece), and where.
+    vt::RefPtr<Block> placementHint;
+    int placementHintSlot_ = -1;
+    int placementHintIndex_ = -1;
     // The layout's tray group (the node its timelines move) and the pieces riding on it.
     vt::Node* trayGroup = nullptr;
     vt::Vec2 trayGroupLast;

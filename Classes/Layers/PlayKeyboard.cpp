@@ -84,6 +84,11 @@ void PlayKeyboard::onKeyPressed(Key key, bool repeat, bool shift) {
             if (menu)
                 menu->switchSound();
             break;
+        case Key::KEY_H:
+            // A held piece or cell keeps the finger down: the button would refuse anyway.
+            if (held == Held::Nothing && pendingSlot < 0 && hintButton && hintButton->getParent())
+                tap(hintButton->getParent()->convertToWorldSpace(hintButton->getPosition()));
+            break;
         case Key::KEY_1:
         case Key::KEY_2:
         case Key::KEY_3:

@@ -14,6 +14,7 @@
 //                                  the pause menu (as a tap on the pause button, or beside the
 //                                  menu's buttons)
 //   M                              sound on or off (the menu's sound button while it is open)
+//   H                              a hint (as a tap on the hint button), with nothing held
 //
 // A node of the play scene: it hears keys only while the scene runs. Not owning: the scene, its
 // board layer and its menu outlive it (they are its siblings and parent). Main thread only.
@@ -35,6 +36,8 @@ public:
     static PlayKeyboard* create(PlayCoreLayer* board, PlayMenuLayer* menu, vt::Button* pauseButton);
     bool init() override;
     void update(float dt) override;
+    // The play screen's hint button, which H taps; none: H does nothing.
+    void setHintButton(vt::Button* button) { hintButton = button; }
 
     void onKeyPressed(vt::EventKeyboard::KeyCode key, bool repeat, bool shift);
     // A piece asked for while the board was busy is still to be chosen.
@@ -69,6 +72,7 @@ private:
     PlayCoreLayer* board = nullptr;
     PlayMenuLayer* menu = nullptr;
     vt::Button* pauseButton = nullptr;
+    vt::Button* hintButton = nullptr;
     Held held = Held::Nothing;
     int slot = -1;            // the tray slot of the held piece
     int row = 3, column = 3;  // the target (the piece's lower-left cell, or the cell)

@@ -23,6 +23,7 @@ public:
         KEY_2,
         KEY_3,
         KEY_M,
+        KEY_H,
     };
 
     EventKeyboard(KeyCode key, bool pressed, bool repeat = false, bool shift = false)

@@ -41,11 +41,11 @@ TEST(Script, ReadsEveryCommand) {
 
 TEST(Script, KeysByName) {
     using Key = vt::EventKeyboard::KeyCode;
-    Script s = Script::parse("key escape\nkey shift+tab\nkey tab\nkey 3\nkey m\nkey down\n");
+    Script s = Script::parse("key escape\nkey shift+tab\nkey tab\nkey 3\nkey m\nkey down\nkey h\n");
     ASSERT_TRUE(s.errors.empty());
-    ASSERT_EQ(s.commands.size(), 6u);
-    const Key keys[] = {Key::ESCAPE, Key::TAB, Key::TAB, Key::KEY_3, Key::KEY_M, Key::DOWN_ARROW};
-    for (std::size_t i = 0; i < 6; ++i) {
+    ASSERT_EQ(s.commands.size(), 7u);
+    const Key keys[] = {Key::ESCAPE, Key::TAB, Key::TAB, Key::KEY_3, Key::KEY_M, Key::DOWN_ARROW, Key::KEY_H};
+    for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(s.commands[i].kind, Kind::Key);
         EXPECT_EQ(Key(s.commands[i].count), keys[i]);
         EXPECT_EQ(s.commands[i].shift, i == 1);

@@ -8,6 +8,8 @@
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
 
+#include <typeinfo>
+
 namespace screenstest {
 namespace {
 
@@ -59,6 +61,82 @@ TEST_P(PlayLayoutTest, PicturesLieUnderTheBoardAndTheTray) {
     EXPECT_GE(background->getContentSize().width, visible.width);
     EXPECT_GE(background->getContentSize().height, visible.height);
 }
+
+// A node's box in world space.
+vt::Rect worldBox(const vt::Node* node) {
+    const vt::Rect box = node->getBoundingBox();
+    const vt::Node* parent = node->getParent();
+    if (!parent)
+        return box;
+    const vt::Vec2 lo = parent->convertToWorldSpace({box.getMinX(), box.getMinY()});
+    const vt::Vec2 hi = parent->convertToWorldSpace({box.getMaxX(), box.getMaxY()});
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool shownOnScreen(const vt::Node* node) {
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible())
+            return false;
+    }
+    return true;
+}
+
+// Every picture, label and button the layer shows, but the background, the pieces and cells
+// (they lie inside the board and the tray's pick-up areas, checked apart) and `except`'s own.
+void collectShown(vt::Node* node, const vt::Node* except, const vt::Node* background,
+                  std::vector<std::pair<std::string, vt::Rect>>& out) {
+    if (node == except || node == background || dynamic_cast<Block*>(node) ||
+        dynamic_cast<BlockUnit*>(node) || !node->isVisible())
+        return;
+    const bool drawn = dynamic_cast<vt::Sprite*>(node) || dynamic_cast<vt::Label*>(node) ||
+                       dynamic_cast<vt::Button*>(node) || dynamic_cast<vt::ProgressTimer*>(node);
+    if (drawn && node->getContentSize().width > 0) {
+        out.emplace_back(node->getName().empty() ? typeid(*node).name() : node->getName(), worldBox(node));
+        if (dynamic_cast<vt::Button*>(node))
+            return;
+    }
+    for (vt::Node* child : node->getChildren()) collectShown(child, except, background, out);
+}
+
+class HintLayoutTest : public PlayLayoutTest {};
+
+TEST_P(HintLayoutTest, TheHintButtonOverlapsNoControlAndStaysOnScreen) {
+    start(GetParam(), freshGame());
+    ASSERT_NE(reachPlay(), nullptr);
+    frames(60);  // past the opening timeline
+    PlayScene* scene = running<PlayScene>();
+    ASSERT_NE(scene->hintButton, nullptr);
+    ASSERT_TRUE(shownOnScreen(scene->hintButton));
+    const vt::Rect hint = worldBox(scene->hintButton);
+    const vt::Size visible = vt::Director::getInstance()->getVisibleSize();
+    EXPECT_GE(hint.getMinX(), 0);
+    EXPECT_GE(hint.getMinY(), 0);
+    EXPECT_LE(hint.getMaxX(), visible.width);
+    EXPECT_LE(hint.getMaxY(), visible.height);
+
+    std::vector<std::pair<std::string, vt::Rect>> controls;
+    collectShown(layer(), scene->hintButton, layer()->getSprite("background_effect"), controls);
+    GameEngine* e = GameEngine::getInstance();
+    for (int n = 0; n < 3; ++n) {
+        const vt::Vec2 at = layer()->convertToWorldSpace(e->traySlotPosition(n));
+        controls.emplace_back(
+            "pick-up area " + std::to_string(n),
+            vt::Rect(at.x - PlayCoreLayer::PICK_WIDTH / 2, at.y - PlayCoreLayer::PICK_HEIGHT / 2,
+                     PlayCoreLayer::PICK_WIDTH, PlayCoreLayer::PICK_HEIGHT));
+    }
+    const vt::Vec2 boardLow = layer()->convertToWorldSpace(e->cellCentre(0, 0) - vt::Vec2(37.25f, 37.25f));
+    controls.emplace_back("board", vt::Rect(boardLow.x, boardLow.y, 8 * 74.5f, 8 * 74.5f));
+    ASSERT_GT(controls.size(), 8u);
+    for (const auto& [name, box] : controls) {
+        EXPECT_FALSE(hint.intersectsRect(box)) << name << " at (" << box.getMinX() << ", " << box.getMinY()
+                                               << ") " << box.size.width << " x " << box.size.height;
+    }
+}
+
+// Every frame class, a wider one and a landscape window.
+INSTANTIATE_TEST_SUITE_P(Frames, HintLayoutTest,
+                         testing::Values(vt::Size(640, 1136), vt::Size(1125, 2436), vt::Size(1080, 2160),
+                                         vt::Size(1440, 2272), vt::Size(1920, 1080)));
 
 INSTANTIATE_TEST_SUITE_P(Frames, PlayLayoutTest,
                          testing::Values(vt::Size(640, 1136), vt::Size(1125, 2436), vt::Size(1080, 2160),

@@ -412,6 +412,50 @@ TEST_F(SaveTest, LoadedScoresAreBroughtIntoRangeWithALogLine) {
     }
 }
 
+struct LoadedHints {
+    const char* what;
+    std::string member;  // inside "game", empty: absent
+    int hintsLeft;
+    bool logged;
+};
+
+TEST_F(SaveTest, HintsLeftIsReadIntoRangeAndAbsentMeansANewGamesCount) {
+    const LoadedHints cases[] = {
+        {"absent, as in older saves", "", 3, false}, {"one used", R"("hintsLeft":2)", 2, false},
+        {"used up", R"("hintsLeft":0)", 0, false},   {"too many", R"("hintsLeft":7)", 3, true},
+        {"negative", R"("hintsLeft":-2)", 0, true},  {"a fraction", R"("hintsLeft":1.5)", 1, true},
+        {"text", R"("hintsLeft":"two")", 3, true},   {"null", R"("hintsLeft":null)", 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshEngine();
+        engine->hintsLeft = 1;  // what an earlier document left
+        std::vector<std::string> lines;
+        vt::Log::setSink([&lines](const std::string& l) { lines.push_back(l); });
+        ASSERT_TRUE(engine->applyGameConfig(R"({"game":{"isNew":false)" +
+                                            (c.member.empty() ? "" : "," + c.member) + "}}"));
+        vt::Log::setSink(nullptr);
+        EXPECT_EQ(engine->hintsLeft, c.hintsLeft);
+        EXPECT_EQ(!lines.empty(), c.logged);
+    }
+}
+
+TEST_F(SaveTest, OnlyAGameThatUsedAHintSavesItsCount) {
+    const std::string untouched = savedGameText(120, 40);
+    EXPECT_EQ(untouched.find("hintsLeft"), std::string::npos);
+    // A new game has all its hints, however many the last one left.
+    engine->hintsLeft = 0;
+    engine->cleanGameDataAndUI();
+    EXPECT_EQ(engine->hintsLeft, GameEngine::HINTS_PER_GAME);
+
+    engine->hintsLeft = 1;
+    const std::string used = engine->serializeGameConfig();
+    EXPECT_NE(used.find(R"("isOver":false,"hintsLeft":1})"), std::string::npos) << used;
+    freshEngine();
+    ASSERT_TRUE(engine->applyGameConfig(used));
+    EXPECT_EQ(engine->hintsLeft, 1);
+}
+
 TEST_F(SaveTest, ASaveThatIsNoFileIsNamedInTheLogAndReplacedBySaving) {
     std::filesystem::create_directories(dataDir / "elsewhere");
     const std::pair<const char*, std::string> cases[] = {

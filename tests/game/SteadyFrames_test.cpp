@@ -353,8 +353,9 @@ TEST_F(SteadyFrames, TheCracksOfAClearDrawAsOneBatchAboveTheCells) {
     }
     EXPECT_TRUE(cracked);
     EXPECT_GT(mostPictures, 1u) << "several crack pictures were in use";
-    // The board, tray and labels, one batch of cracks and one per particle pool alive.
-    EXPECT_LE(mostBatches, 16u) << "the most batches of one frame of the clear";
+    // The board, tray and labels, the hint button and its count, one batch of cracks and one per
+    // particle pool alive.
+    EXPECT_LE(mostBatches, 18u) << "the most batches of one frame of the clear";
 }
 
 // Keeps nothing of a request, as a device's mixer with its sounds loaded does: what the game's

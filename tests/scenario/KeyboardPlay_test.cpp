@@ -20,13 +20,6 @@ std::vector<int> occupied(const rapidjson::Value& engine) {
     return indexes;
 }
 
-int count(const ScenarioRun& run, const std::string& type, const char* key, const std::string& value) {
-    int n = 0;
-    for (const rapidjson::Document* line : run.of(type))
-        n += line->HasMember(key) && (*line)[key].IsString() && value == (*line)[key].GetString();
-    return n;
-}
-
 // An empty board and three single cells in the tray: each lands on the cell it is aimed at.
 TEST(KeyboardPlay, ThreePiecesLiftedAimedAndPlacedFromTheKeyboardOnly) {
     ScenarioOptions options;
@@ -43,9 +36,9 @@ TEST(KeyboardPlay, ThreePiecesLiftedAimedAndPlacedFromTheKeyboardOnly) {
     ASSERT_NE(e, nullptr);
     // The third one was pressed down past the board's edge: it stays on row 0.
     EXPECT_EQ(occupied(*e), (std::vector<int>{4, 27, 37})) << run.logs();
-    EXPECT_EQ(count(run, "sound", "file", "res/sounds/block_up.mp3"), 3);
-    EXPECT_EQ(count(run, "sound", "file", "res/sounds/block_down.mp3"), 3);
-    EXPECT_EQ(count(run, "sound", "file", "res/sounds/block_back.mp3"), 0);
+    EXPECT_EQ(run.count("sound", "file", "res/sounds/block_up.mp3"), 3);
+    EXPECT_EQ(run.count("sound", "file", "res/sounds/block_down.mp3"), 3);
+    EXPECT_EQ(run.count("sound", "file", "res/sounds/block_back.mp3"), 0);
 }
 
 // Esc with a piece held sends it home as a released drag would; a piece aimed where it does not
@@ -64,8 +57,8 @@ TEST(KeyboardPlay, PiecesGoHomeByTheRulesOfTheDrag) {
     ASSERT_EQ(run.exitCode, 0) << run.logs();
     const rapidjson::Value* e = run.lastDump();
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(count(run, "sound", "file", "res/sounds/block_back.mp3"), 4) << run.logs();
-    EXPECT_EQ(count(run, "sound", "file", "res/sounds/block_up.mp3"), 4);
+    EXPECT_EQ(run.count("sound", "file", "res/sounds/block_back.mp3"), 4) << run.logs();
+    EXPECT_EQ(run.count("sound", "file", "res/sounds/block_up.mp3"), 4);
     EXPECT_EQ(occupied(*e), (std::vector<int>{27})) << "the two-cell piece aimed at 3,3 covers it";
     EXPECT_EQ((*e)["tray"].Size(), 2u);
 }
@@ -92,9 +85,9 @@ TEST(KeyboardPlay, EscapeOpensAndClosesThePauseMenuAndMSwitchesTheSound) {
     EXPECT_FALSE(engine(3)["mute"].GetBool());
     EXPECT_FALSE(engine(3)["paused"].GetBool());
     EXPECT_FALSE(engine(4)["paused"].GetBool());
-    EXPECT_EQ(count(run, "music", "op", "pause"), 1);
-    EXPECT_EQ(count(run, "music", "op", "resume"), 1);
-    EXPECT_EQ(count(run, "sound", "file", "res/sounds/block_back.mp3"), 1);
+    EXPECT_EQ(run.count("music", "op", "pause"), 1);
+    EXPECT_EQ(run.count("music", "op", "resume"), 1);
+    EXPECT_EQ(run.count("sound", "file", "res/sounds/block_back.mp3"), 1);
 }
 
 }  // namespace

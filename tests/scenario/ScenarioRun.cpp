@@ -93,6 +93,15 @@ const rapidjson::Document* ScenarioRun::find(const std::string& type, const char
     return nullptr;
 }
 
+int ScenarioRun::count(const std::string& type, const char* key, const std::string& value) const {
+    int n = 0;
+    for (const rapidjson::Document* l : of(type)) {
+        auto it = l->FindMember(key);
+        n += it != l->MemberEnd() && it->value.IsString() && it->value.GetString() == value;
+    }
+    return n;
+}
+
 const rapidjson::Value* ScenarioRun::lastDump() const {
     auto dumps = of("dump");
     return dumps.empty() ? nullptr : &(*dumps.back())["engine"];

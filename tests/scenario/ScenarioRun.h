@@ -27,6 +27,8 @@ struct ScenarioRun {
     std::vector<const rapidjson::Document*> of(const std::string& type) const;
     // The first line of `type` whose `key` member equals `value`, or null.
     const rapidjson::Document* find(const std::string& type, const char* key, const std::string& value) const;
+    // How many lines of `type` have `key` equal to `value`.
+    int count(const std::string& type, const char* key, const std::string& value) const;
     // The last "dump" line's "engine", or null.
     const rapidjson::Value* lastDump() const;
     // Every "log" text, for failure messages.

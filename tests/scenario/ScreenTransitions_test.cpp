@@ -24,19 +24,10 @@ std::string tap(const char* point) {
     return std::string("down ") + point + "\nframes 1\nup " + point + "\n";
 }
 
-int count(const ScenarioRun& run, const std::string& type, const char* key, const std::string& value) {
-    int n = 0;
-    for (const rapidjson::Document* l : run.of(type)) {
-        auto it = l->FindMember(key);
-        n += it != l->MemberEnd() && it->value.IsString() && it->value.GetString() == value;
-    }
-    return n;
-}
-
 void expectTheGameUntouched(const ScenarioRun& run) {
-    EXPECT_EQ(count(run, "sound", "file", "res/sounds/replay.mp3"), 0) << "no restart";
-    EXPECT_EQ(count(run, "host", "method", "startBackgroundAd"), 0) << "no restart ad";
-    EXPECT_EQ(count(run, "music", "op", "pause"), 0) << "the sound was not switched off";
+    EXPECT_EQ(run.count("sound", "file", "res/sounds/replay.mp3"), 0) << "no restart";
+    EXPECT_EQ(run.count("host", "method", "startBackgroundAd"), 0) << "no restart ad";
+    EXPECT_EQ(run.count("music", "op", "pause"), 0) << "the sound was not switched off";
     const rapidjson::Value* engine = run.lastDump();
     ASSERT_NE(engine, nullptr) << run.logs();
     EXPECT_FALSE((*engine)["mute"].GetBool());
@@ -91,9 +82,9 @@ TEST_P(MenuClosing, AButtonTappedWhileTheMenuClosesDoesNothing) {
     ScenarioRun run = playScenario(script, options);
     ASSERT_EQ(run.exitCode, 0) << run.logs();
     const bool replayFirst = std::string(c.first) == kReplay;
-    EXPECT_EQ(count(run, "sound", "file", "res/sounds/replay.mp3"), replayFirst ? 1 : 0);
+    EXPECT_EQ(run.count("sound", "file", "res/sounds/replay.mp3"), replayFirst ? 1 : 0);
     // The restart ad is the host's "startBackgroundAd".
-    EXPECT_EQ(count(run, "host", "method", "startBackgroundAd"), replayFirst ? 1 : 0) << "one restart ad";
+    EXPECT_EQ(run.count("host", "method", "startBackgroundAd"), replayFirst ? 1 : 0) << "one restart ad";
     const rapidjson::Value* engine = run.lastDump();
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ((*engine)["mute"].GetBool(), !replayFirst) << "the sound switched once";
@@ -143,10 +134,10 @@ TEST(ScreenTransitions, TheEndOfAGameAndPlayAgainRunOnceHoweverFastTheTaps) {
             EXPECT_STRNE((*s)["file"].GetString(), "res/sounds/block_up.mp3") << "a piece was lifted";
         }
     }
-    EXPECT_EQ(count(run, "sound", "file", "res/sounds/replay.mp3"), 1) << "one restart";
-    EXPECT_EQ(count(run, "host", "method", "share"), 0) << "nothing shared while the screen leaves";
-    EXPECT_EQ(count(run, "host", "method", "showLeaderboards"), 0);
-    EXPECT_EQ(count(run, "host", "method", "openURL"), 0);
+    EXPECT_EQ(run.count("sound", "file", "res/sounds/replay.mp3"), 1) << "one restart";
+    EXPECT_EQ(run.count("host", "method", "share"), 0) << "nothing shared while the screen leaves";
+    EXPECT_EQ(run.count("host", "method", "showLeaderboards"), 0);
+    EXPECT_EQ(run.count("host", "method", "openURL"), 0);
     int playsAfterOver = 0;
     for (const rapidjson::Document* m : run.of("music")) {
         if ((*m)["frame"].GetInt() > (*over)["frame"].GetInt() &&
@@ -188,7 +179,7 @@ TEST(ScreenTransitions, ReplayInTheLastLessonEndsTheTutorialAndLosesNothing) {
     EXPECT_FALSE(engine["bufferOn"].GetBool());
     EXPECT_EQ(engine["power"].GetInt(), 0);
     EXPECT_EQ(engine["scoreBest"].GetInt(), 0);
-    EXPECT_EQ(count(run, "host", "method", "startBackgroundAd"), 1) << "one restart ad";
+    EXPECT_EQ(run.count("host", "method", "startBackgroundAd"), 1) << "one restart ad";
     // The buffer's loop was stopped after the replay.
     const int replayFrame = (*run.find("sound", "file", "res/sounds/replay.mp3"))["frame"].GetInt();
     bool stopped = false;

@@ -224,6 +224,7 @@ TEST_F(SdlEventRouterTest, GameKeysBecomeKeyboardEventsAndTheWindowsShortcutsDoN
     send(SDL_KEYDOWN, SDLK_KP_ENTER);
     send(SDL_KEYDOWN, SDLK_3);
     send(SDL_KEYDOWN, SDLK_m);
+    send(SDL_KEYDOWN, SDLK_h);
     send(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);  // full screen: the window's
     send(SDL_KEYDOWN, SDLK_m, KMOD_LCTRL);
     send(SDL_KEYDOWN, SDLK_F12);  // screenshot: the window's
@@ -232,7 +233,8 @@ TEST_F(SdlEventRouterTest, GameKeysBecomeKeyboardEventsAndTheWindowsShortcutsDoN
     send(SDL_KEYDOWN, SDLK_SPACE);  // no keys reach a game in the background
     EXPECT_EQ(keys, (Lines{"down " + n(Key::ESCAPE), "up " + n(Key::ESCAPE),
                            "down " + n(Key::LEFT_ARROW) + " repeat", "down " + n(Key::TAB) + " shift",
-                           "down " + n(Key::ENTER), "down " + n(Key::KEY_3), "down " + n(Key::KEY_M)}));
+                           "down " + n(Key::ENTER), "down " + n(Key::KEY_3), "down " + n(Key::KEY_M),
+                           "down " + n(Key::KEY_H)}));
 }
 
 SDL_Event quitEvent() {

@@ -34,7 +34,8 @@ Canvas splashLogo();
 Canvas splashBlocks();
 Canvas crownIcon(int size);
 
-// Round buttons: icon is "pause", "replay", "sound_on", "sound_off", "share", "rank", "rate", "close".
+// Round buttons: icon is "pause", "replay", "sound_on", "sound_off", "share", "rank", "rate", "close",
+// "hint", "hint_off".
 Canvas roundButton(const std::string& icon, bool pressed);
 // Wide labelled buttons ("restart", "rate now").
 Canvas wideButton(const std::string& label, Color top, Color bottom, bool pressed, bool playIcon);

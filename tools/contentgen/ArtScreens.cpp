@@ -99,6 +99,17 @@ void drawIcon(Canvas& c, const std::string& icon, float cx, float cy, float s, C
     } else if (icon == "close") {
         c.fill(capsule(cx - s * 0.17f, cy - s * 0.17f, cx + s * 0.17f, cy + s * 0.17f, s * 0.06f), col);
         c.fill(capsule(cx - s * 0.17f, cy + s * 0.17f, cx + s * 0.17f, cy - s * 0.17f, s * 0.06f), col);
+    } else if (icon == "hint" || icon == "hint_off") {
+        // A light bulb, left of the middle: the count of hints left is written at its right.
+        float bx = cx - s * 0.1f, by = cy - s * 0.06f;
+        c.fill(circle(bx, by, s * 0.17f), col);
+        c.fill(polygon({{bx - s * 0.1f, by + s * 0.08f},
+                        {bx + s * 0.1f, by + s * 0.08f},
+                        {bx + s * 0.07f, by + s * 0.2f},
+                        {bx - s * 0.07f, by + s * 0.2f}}),
+               col);
+        c.fill(roundRect(bx, by + s * 0.25f, s * 0.15f, s * 0.05f, s * 0.02f), col);
+        c.fill(roundRect(bx, by + s * 0.31f, s * 0.1f, s * 0.04f, s * 0.02f), col);
     } else if (icon == "play") {
         c.fill(inset(polygon({{cx - s * 0.14f, cy - s * 0.22f},
                               {cx - s * 0.14f, cy + s * 0.22f},
@@ -129,6 +140,10 @@ ButtonLook lookFor(const std::string& icon) {
         return {ui::gold, ui::goldDark};
     if (icon == "close")
         return {ui::pink, ui::pinkDark};
+    if (icon == "hint")
+        return {ui::gold, ui::goldDark};
+    if (icon == "hint_off")
+        return {rgb(150, 154, 176), rgb(88, 92, 116)};
     return {ui::green, ui::greenDark};
 }
 }  // namespace
@@ -287,7 +302,8 @@ Canvas splashBlocks() {
 }
 
 Canvas roundButton(const std::string& icon, bool pressed) {
-    const bool small = icon == "pause" || icon == "replay" || icon == "sound_on" || icon == "sound_off";
+    const bool small = icon == "pause" || icon == "replay" || icon == "sound_on" || icon == "sound_off" ||
+                       icon == "hint" || icon == "hint_off";
     const int size = small ? 76 : 96;
     Canvas c(size, size);
     ButtonLook look = lookFor(icon);

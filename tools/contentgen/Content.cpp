@@ -71,6 +71,9 @@ bool writeScreens(const std::string& root) {
         ok &= save(roundButton(icon, true), root, base + "_down.png");
     }
     ok &= save(roundButton("sound_off", false), root, "res/images/button_sound_off.png");
+    ok &= save(roundButton("hint", false), root, "res/images/button_hint.png");
+    ok &= save(roundButton("hint", true), root, "res/images/button_hint_down.png");
+    ok &= save(roundButton("hint_off", false), root, "res/images/button_hint_off.png");
     ok &= save(wideButton("PLAY AGAIN", ui::green, ui::greenDark, false, true), root,
                "res/images/button_restart.png");
     ok &= save(wideButton("PLAY AGAIN", ui::green, ui::greenDark, true, true), root,

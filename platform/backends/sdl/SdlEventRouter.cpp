@@ -117,6 +117,8 @@ EventKeyboard::KeyCode SdlEventRouter::keyCodeOf(const SDL_Keysym& key) {
             return Key::KEY_3;
         case SDLK_m:
             return Key::KEY_M;
+        case SDLK_h:
+            return Key::KEY_H;
         default:
             return Key::NONE;
     }

@@ -1,0 +1,153 @@
+// The hint through the headless driver: H (a tap on the hint button) shows the planner's first
+// drop as the placement shadow for about two seconds, a legal drop; three hints a game, counted
+// in the saved game so a restart does not give them back, and refused once used up; a saved game
+// older than the hint starts with three, and a finished one deals a new game with three.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "BlockConfig.h"
+#include "BoardGrid.h"
+#include "PlacementPlanner.h"
+#include "ScenarioRun.h"
+
+namespace {
+
+std::vector<const rapidjson::Value*> dumps(const ScenarioRun& run) {
+    std::vector<const rapidjson::Value*> engines;
+    for (const rapidjson::Document* line : run.of("dump")) engines.push_back(&(*line)["engine"]);
+    return engines;
+}
+
+int logsStartingWith(const ScenarioRun& run, const std::string& prefix) {
+    int n = 0;
+    for (const rapidjson::Document* line : run.of("log"))
+        n += std::string((*line)["text"].GetString()).rfind(prefix, 0) == 0;
+    return n;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The board and tray of a dump, as the planner sees them.
+BoardGrid boardOf(const rapidjson::Value& engine) {
+    BoardGrid board;
+    int i = 0;
+    for (const auto& entry : engine["indexes"].GetArray()) board[i++] = entry.GetInt();
+    return board;
+}
+
+PlacementPlanner::Tray trayOf(const rapidjson::Value& engine) {
+    PlacementPlanner::Tray tray;
+    for (const auto& piece : engine["tray"].GetArray())
+        tray[piece["slot"].GetInt()] = PlacementPlanner::shapeOf(BLOCK_SHAPES[piece["shape"].GetInt()]);
+    return tray;
+}
+
+// A half-full board on which the pieces have many places and some clears.
+const std::vector<SavedCell> kBusyBoard = {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 6},
+                                           {1, 0, 7}, {1, 1, 1}, {1, 2, 2}, {1, 5, 3}, {1, 6, 4}, {1, 7, 5},
+                                           {2, 0, 6}, {2, 7, 7}, {3, 0, 1}, {3, 3, 2}, {3, 4, 3}, {4, 0, 4},
+                                           {5, 5, 5}, {5, 6, 6}, {6, 6, 7}, {7, 1, 1}, {7, 2, 2}, {7, 3, 3}};
+
+TEST(Hint, ShowsThePlannersFirstDropAsTheShadowForAboutTwoSeconds) {
+    ScenarioOptions options;
+    options.gameJson = savedGame(300, 40, kBusyBoard, {{0, 1, 2}, {1, 9, 4}, {2, 4, 6}});
+    ScenarioRun run =
+        playScenario("frames 200\ndump\nkey h\nframes 2\ndump\nframes 100\ndump\nframes 40\ndump\n", options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    const auto engines = dumps(run);
+    ASSERT_EQ(engines.size(), 4u);
+    // A saved game without the key: three hints, none showing.
+    EXPECT_EQ((*engines[0])["hintsLeft"].GetInt(), 3);
+    EXPECT_TRUE((*engines[0])["hint"].IsNull());
+
+    const rapidjson::Value& shown = *engines[1];
+    ASSERT_TRUE(shown["hint"].IsObject()) << run.logs();
+    const int slot = shown["hint"]["slot"].GetInt();
+    const int index = shown["hint"]["index"].GetInt();
+    EXPECT_EQ(shown["hintsLeft"].GetInt(), 2);
+    // The board is the one the hint was planned on: the press changed nothing on it.
+    const BoardGrid board = boardOf(shown);
+    EXPECT_EQ(board, boardOf(*engines[0]));
+    const PlacementPlanner::Tray tray = trayOf(shown);
+    ASSERT_TRUE(slot >= 0 && slot < 3 && tray[slot]) << slot;
+    EXPECT_TRUE(board.fits(index, *tray[slot])) << "the shadow lies where its piece fits";
+    const auto plan = PlacementPlanner::planTray(board, tray);
+    ASSERT_TRUE(plan.has_value());
+    EXPECT_EQ(slot, plan->first().slot);
+    EXPECT_EQ(index, plan->first().index);
+
+    // Still there a little before two seconds, gone a little after.
+    EXPECT_TRUE((*engines[2])["hint"].IsObject());
+    EXPECT_TRUE((*engines[3])["hint"].IsNull());
+    EXPECT_EQ(run.count("sound", "file", "res/sounds/button.mp3"), 1);
+}
+
+TEST(Hint, ADragTakesTheShadowAwayAtOnce) {
+    ScenarioOptions options;
+    options.gameJson = savedGame(300, 40, {}, {{0, 0, 2}, {1, 0, 5}, {2, 0, 7}});
+    ScenarioRun run = playScenario("frames 200\nkey h\nframes 2\ndump\nkey 3\nframes 2\ndump\n", options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    const auto engines = dumps(run);
+    ASSERT_EQ(engines.size(), 2u);
+    ASSERT_TRUE((*engines[0])["hint"].IsObject()) << run.logs();
+    EXPECT_TRUE((*engines[1])["hint"].IsNull());
+}
+
+TEST(Hint, ThreeAGameSurvivingARestartThenRefused) {
+    const std::string data = freshFolder("hint-count-data");
+    ScenarioOptions options;
+    options.dataDir = data;
+    options.gameJson = savedGame(300, 40, kBusyBoard, {{0, 0, 2}, {1, 1, 4}, {2, 2, 6}});
+    ScenarioRun first = playScenario("frames 200\nkey h\nframes 150\nkey h\nframes 150\ndump\n", options);
+    ASSERT_EQ(first.exitCode, 0) << first.logs();
+    ASSERT_NE(first.lastDump(), nullptr);
+    EXPECT_EQ((*first.lastDump())["hintsLeft"].GetInt(), 1);
+    // Saved in the frame of each press, not only at the end of the run.
+    for (const rapidjson::Document* line : first.of("log")) {
+        if (std::string((*line)["text"].GetString()).rfind("PlayScene: hint:", 0) != 0)
+            continue;
+        bool saved = false;
+        for (const rapidjson::Document* save : first.of("save"))
+            saved = saved || (*save)["frame"].GetUint() == (*line)["frame"].GetUint();
+        EXPECT_TRUE(saved) << "frame " << (*line)["frame"].GetUint();
+    }
+    EXPECT_NE(fileText(data + "/game.json").find("\"hintsLeft\":1"), std::string::npos);
+
+    ScenarioOptions again;
+    again.dataDir = data;
+    ScenarioRun second =
+        playScenario("frames 200\ndump\nkey h\nframes 150\ndump\nkey h\nframes 2\ndump\n", again);
+    ASSERT_EQ(second.exitCode, 0) << second.logs();
+    const auto engines = dumps(second);
+    ASSERT_EQ(engines.size(), 3u);
+    EXPECT_EQ((*engines[0])["hintsLeft"].GetInt(), 1);
+    EXPECT_EQ((*engines[1])["hintsLeft"].GetInt(), 0);
+    // Used up: no shadow, no sound, the count stays, and the log says why.
+    EXPECT_TRUE((*engines[2])["hint"].IsNull());
+    EXPECT_EQ((*engines[2])["hintsLeft"].GetInt(), 0);
+    EXPECT_EQ(second.count("sound", "file", "res/sounds/button.mp3"), 1);
+    EXPECT_EQ(logsStartingWith(second, "PlayScene: no hints left in this game"), 1);
+}
+
+TEST(Hint, AFinishedGameDealsANewOneWithThreeHints) {
+    ScenarioOptions options;
+    std::string json = savedGame(300, 40, {{0, 0, 1}}, {{0, 0, 2}});
+    // The finished game had used its hints.
+    const std::string over = "\"isOver\":false}";
+    json.replace(json.find(over), over.size(), "\"isOver\":true,\"hintsLeft\":0}");
+    options.gameJson = json;
+    ScenarioRun run = playScenario("frames 200\ndump\n", options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    ASSERT_NE(run.lastDump(), nullptr);
+    EXPECT_EQ((*run.lastDump())["hintsLeft"].GetInt(), 3);
+}
+
+}  // namespace
