@@ -90,6 +90,11 @@ GLFrameBuffer::~GLFrameBuffer() {
     glDeleteTextures(1, &colour_);
 }
 
+void GLFrameBuffer::abandon() {
+    complete_ = false;
+    framebuffer_ = colour_ = depthStencil_ = presentProgram_ = corners_ = 0;
+}
+
 void GLFrameBuffer::bind() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
 }

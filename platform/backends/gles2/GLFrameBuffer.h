@@ -23,6 +23,8 @@ public:
     Size getSize() const { return size_; }
     // Makes this the target of the following draws.
     void bind();
+    // The context that made this is gone: its names are forgotten, not deleted.
+    void abandon();
     // Draws the target into the default frame buffer of `drawablePixels`, letterboxed (see Letterbox).
     void present(int drawableWidth, int drawableHeight);
 

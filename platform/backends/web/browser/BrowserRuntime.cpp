@@ -47,7 +47,15 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void* runtime) {
 }
 
 EM_BOOL onContextLost(int, const void*, void*) {
-    vt::log("BrowserRuntime: the WebGL context is lost; the game goes on undrawn until the page is reloaded");
+    // Drawing into a lost context does nothing; the game goes on until it comes back.
+    vt::log(
+        "BrowserRuntime: the WebGL context is lost; frames go on undrawn until the browser gives it back");
+    // Handled: the browser may then restore the context.
+    return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void* runtime) {
+    static_cast<vt::BrowserRuntime*>(runtime)->contextRestored();
     return EM_TRUE;
 }
 
@@ -132,9 +140,31 @@ bool BrowserRuntime::open() {
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
     emscripten_set_webglcontextlost_callback(CANVAS, this, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(CANVAS, this, EM_FALSE, onContextRestored);
     listenForPageHide();
     syncCanvas();
     return true;
+}
+
+void BrowserRuntime::contextRestored() {
+    // Every name of the lost context is gone: the new renderer uploads the textures again from
+    // the pixels they keep and links the programs again from their sources, as on a phone.
+    renderer_->abandonContext();
+    auto renderer = std::make_unique<GLRenderer>();
+    Director* director = Director::getInstance();
+    if (!renderer->isReady()) {
+        log("BrowserRuntime: the restored WebGL context cannot draw the game");
+        renderer->abandonContext();
+        return;
+    }
+    director->setRenderer(renderer.get());
+    renderer_ = std::move(renderer);
+    // Its frame buffer went with the old context: made again at the canvas's size.
+    if (offscreen_)
+        offscreen_->abandon();
+    offscreen_.reset();
+    syncCanvas();
+    log("BrowserRuntime: the WebGL context is back; textures and shaders are made again");
 }
 
 bool BrowserRuntime::launch() {

@@ -12,8 +12,9 @@
 // shown page is its foreground again. A test drives frames by hand instead (stepFrames) and
 // runs no main loop.
 //
-// Limits: one runtime a page; a lost WebGL context is not made again (the page must be
-// reloaded, which the log says). Dependencies: gles2, app, audio; emscripten's html5.h.
+// A lost WebGL context (the browser may drop it under memory pressure or a GPU reset) leaves
+// frames undrawn until the browser restores it; everything is then made again in the new one.
+// Limits: one runtime a page. Dependencies: gles2, app, audio; emscripten's html5.h.
 // Ownership: `app` is not owned and must outlive the runtime; the runtime owns context, renderer,
 // frame buffer, audio engine and view, and installs them into the director and AudioEngine.
 // Main thread only.
@@ -70,6 +71,8 @@ public:
     bool isInBackground() const { return lifecycle_.isInBackground(); }
     void setLifecycleObserver(LifecycleObserver observer) { observer_ = std::move(observer); }
 
+    // The browser gave the context back after losing it: renderer and frame buffer anew.
+    void contextRestored();
     // Measures the canvas again and sizes its pixels (the page's resize callback calls it).
     void syncCanvas();
     Size getFramePixels() const { return framePixels_; }
