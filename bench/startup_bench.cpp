@@ -37,6 +37,7 @@
 #include "RuntimeSetup.h"
 #include "app/Application.h"
 #include "backends/headless/HeadlessRuntime.h"
+#include "backends/sdl/MixerLibrary.h"
 #include "backends/sdl/OffscreenGL.h"
 #include "backends/sdl/SdlRuntime.h"
 #include "base/Log.h"
@@ -70,8 +71,9 @@ double msSinceProcessStart() {
 }
 
 // The steps of one start, in the order they run.
-constexpr const char* kSteps[] = {"to main", "set-up", "context", "launch", "first frame"};
-constexpr int kStepCount = 5;
+constexpr const char* kSteps[] = {"to main", "set-up", "loading the mixer",
+                                  "context", "launch", "first frame"};
+constexpr int kStepCount = 6;
 
 std::filesystem::path freshDataDir(const std::string& what) {
     auto dir = std::filesystem::temp_directory_path() /
@@ -126,44 +128,36 @@ int startOnce(const std::string& mode) {
         made = std::make_unique<GameApplication>();
     vt::Application& app = *made;
     int rc = 0;
-    if (mode == "bare") {
+    if (mode == "bare" || mode == "window") {
+        // Loading the mixer (the sound device's first step) apart from the window and context.
+        vt::MixerLibrary::get();
+        lap(step[2]);
         vt::SdlRuntime runtime(app, vt::Size(640, 1136));
         runtime.setRemembersPlacement(false);
         if (!runtime.open())
             return 3;
-        lap(step[2]);
+        lap(step[3]);
         if (!app.applicationDidFinishLaunching())
             return 4;
-        lap(step[3]);
-        // A few frames: the driver compiles its code for the draw on the first ones.
-        for (int i = 0; i < 5; ++i) rc = runtime.runFrame(1.0f / 60) ? 0 : 5;
-        glFinish();
         lap(step[4]);
-    } else if (mode == "window") {
-        vt::SdlRuntime runtime(app, vt::Size(640, 1136));
-        runtime.setRemembersPlacement(false);
-        if (!runtime.open())
-            return 3;
-        lap(step[2]);
-        if (!app.applicationDidFinishLaunching())
-            return 4;
-        lap(step[3]);
-        rc = runtime.runFrame(1.0f / 60) ? 0 : 5;
+        // The bare window draws a few frames: the driver compiles its code for the draw on the first ones.
+        for (int i = 0; i < (mode == "bare" ? 5 : 1); ++i) rc = runtime.runFrame(1.0f / 60) ? 0 : 5;
         glFinish();
-        lap(step[4]);
+        lap(step[5]);
     } else {
+        lap(step[2]);  // no sound device
         std::unique_ptr<vt::OffscreenGL> gl;
         if (mode == "gl" && !(gl = vt::OffscreenGL::create(vt::Size(640, 1136))))
             return 3;
         vt::HeadlessRuntime runtime(app, vt::Size(640, 1136), gl ? &gl->renderer() : nullptr);
-        lap(step[2]);
+        lap(step[3]);
         if (!runtime.launch())
             return 4;
-        lap(step[3]);
+        lap(step[4]);
         rc = runtime.stepFrame() ? 0 : 5;
         if (gl)
             glFinish();
-        lap(step[4]);
+        lap(step[5]);
     }
     for (double ms : step) std::printf("%.2f ", ms);
     rusage usage{};

@@ -26,6 +26,15 @@ foreach(f ./usr/games/vantrel ./usr/share/man/man6/vantrel.6.gz ./usr/share/doc/
   endif()
 endforeach()
 
+# The libraries the game loads when first needed are not in the binary's list: the package names them.
+execute_process(COMMAND dpkg-deb -f ${deb} Depends OUTPUT_VARIABLE depends)
+foreach(d libcurl4 libsdl2-mixer-2.0-0 libsdl2-2.0-0)
+  string(FIND "${depends}" "${d}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the package does not depend on ${d}: ${depends}")
+  endif()
+endforeach()
+
 execute_process(COMMAND dpkg-deb -x ${deb} ${WORK_DIR}/root)
 execute_process(COMMAND readelf -S ${WORK_DIR}/root/usr/games/vantrel OUTPUT_VARIABLE sections)
 if(NOT sections MATCHES "\\.text" OR sections MATCHES "\\.symtab|\\.debug_")

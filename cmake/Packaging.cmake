@@ -15,7 +15,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vantrel.invalid/")
-# The library dependencies (SDL2, SDL2_mixer, GL ES, curl, pugixml) are read from the binary.
+# The library dependencies (SDL2, GL ES, pugixml) are read from the binary; libcurl and
+# SDL2_mixer are loaded when first needed, so the binary does not name them: they are listed here
+# (CURLOPT_PROTOCOLS_STR came with curl 7.85, Mix_MasterVolume with SDL2_mixer 2.6).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85), libsdl2-mixer-2.0-0 (>= 2.6)")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -289,4 +289,25 @@ TEST(DesktopServices, TheResultButtonsDoWhatADesktopCan) {
     EXPECT_STREQ((*open)["args"][0].GetString(), "https://vantrel.invalid/");
 }
 
+// libcurl and the mixer, with the libraries under them, load only when a game needs them: a
+// headless game (no sound device) without a telemetry URL loads neither; one with a URL loads
+// libcurl to send.
+TEST(LibrariesOnDemand, AHeadlessGameLoadsNeitherUntilItSendsARequest) {
+    const std::string work = gameprocess::freshFolder("on-demand-work", false);
+    const auto loaded = [&](const std::vector<std::string>& extra, const char* library) {
+        const std::string data = gameprocess::freshFolder("on-demand-data", false);
+        std::vector<std::string> args = {"--data-dir", data, "--frames", "240"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Outcome o = runGame(gameprocess::headless(args), work, [] { setenv("LD_DEBUG", "files", 1); });
+        fs::remove_all(data);
+        EXPECT_EQ(o.code, 0) << o.err.substr(0, 2000);
+        return o.err.find(std::string("file=") + library) != std::string::npos;
+    };
+    EXPECT_FALSE(loaded({}, "libcurl"));
+    EXPECT_FALSE(loaded({}, "libSDL2_mixer"));
+    // The address refuses the connection at once; the request is what counts.
+    EXPECT_TRUE(loaded({"--telemetry-url", "http://127.0.0.1:9/t"}, "libcurl"));
+    fs::remove_all(work);
+}
+
 }  // namespace

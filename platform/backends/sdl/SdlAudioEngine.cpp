@@ -8,6 +8,7 @@
 
 #include "audio/RecordingAudioEngine.h"
 #include "backends/sdl/MixLimiter.h"
+#include "backends/sdl/MixerLibrary.h"
 #include "base/Log.h"
 #include "resource/FileUtils.h"
 
@@ -15,13 +16,18 @@ namespace vt {
 
 namespace {
 
+// The mixer's functions; reached only once open() has loaded them.
+const MixerLibrary& mix() {
+    return *MixerLibrary::get();
+}
+
 // Stereo position as a gentle balance: the far side drops to half at the extremes, never to
 // silence, so a sound panned hard to one side is still heard on headphones.
 void setPan(int channel, float pan) {
     float p = std::clamp(std::isfinite(pan) ? pan : 0.0f, -1.0f, 1.0f);
     auto left = Uint8(255 * (p > 0 ? 1 - 0.5f * p : 1));
     auto right = Uint8(255 * (p < 0 ? 1 + 0.5f * p : 1));
-    Mix_SetPanning(channel, left, right);
+    mix().SetPanning(channel, left, right);
 }
 
 // Pitch in hundredths, within what still sounds like the same effect.
@@ -66,30 +72,32 @@ int volumeOf(float gain) {
 }  // namespace
 
 std::unique_ptr<SdlAudioEngine> SdlAudioEngine::open() {
+    if (!MixerLibrary::get())
+        return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("SdlAudioEngine: no audio: %s", SDL_GetError());
         return nullptr;
     }
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+    if ((mix().Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
         log("SdlAudioEngine: no MP3 decoder (%s); music and effects will not load", Mix_GetError());
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         log("SdlAudioEngine: no sound device: %s", Mix_GetError());
-        Mix_Quit();
+        mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     std::unique_ptr<SdlAudioEngine> engine(new SdlAudioEngine());
-    Mix_AllocateChannels(CHANNELS);
+    mix().AllocateChannels(CHANNELS);
     engine->channelEffect_.assign(CHANNELS, 0);
     // SDL_mixer clamps while it sums, before the limiter sees the mix; a fixed -0.93 dB on effects
     // and music leaves room for overlapping sounds without a single one sounding quieter.
-    Mix_MasterVolume(MIX_LEVEL);
-    Mix_VolumeMusic(MIX_LEVEL);
+    mix().MasterVolume(MIX_LEVEL);
+    mix().VolumeMusic(MIX_LEVEL);
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) && format == AUDIO_S16SYS) {
+    if (mix().QuerySpec(&frequency, &format, &channels) && format == AUDIO_S16SYS) {
         engine->limiter_ = std::make_unique<MixLimiter>(frequency, channels);
-        Mix_SetPostMix(limitMix, engine->limiter_.get());
+        mix().SetPostMix(limitMix, engine->limiter_.get());
     } else {
         log("SdlAudioEngine: the device's sample format is not 16-bit; the mix plays unlimited");
     }
@@ -109,20 +117,20 @@ std::unique_ptr<AudioEngine> SdlAudioEngine::openOrSilent() {
 
 SdlAudioEngine::~SdlAudioEngine() {
     // Nothing may still play a sample that is about to be freed.
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    Mix_SetPostMix(nullptr, nullptr);
+    mix().HaltChannel(-1);
+    mix().HaltMusic();
+    mix().SetPostMix(nullptr, nullptr);
     for (auto& [key, copy] : pitched_)
         if (copy.chunk)
-            Mix_FreeChunk(copy.chunk);
+            mix().FreeChunk(copy.chunk);
     for (auto& [path, chunk] : effects_)
         if (chunk)
-            Mix_FreeChunk(chunk);
+            mix().FreeChunk(chunk);
     for (auto& [path, music] : musics_)
         if (music)
-            Mix_FreeMusic(music);
-    Mix_CloseAudio();
-    Mix_Quit();
+            mix().FreeMusic(music);
+    mix().CloseAudio();
+    mix().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -140,7 +148,7 @@ Mix_Chunk* SdlAudioEngine::effect(const std::string& file) {
     auto it = effects_.find(path);
     if (it != effects_.end())
         return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = mix().LoadWAV(path.c_str());
     if (!chunk)
         log("SdlAudioEngine: cannot decode effect %s: %s", file.c_str(), Mix_GetError());
     // A failure is cached too, so a broken file is reported once, not at every play.
@@ -155,7 +163,7 @@ Mix_Music* SdlAudioEngine::music(const std::string& file) {
     auto it = musics_.find(path);
     if (it != musics_.end())
         return it->second;
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    Mix_Music* music = mix().LoadMUS(path.c_str());
     if (!music)
         log("SdlAudioEngine: cannot decode music %s: %s", file.c_str(), Mix_GetError());
     musics_.emplace(path, music);
@@ -166,12 +174,12 @@ Mix_Music* SdlAudioEngine::music(const std::string& file) {
 
 void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     Mix_Music* track = music(file);
-    Mix_HaltMusic();
+    mix().HaltMusic();
     musicOn_ = false;
     musicPaused_ = false;
     if (!track)
         return;
-    if (Mix_PlayMusic(track, loop ? -1 : 1) != 0) {
+    if (mix().PlayMusic(track, loop ? -1 : 1) != 0) {
         log("SdlAudioEngine: cannot play music %s: %s", file.c_str(), Mix_GetError());
         return;
     }
@@ -180,7 +188,7 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
 }
 
 void SdlAudioEngine::stopBackgroundMusic() {
-    Mix_HaltMusic();
+    mix().HaltMusic();
     musicOn_ = false;
     musicPaused_ = false;
 }
@@ -188,19 +196,19 @@ void SdlAudioEngine::stopBackgroundMusic() {
 void SdlAudioEngine::pauseBackgroundMusic() {
     if (!musicOn_)
         return;
-    Mix_PauseMusic();
+    mix().PauseMusic();
     musicPaused_ = true;
 }
 
 void SdlAudioEngine::resumeBackgroundMusic() {
     if (!musicOn_)
         return;
-    Mix_ResumeMusic();
+    mix().ResumeMusic();
     musicPaused_ = false;
 }
 
 bool SdlAudioEngine::isBackgroundMusicPlaying() const {
-    return musicOn_ && !musicPaused_ && (musicLooping_ || Mix_PlayingMusic());
+    return musicOn_ && !musicPaused_ && (musicLooping_ || mix().PlayingMusic());
 }
 
 void SdlAudioEngine::preloadBackgroundMusic(const std::string& file) {
@@ -215,12 +223,12 @@ unsigned SdlAudioEngine::playEffect(const std::string& file, bool loop, float pi
         return 0;
     if (pitchStep(pitch) != 100)
         chunk = atPitch(FileUtils::getInstance()->fullPathForFilename(file), chunk, pitch);
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mix().PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= int(channelEffect_.size())) {
         log("SdlAudioEngine: no free channel for %s: %s", file.c_str(), Mix_GetError());
         return 0;
     }
-    Mix_Volume(channel, volumeOf(gain));
+    mix().Volume(channel, volumeOf(gain));
     setPan(channel, pan);
     unsigned id = nextEffectId_++;
     channelEffect_[std::size_t(channel)] = id;
@@ -236,13 +244,13 @@ Mix_Chunk* SdlAudioEngine::atPitch(const std::string& path, Mix_Chunk* source, f
     Resampled& copy = pitched_[key];
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) {
+    if (!mix().QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) {
         log("SdlAudioEngine: the device's sample format cannot be resampled; pitch %.2f plays as 1", pitch);
         return source;
     }
     copy.samples = resample(*source, channels, step / 100.0);
     if (!copy.samples.empty())
-        copy.chunk = Mix_QuickLoad_RAW(copy.samples.data(), Uint32(copy.samples.size()));
+        copy.chunk = mix().QuickLoad_RAW(copy.samples.data(), Uint32(copy.samples.size()));
     return copy.chunk ? copy.chunk : source;
 }
 
@@ -250,7 +258,7 @@ int SdlAudioEngine::channelOf(unsigned id) const {
     if (id == 0)
         return -1;
     for (std::size_t channel = 0; channel < channelEffect_.size(); ++channel)
-        if (channelEffect_[channel] == id && Mix_Playing(int(channel)))
+        if (channelEffect_[channel] == id && mix().Playing(int(channel)))
             return int(channel);
     return -1;
 }
@@ -262,11 +270,11 @@ bool SdlAudioEngine::isEffectPlaying(unsigned id) const {
 void SdlAudioEngine::stopEffect(unsigned id) {
     int channel = channelOf(id);
     if (channel >= 0)
-        Mix_HaltChannel(channel);
+        mix().HaltChannel(channel);
 }
 
 void SdlAudioEngine::stopAllEffects() {
-    Mix_HaltChannel(-1);
+    mix().HaltChannel(-1);
 }
 
 void SdlAudioEngine::preloadEffect(const std::string& file) {

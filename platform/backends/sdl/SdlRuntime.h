@@ -1,6 +1,7 @@
 #pragma once
 // SdlRuntime: the game in a desktop window. SDL2 gives the window, a GL ES 2 context and input;
-// the GL renderer draws; SDL2_mixer plays (or, with no sound device, the game runs silently).
+// the GL renderer draws; SDL2_mixer (loaded when the sound device opens) plays, or, with no
+// sound device, the game runs silently.
 //
 // The GL frame is exactly the size asked for (a phone's pixels, say 1125 x 2436). The first
 // window is sized to the screen at the frame's aspect and may be resized at will; whenever its
