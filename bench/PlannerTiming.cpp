@@ -1,13 +1,21 @@
 #include "PlannerTiming.h"
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 
 #include "BlockConfig.h"
 #include "PlacementPlanner.h"
 
 namespace {
+
+// This thread's CPU time: a loaded machine's preemptions are not the planner's.
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // A board with about `percent` of its cells taken and no full line, from a fixed seed.
 BoardGrid busyBoard(std::uint32_t seed, int percent) {
@@ -31,11 +39,10 @@ PlannerTiming timePlans(const std::string& what, const std::vector<BoardGrid>& b
     int placed = 0;
     for (int n = 0; n < calls; ++n) {
         const BoardGrid& board = boards[static_cast<std::size_t>(n) % boards.size()];
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadMs();
         const auto plan = PlacementPlanner::planTray(board, tray);
-        const auto end = std::chrono::steady_clock::now();
+        ms.push_back(threadMs() - start);
         placed += plan ? plan->count : 0;
-        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     std::sort(ms.begin(), ms.end());
     // The plans are used, so the calls cannot be left out.

@@ -971,7 +971,7 @@ int runWindow() {
 void plannerRows() {
     for (const PlannerTiming& t : measurePlanner(200))
         row(t.what, ms(t.medianMs), ms(t.maxMs), "-", "-", "max <= 4 ms",
-            "median and max of " + std::to_string(t.calls) + " calls (p99 column: max)");
+            "thread CPU time, median and max of " + std::to_string(t.calls) + " calls (p99 column: max)");
 }
 
 }  // namespace

@@ -85,8 +85,11 @@ void PlayKeyboard::onKeyPressed(Key key, bool repeat, bool shift) {
                 menu->switchSound();
             break;
         case Key::KEY_H:
-            // A held piece or cell keeps the finger down: the button would refuse anyway.
-            if (held == Held::Nothing && pendingSlot < 0 && hintButton && hintButton->getParent())
+            // A held piece or cell keeps the finger down: the button would refuse anyway. A hidden
+            // button (the tutorial, the end of a game) is not there to tap: the tap would land on
+            // the board.
+            if (held == Held::Nothing && pendingSlot < 0 && hintButton && hintButton->getParent() &&
+                hintButton->isVisible())
                 tap(hintButton->getParent()->convertToWorldSpace(hintButton->getPosition()));
             break;
         case Key::KEY_1:

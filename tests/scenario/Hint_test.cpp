@@ -137,6 +137,19 @@ TEST(Hint, ThreeAGameSurvivingARestartThenRefused) {
     EXPECT_EQ(logsStartingWith(second, "PlayScene: no hints left in this game"), 1);
 }
 
+TEST(Hint, NoHintInTheTutorial) {
+    ScenarioOptions options;
+    options.firstLaunch = true;
+    ScenarioRun run = playScenario("frames 200\nkey h\nframes 2\ndump\n", options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    const rapidjson::Value* engine = run.lastDump();
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE((*engine)["isNew"].GetBool()) << "the first lesson runs";
+    EXPECT_TRUE((*engine)["hint"].IsNull());
+    EXPECT_EQ((*engine)["hintsLeft"].GetInt(), 3);
+    EXPECT_EQ(run.count("sound", "file", "res/sounds/button.mp3"), 0);
+}
+
 TEST(Hint, AFinishedGameDealsANewOneWithThreeHints) {
     ScenarioOptions options;
     std::string json = savedGame(300, 40, {{0, 0, 1}}, {{0, 0, 2}});
