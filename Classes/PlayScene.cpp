@@ -50,6 +50,12 @@ constexpr const char* kParticleFiles[PlayScene::POOL_COUNT] = {
 
 // Source one, destination destination-alpha: the tinted bursts brighten what lies below.
 constexpr BlendFunc kBurstBlend{blend::ONE, blend::DST_ALPHA};
+// The pools' draw order: the two glow pools together, so that their particles go to the renderer
+// as one batch, then the stars, then the pieces. On the opaque frame (its alpha is 1 under every
+// burst) the bursts' blend adds with saturation, which gives the same pixels in any order; the
+// pieces blend over what is below and stay last. Pools of one depth draw in the order they were
+// added, and the update order stays the order of adding.
+constexpr int kPoolDepth[PlayScene::POOL_COUNT] = {50, 51, 50, 52};
 
 // The particle textures by colour, "res/images/11.png" ... "res/images/77.png".
 std::string particleTexturePath(int colour) {
@@ -452,7 +458,7 @@ void PlayScene::buildParticlePools() {
             system->setAutoRemoveOnFinish(false);
             system->stopSystem();
             particlePools[k].push_back(system);
-            addChild(system, 50);
+            addChild(system, kPoolDepth[k]);
         }
     }
 }

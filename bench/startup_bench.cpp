@@ -249,12 +249,16 @@ int main(int argc, char** argv) {
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     const bool display = std::getenv("DISPLAY") != nullptr;
     if (display) {
-        startRow(self, "window", "start-up steps (window)", "<= 120 ms");
+        const double window = startRow(self, "window", "start-up steps (window)", "<= 120 ms");
         const double floor = startRow(self, "bare", "start-up steps (window, one picture, no game)", "-");
         char mb[32];
         std::snprintf(mb, sizeof mb, "%.1f MB", floor);
         row("peak memory floor (window, one picture)", std::isnan(floor) ? "-" : mb, "-", "-",
             "window, GL context and driver drawing one 640 x 1136 picture; no game");
+        std::snprintf(mb, sizeof mb, "%.1f MB", window - floor);
+        row("peak memory above the floor (window start)", std::isnan(window - floor) ? "-" : mb, "-", "-",
+            "what the game adds to the floor by its first frame: its pictures (which llvmpipe keeps in "
+            "process memory), code and heap");
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     startRow(self, "gl", "start-up steps (GL offscreen)", "<= 120 ms");

@@ -79,12 +79,14 @@ protected:
 
 TEST_F(BurstPools, FourPoolsOfFortyStoppedSystemsOnTheScene) {
     ASSERT_NE(scene, nullptr);
+    // Above the board and the menu; the glow pools (1 and 3) side by side, then the stars, then the pieces.
+    constexpr int kDepth[PlayScene::POOL_COUNT] = {50, 51, 50, 52};
     for (int k = 0; k < PlayScene::POOL_COUNT; ++k) {
         ASSERT_EQ(scene->particlePools[k].size(), 40u);
         for (vt::ParticleSystem* s : scene->particlePools[k]) {
             EXPECT_TRUE(s->isIdle());
             EXPECT_EQ(s->getParent(), scene);
-            EXPECT_EQ(s->getLocalZOrder(), 50);
+            EXPECT_EQ(s->getLocalZOrder(), kDepth[k]) << "pool " << k + 1;
             EXPECT_NE(s->getTexture(), nullptr) << "pool " << k + 1;
         }
     }

@@ -28,6 +28,7 @@
 #include "render/NullRenderer.h"
 #include "resource/FileUtils.h"
 #include "resource/FileWriter.h"
+#include "resource/TextureCache.h"
 #include "scene/ActionManager.h"
 #include "scene/Director.h"
 #include "scene/Sprite.h"
@@ -356,6 +357,24 @@ TEST_F(SteadyFrames, TheCracksOfAClearDrawAsOneBatchAboveTheCells) {
     // The board, tray and labels, the hint button and its count, one batch of cracks and one per
     // particle pool alive.
     EXPECT_LE(mostBatches, 18u) << "the most batches of one frame of the clear";
+}
+
+// The two glow pools of the bursts draw next to each other: the glow is one batch in every frame
+// of a clear, however many bursts of both pools are alive.
+TEST_F(SteadyFrames, TheGlowOfAClearsBurstsIsOneBatch) {
+    const vt::Texture2D* glow = vt::TextureCache::getInstance()->addImage("res/images/particle_glow.png");
+    ASSERT_NE(glow, nullptr);
+    Block* square = setUpFourLineClear();
+    ASSERT_TRUE(engine->dropBlock(0, square));
+    std::size_t most = 0;
+    for (int f = 0; f < 600 && engine->getGameState() != GameEngine::Play; ++f) {
+        runtime->stepFrame();
+        std::size_t glowBatches = 0;
+        for (const vt::NullRenderer::Batch& batch : runtime->getNullRenderer()->batches())
+            glowBatches += batch.texture == glow;
+        most = std::max(most, glowBatches);
+    }
+    EXPECT_EQ(most, 1u) << "the most batches of the glow in one frame of the clear";
 }
 
 // Keeps nothing of a request, as a device's mixer with its sounds loaded does: what the game's
