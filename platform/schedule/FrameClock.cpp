@@ -13,4 +13,13 @@ float FrameClock::next(double nowSeconds, float interval) {
     return seconds;
 }
 
+std::optional<float> FrameClock::tick(double nowSeconds, float interval) {
+    if (!restarts_ && nowSeconds < due_ - interval * 0.25)
+        return std::nullopt;
+    // The grid starts afresh after a restart, or once frames fall more than one behind it.
+    const bool regrid = restarts_ || nowSeconds > due_ + interval;
+    due_ = (regrid ? nowSeconds : due_) + interval;
+    return next(nowSeconds, interval);
+}
+
 }  // namespace vt

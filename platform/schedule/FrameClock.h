@@ -5,6 +5,8 @@
 // The first frame, and the first after restart() (a pause, frames stepped by hand), has no
 // previous one to measure from and lasts one animation interval. Pure arithmetic on the times
 // handed in.
+#include <optional>
+
 namespace vt {
 
 class FrameClock {
@@ -13,12 +15,19 @@ public:
 
     // The step of a frame at `nowSeconds` (any monotonic clock).
     float next(double nowSeconds, float interval);
+    // For a loop called on every display frame (a browser's animation frames): the step of the
+    // game's frame that runs now, or none when the display is faster than the game's rate and
+    // this display frame is skipped. Frames keep to a grid of whole intervals, a quarter of one
+    // early being near enough (display frames jitter), so a 90, 120 or 144 Hz display runs 60
+    // frames a second and a slower one runs a frame on each of its own.
+    std::optional<float> tick(double nowSeconds, float interval);
     // The next frame measures afresh.
     void restart() { restarts_ = true; }
 
 private:
     bool restarts_ = true;
     double last_ = 0;
+    double due_ = 0;  // where the grid puts the next frame
 };
 
 }  // namespace vt

@@ -149,6 +149,8 @@ TEST_F(CanvasInputTest, TheGamesKeysGoToTheDispatcherAndTheBrowsersStayTheBrowse
         {"3", Key::KEY_3},
         {"m", Key::KEY_M},
         {"M", Key::KEY_M},
+        {"h", Key::KEY_H},
+        {"H", Key::KEY_H},
         {"4", Key::NONE},
         {"F5", Key::NONE},
         {"Esc", Key::NONE},

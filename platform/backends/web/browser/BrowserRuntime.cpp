@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "app/Application.h"
@@ -193,14 +194,10 @@ void BrowserRuntime::animationFrame() {
         frameClock_.restart();
         return;
     }
+    // A display faster than the game's rate skips some of its frames.
     const double now = emscripten_get_now() / 1000.0;
-    const double interval = director->getAnimationInterval();
-    // A display faster than the game's rate: at most one frame an interval (a quarter early is
-    // near enough, as animation frames come with jitter).
-    if (lastFrameTime_ > 0 && now - lastFrameTime_ < interval * 0.75)
-        return;
-    lastFrameTime_ = now;
-    runFrame(frameClock_.next(now, float(interval)));
+    if (std::optional<float> step = frameClock_.tick(now, float(director->getAnimationInterval())))
+        runFrame(*step);
 }
 
 unsigned BrowserRuntime::stepFrames(unsigned frames) {

@@ -94,7 +94,6 @@ private:
     std::unique_ptr<GLFrameBuffer> offscreen_;
     FrameClock frameClock_;
     int context_ = 0;  // the html5 handle of the WebGL context
-    double lastFrameTime_ = 0;
     unsigned frameNumber_ = 0;
     bool mainLoop_ = false;
     // The music was playing when the page was hidden, and is paused until it is shown.

@@ -147,6 +147,8 @@ EventKeyboard::KeyCode CanvasInput::keyCodeOf(const std::string& name) {
         {"3", Key::KEY_3},
         {"m", Key::KEY_M},
         {"M", Key::KEY_M},
+        {"h", Key::KEY_H},
+        {"H", Key::KEY_H},
     };
     auto it = keys.find(name);
     return it == keys.end() ? Key::NONE : it->second;

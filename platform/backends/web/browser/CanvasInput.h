@@ -1,7 +1,7 @@
 #pragma once
 // CanvasInput: the page's mouse, touch and keyboard as the platform understands them. The left
 // mouse button is the one touch (id 0), fingers are further touches, a lost focus cancels them,
-// and the game's keys (Esc, Enter, Space, Tab, arrows, 1-3, M) go through the director's
+// and the game's keys (Esc, Enter, Space, Tab, arrows, 1-3, M, H) go through the director's
 // dispatcher as keyboard events, as in the desktop window.
 //
 // Browsers report positions in CSS pixels from the canvas's top-left corner; they are mapped
