@@ -1,46 +1,32 @@
 #include "net/CurlLibrary.h"
 
-#ifdef VANTREL_CURL_ON_DEMAND
-#include <dlfcn.h>
-#endif
-
 #include "base/Log.h"
+#ifdef VANTREL_CURL_ON_DEMAND
+#include "base/SharedLibrary.h"
+#endif
 
 namespace vt {
 
 namespace {
 
 #ifdef VANTREL_CURL_ON_DEMAND
-// Each name looked up in `handle`; false when one is missing.
-template <typename F>
-bool resolve(void* handle, const char* name, F& into) {
-    into = reinterpret_cast<F>(dlsym(handle, name));
-    if (!into)
-        log("CurlLibrary: %s is missing from %s; HTTP requests fail", name, VANTREL_CURL_ON_DEMAND);
-    return into != nullptr;
-}
-
 bool load(CurlLibrary& c) {
-    // Kept open for the life of the process: the worker thread calls into it until exit.
-    void* handle = dlopen(VANTREL_CURL_ON_DEMAND, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        log("CurlLibrary: cannot load %s (%s); HTTP requests fail", VANTREL_CURL_ON_DEMAND, dlerror());
-        return false;
-    }
-    return resolve(handle, "curl_global_init", c.global_init) &&
-           resolve(handle, "curl_easy_init", c.easy_init) &&
-           resolve(handle, "curl_easy_setopt", c.easy_setopt) &&
-           resolve(handle, "curl_easy_getinfo", c.easy_getinfo) &&
-           resolve(handle, "curl_easy_strerror", c.easy_strerror) &&
-           resolve(handle, "curl_easy_cleanup", c.easy_cleanup) &&
-           resolve(handle, "curl_multi_init", c.multi_init) &&
-           resolve(handle, "curl_multi_add_handle", c.multi_add_handle) &&
-           resolve(handle, "curl_multi_remove_handle", c.multi_remove_handle) &&
-           resolve(handle, "curl_multi_perform", c.multi_perform) &&
-           resolve(handle, "curl_multi_info_read", c.multi_info_read) &&
-           resolve(handle, "curl_multi_poll", c.multi_poll) &&
-           resolve(handle, "curl_multi_wakeup", c.multi_wakeup) &&
-           resolve(handle, "curl_multi_cleanup", c.multi_cleanup);
+    static SharedLibrary library(VANTREL_CURL_ON_DEMAND, "HTTP requests fail");
+    library.find("curl_global_init", c.global_init);
+    library.find("curl_easy_init", c.easy_init);
+    library.find("curl_easy_setopt", c.easy_setopt);
+    library.find("curl_easy_getinfo", c.easy_getinfo);
+    library.find("curl_easy_strerror", c.easy_strerror);
+    library.find("curl_easy_cleanup", c.easy_cleanup);
+    library.find("curl_multi_init", c.multi_init);
+    library.find("curl_multi_add_handle", c.multi_add_handle);
+    library.find("curl_multi_remove_handle", c.multi_remove_handle);
+    library.find("curl_multi_perform", c.multi_perform);
+    library.find("curl_multi_info_read", c.multi_info_read);
+    library.find("curl_multi_poll", c.multi_poll);
+    library.find("curl_multi_wakeup", c.multi_wakeup);
+    library.find("curl_multi_cleanup", c.multi_cleanup);
+    return library.isComplete();
 }
 #else
 bool load(CurlLibrary& c) {
