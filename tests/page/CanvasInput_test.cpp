@@ -76,12 +76,18 @@ TEST_F(CanvasInputTest, TheMouseIsOneTouchAtTheDesignPointDrawnUnderIt) {
     const Vec2 frame = input->pointer(Phase::BEGAN, 0, true, 84, 0);
     EXPECT_NEAR(frame.x, 0, 0.5);
     EXPECT_NEAR(frame.y, 0, 0.5);
-    input->pointer(Phase::BEGAN, 0, true, 300, 300);  // a second press while held: ignored
     input->pointer(Phase::MOVED, 0, true, 224.75f, 250);
     input->pointer(Phase::ENDED, 0, true, 365.5f, 500);
     input->pointer(Phase::MOVED, 0, true, 224.75f, 250);  // released: nothing
+    // A press whose release was never heard (let go outside the window) gives way to the next.
+    input->pointer(Phase::BEGAN, 0, true, 224.75f, 250);
+    input->pointer(Phase::BEGAN, 0, true, 84, 500);
+    input->pointer(Phase::CANCELLED, 0, true, 84, 500);
+    input->pointer(Phase::ENDED, 0, true, 84, 500);  // cancelled already: nothing
     // Design units have their origin bottom-left.
-    const std::vector<std::string> expected = {"began 0 0,1136", "moved 0 320,568", "ended 0 640,0"};
+    const std::vector<std::string> expected = {"began 0 0,1136",  "moved 0 320,568", "ended 0 640,0",
+                                               "began 0 320,568", "cancelled 0 0,0", "began 0 0,0",
+                                               "cancelled 0 0,0"};
     EXPECT_EQ(touches, expected);
 }
 

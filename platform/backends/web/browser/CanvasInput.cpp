@@ -26,6 +26,9 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* input) {
         phase = CanvasInput::Phase::BEGAN;
     } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
         phase = CanvasInput::Phase::ENDED;
+    } else if ((event->buttons & 1) == 0) {
+        // Let go where the page did not hear it (outside the browser's window).
+        phase = CanvasInput::Phase::CANCELLED;
     }
     self.pointer(phase, 0, true, float(event->clientX - canvasLeft), float(event->clientY - canvasTop));
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
@@ -92,8 +95,11 @@ Vec2 CanvasInput::pointer(Phase phase, long pointer, bool mouse, float cssX, flo
     const Vec2 at = mapping_.toFrame(cssX, cssY);
     if (mouse) {
         if (phase == Phase::BEGAN) {
-            if (mouseDown_ || lifecycle_.isInBackground())
+            if (lifecycle_.isInBackground())
                 return at;
+            // Pressed again: the release of the last press was never heard.
+            if (mouseDown_)
+                view_.handleTouchesCancel(MOUSE_TOUCH_ID, at);
             mouseDown_ = true;
             view_.handleTouchesBegin(MOUSE_TOUCH_ID, at);
         } else if (mouseDown_) {
