@@ -11,6 +11,7 @@
 #include "Layers/PlayFinishLayer.h"
 #include "Layers/PlayLayerLoaders.h"
 #include "Layers/PlayRateLayer.h"
+#include "Layers/PlayStatsLayer.h"
 #include "LoadingScene.h"
 #include "NetLogTool.h"
 #include "bridge/HostCallbacks.h"
@@ -93,6 +94,7 @@ void GameApplication::registerLayerClasses() {
         {"PlayFinishLayer", PlayFinishLayerLoader::loader()},
         {"PlayBestLayer", PlayBestLayerLoader::loader()},
         {"PlayRateLayer", PlayRateLayerLoader::loader()},
+        {"PlayStatsLayer", PlayStatsLayerLoader::loader()},
     });
 }
 
@@ -102,6 +104,7 @@ void GameApplication::applicationDidEnterBackground() {
         engine->printBoard("background");
         engine->saveGameConfig();
     }
+    engine->stats.persist(true);
     Director::getInstance()->stopAnimation();
     if (launched)
         NetLogTool::getInstance()->updateLogGameTime(false);

@@ -345,6 +345,7 @@ void GameEngine::enterStateElimination() {
         comboCount = 1;
     }
     lastEliminationTime = static_cast<double>(t);
+    stats.noteCombo(comboCount);
     // Named in a table: a landing that clears builds no string for its sound.
     static constexpr const char* kRemoveSounds[] = {"res/sounds/remove1.mp3", "res/sounds/remove2.mp3",
                                                     "res/sounds/remove3.mp3", "res/sounds/remove4.mp3",
@@ -438,6 +439,7 @@ void GameEngine::exitStateOver() {
 // --- life cycle ------------------------------------------------------------------------------
 
 void GameEngine::gameFirstStart() {
+    stats.figures();  // read now, so play reads no settings
     if (isNew) {
         changeToState(Guide1);
     } else {
@@ -462,6 +464,7 @@ void GameEngine::gameRestartWithoutAnimation() {
     // the lesson's isNew and the next launch would start the tutorial over the player's games.
     // Leaving the last clear ends it on the way to Play.
     const bool endsTutorial = state >= Guide1 && state < Guide3_2Elimination;
+    stats.abandonGame();
     dealMode = 1;
     cleanGameDataAndUI();
     if (endsTutorial)

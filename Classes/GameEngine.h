@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BoardGrid.h"
+#include "GameStats.h"
 #include "base/RefPtr.h"
 #include "base/Types.h"
 #include "scene/Node.h"
@@ -246,6 +247,8 @@ public:
     vt::Vec2 bestScorePosition;
     bool labelsShifted = false;
     float _maxEliminationDelay = 0;
+    // The player's statistics over all games (kept in the settings store).
+    GameStats stats;
 
     static GameEngine* _engine;
 

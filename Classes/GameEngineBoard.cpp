@@ -123,6 +123,8 @@ bool GameEngine::dropBlock(int index, Block* piece) {
     // Refused when it does not fit: a misplaced piece would write outside the board.
     if (!canDropBlock(index, piece))
         return false;
+    if (state >= Play)
+        stats.notePlacement();
 
     for (const BlockUnit* pieceCell : piece->getCells()) {
         const int i = BoardGrid::cellIndex(index, pieceCell);

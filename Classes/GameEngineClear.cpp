@@ -60,6 +60,8 @@ bool GameEngine::checkElimination(int index, Block* piece) {
     armFull(false, full.columns, eliminationColumns);
 
     const int lines = static_cast<int>(eliminationRows.size() + eliminationColumns.size());
+    if (state >= Play)
+        stats.noteLines(lines);
     const int points = linePoints(lines);
     if (points > 0)
         playGotScore(piece->getPosition(), points);
@@ -109,6 +111,8 @@ void GameEngine::doElimination() {
 void GameEngine::dlCheck() {
     const BoardGrid::Lines full = boardIndexes.fullLines();
     const int lines = full.count();
+    if (state >= Play)
+        stats.noteLines(lines);
     // Passes through Elimination for its combo sound; nothing is armed for its exit to free.
     if (lines > 0 && state == Play)
         changeToState(Elimination);

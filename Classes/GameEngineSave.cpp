@@ -268,6 +268,8 @@ bool GameEngine::saveGameConfig() {
                       [this, path, toldNow](bool written) { noteSaveResult(path, written, !toldNow); });
     if (toldNow && saveObserver)
         saveObserver(path);
+    // The lines and combo of the clear this save settles.
+    stats.persist();
     return handedOver;
 }
 

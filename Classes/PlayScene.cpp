@@ -380,6 +380,8 @@ void PlayScene::onEventPlayFinish(EventCustom*) {
         });
     }
     engine->roundEndTime = static_cast<int>(std::time(nullptr));
+    // Flushed with the game-over count below, before the result screen shows.
+    engine->stats.recordGame(engine->_score, engine->_scoreBest);
     engine->gameOverCount = nextCount(getGameOverCount());
     saveGameOverCount();
     showBMView(engine->gameOverCount);

@@ -4,9 +4,11 @@
 #include "BlockUnit.h"
 #include "GameEngine.h"
 #include "Layers/PlayCoreLayer.h"
+#include "Layers/PlayStatsLayer.h"
 #include "SceneName.h"
 #include "scene/Director.h"
 #include "scene/Label.h"
+#include "scene/Scene.h"
 
 namespace {
 // The node's own origin as drawn: its position in world space.
@@ -14,6 +16,29 @@ vt::Vec2 worldPosition(const vt::Node* node) {
     const vt::Node* parent = node->getParent();
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
+// The player's statistics as the store will hold them, and whether their page is showing.
+void writeStats(Trace::Writer& w, GameEngine& e) {
+    const GameStats::Figures& f = e.stats.figures();
+    w.Key("stats");
+    w.StartObject();
+    w.Key("gamesPlayed"), w.Int(f.gamesPlayed);
+    w.Key("totalScore"), w.Int64(f.totalScore);
+    w.Key("averageScore"), w.Int(e.stats.averageScore());
+    w.Key("bestScore"), w.Int(f.bestScore);
+    w.Key("bestCombo"), w.Int(f.bestCombo);
+    w.Key("linesCleared"), w.Int(f.linesCleared);
+    w.Key("longestGame"), w.Int(f.longestGame);
+    w.Key("gamePieces"), w.Int(f.gamePieces);
+    w.Key("recent");
+    w.StartArray();
+    for (int i = 0; i < f.recentCount; ++i) w.Int(f.recent[i]);
+    w.EndArray();
+    const PlayStatsLayer* page = PlayStatsLayer::findOpen(vt::Director::getInstance()->getRunningScene());
+    w.Key("pageOpen"), w.Bool(page != nullptr);
+    w.Key("bars"), w.Int(page ? static_cast<int>(page->getBars().size()) : 0);
+    w.EndObject();
+}
+
 }  // namespace
 
 void writeEngineDump(Trace::Writer& w) {
@@ -97,6 +122,7 @@ void writeEngineDump(Trace::Writer& w) {
     } else {
         w.Null();
     }
+    writeStats(w, *e);
     w.Key("scene"), w.String(sceneName(vt::Director::getInstance()->getRunningScene()).c_str());
     w.EndObject();
 }

@@ -4,8 +4,8 @@
 #include "scene/Director.h"
 
 namespace {
-const PlayResultLayer::Names kNames{"bestShareClicked", "bestRankClicked", "bestRateClicked",
-                                    "bestRestartClicked", "bestPop"};
+const PlayResultLayer::Names kNames{"bestShareClicked",   "bestRankClicked", "bestRateClicked",
+                                    "bestRestartClicked", "bestPop",         "bestStatsClicked"};
 }
 
 PlayBestLayer::PlayBestLayer() : PlayResultLayer(kNames) {}

@@ -4,8 +4,8 @@
 #include "scene/Director.h"
 
 namespace {
-const PlayResultLayer::Names kNames{"shareClicked", "rankClicked", "rateClicked", "restartClicked",
-                                    "overPop"};
+const PlayResultLayer::Names kNames{"shareClicked",   "rankClicked", "rateClicked",
+                                    "restartClicked", "overPop",     "statsClicked"};
 }
 
 PlayFinishLayer::PlayFinishLayer() : PlayResultLayer(kNames) {}

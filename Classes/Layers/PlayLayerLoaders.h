@@ -19,9 +19,11 @@ class PlayCoreLayer;
 class PlayFinishLayer;
 class PlayBestLayer;
 class PlayRateLayer;
+class PlayStatsLayer;
 
 using PlayBaseLayerLoader = PlayLayerLoader<PlayBaseLayer>;
 using PlayCoreLayerLoader = PlayLayerLoader<PlayCoreLayer>;
 using PlayFinishLayerLoader = PlayLayerLoader<PlayFinishLayer>;
 using PlayBestLayerLoader = PlayLayerLoader<PlayBestLayer>;
 using PlayRateLayerLoader = PlayLayerLoader<PlayRateLayer>;
+using PlayStatsLayerLoader = PlayLayerLoader<PlayStatsLayer>;

@@ -2,6 +2,7 @@
 #include "FrameClass.h"
 
 #include "GameEngine.h"
+#include "Layers/PlayStatsLayer.h"
 #include "action/CallFunc.h"
 #include "action/FadeTo.h"
 #include "action/MoveBy.h"
@@ -96,6 +97,15 @@ bool PlayMenuLayer::init() {
             onSound();
     });
     addChild(soundButton, 2);
+
+    statsButton = Button::create("res/images/button_menu_stats.png", "res/images/button_menu_stats_down.png",
+                                 "res/images/button_menu_stats.png");
+    statsButton->setPosition(Vec2(x, rows.statsShown()));
+    statsButton->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
+        if (type == Button::TouchEventType::ENDED)
+            onStats();
+    });
+    addChild(statsButton, 2);
     gate.hold();  // closed
     return true;
 }
@@ -148,8 +158,9 @@ void PlayMenuLayer::showMenuLayer(bool show) {
         installTouchListener();
         dimmer->stopAllActions();
         dimmer->runAction(FadeTo::create(kDimInTime, DIM_OPACITY));
-        for (auto [button, shownY] :
-             {std::pair{replayButton, rows.replayShown}, {soundButton, rows.soundShown}}) {
+        for (auto [button, shownY] : {std::pair{replayButton, rows.replayShown},
+                                      {soundButton, rows.soundShown},
+                                      {statsButton, rows.statsShown()}}) {
             button->stopAllActions();
             button->setPosition(Vec2(x, rows.hidden));
             FiniteTimeAction* slide =
@@ -162,6 +173,9 @@ void PlayMenuLayer::showMenuLayer(bool show) {
         }
         return;
     }
+    // A statistics page opened from the menu goes with it (it holds the menu's gate).
+    if (PlayStatsLayer* page = PlayStatsLayer::findOpen(getParent()); page && page->covers(&gate))
+        page->dismiss();
     if (gate.isSettled())
         gate.hold();
     if (touchListener) {
@@ -170,8 +184,9 @@ void PlayMenuLayer::showMenuLayer(bool show) {
     }
     dimmer->stopAllActions();
     dimmer->runAction(FadeTo::create(kDimOutTime, 0));
-    for (auto [button, shownY] :
-         {std::pair{replayButton, rows.replayShown}, {soundButton, rows.soundShown}}) {
+    for (auto [button, shownY] : {std::pair{replayButton, rows.replayShown},
+                                  {soundButton, rows.soundShown},
+                                  {statsButton, rows.statsShown()}}) {
         button->stopAllActions();
         button->setPosition(Vec2(x, shownY));
         FiniteTimeAction* slide =
@@ -204,6 +219,14 @@ void PlayMenuLayer::onSound() {
     switchSound();
     GameEngine::getInstance()->paused = false;
     showMenuLayer(false);
+}
+
+void PlayMenuLayer::onStats() {
+    // The page holds the menu's gate while it shows; the menu stays open beneath it.
+    if (!gate.isSettled() || !getParent())
+        return;
+    GameEngine::getInstance()->playEffect("res/sounds/button.mp3");
+    PlayStatsLayer::open(getParent(), &gate);
 }
 
 void PlayMenuLayer::switchSound() {

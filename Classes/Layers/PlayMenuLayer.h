@@ -1,6 +1,6 @@
 #pragma once
-// PlayMenuLayer: the pause overlay of the play scene, with replay and sound buttons that slide
-// down when it opens and back up when it closes, over a dimmed board. While open it takes every
+// PlayMenuLayer: the pause overlay of the play scene, with replay, sound and statistics buttons
+// that slide down when it opens and back up when it closes, over a dimmed board. While open it takes every
 // touch. Its controls are live only once it is fully open; from the moment it starts opening
 // until it has finished closing it holds the gate of the screen it covers, so neither screen
 // takes a tap while the buttons move. Main thread only.
@@ -37,14 +37,18 @@ public:
 
     vt::Button* getReplayButton() const { return replayButton; }
     vt::Button* getSoundButton() const { return soundButton; }
+    vt::Button* getStatsButton() const { return statsButton; }
     vt::LayerColor* getDimmer() const { return dimmer; }
     bool isOpen() const { return touchListener != nullptr; }
     // Fully open, the buttons in place: the menu takes taps.
     bool isSettled() const { return gate.isSettled(); }
 
-    // Shown and hidden y of the two buttons for the running frame size.
+    // Shown and hidden y of the buttons for the running frame size; the column goes on down
+    // from the sound button at one pitch.
     struct Rows {
         float replayShown, soundShown, hidden;
+        static constexpr float PITCH = 84;
+        float statsShown() const { return soundShown - PITCH; }
     };
     static Rows rowsForFrame(vt::Size frame);
 
@@ -52,6 +56,7 @@ private:
     PlayMenuLayer() = default;
     void onReplay();
     void onSound();
+    void onStats();
     void showSoundState();
     void coverScreenBelow(bool cover);
     void installTouchListener();
@@ -59,6 +64,7 @@ private:
     vt::EventListenerTouchOneByOne* touchListener = nullptr;
     vt::Button* soundButton = nullptr;
     vt::Button* replayButton = nullptr;
+    vt::Button* statsButton = nullptr;
     vt::LayerColor* dimmer = nullptr;
     float offsetX = 0;
     float extraOffset = 0;

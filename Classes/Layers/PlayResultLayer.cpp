@@ -1,6 +1,7 @@
 #include "Layers/PlayResultLayer.h"
 
 #include "GameEngine.h"
+#include "Layers/PlayStatsLayer.h"
 #include "Layers/ResultScreen.h"
 
 using namespace vt;
@@ -14,7 +15,8 @@ ControlHandler PlayResultLayer::resolveControlCallback(Ref* target, const std::s
     const std::pair<const char*, Handler> handlers[] = {{names.share, &PlayResultLayer::shareClicked},
                                                         {names.rank, &PlayResultLayer::rankClicked},
                                                         {names.rate, &PlayResultLayer::rateClicked},
-                                                        {names.restart, &PlayResultLayer::restartClicked}};
+                                                        {names.restart, &PlayResultLayer::restartClicked},
+                                                        {names.stats, &PlayResultLayer::statsClicked}};
     for (const auto& [callbackName, handler] : handlers) {
         if (name == callbackName) {
             return [this, h = handler](Ref* sender, ControlEvent event) { (this->*h)(sender, event); };
@@ -56,6 +58,14 @@ void PlayResultLayer::restartClicked(Ref*, ControlEvent) {
         restartGame();
         GameEngine::getInstance()->gameRestart();
     });
+}
+
+void PlayResultLayer::statsClicked(Ref*, ControlEvent) {
+    // The page holds this screen's gate from here on: a second tap opens no second page.
+    if (!gate().isSettled() || !getParent())
+        return;
+    GameEngine::getInstance()->playEffect("res/sounds/block_down.mp3");
+    PlayStatsLayer::open(getParent(), &gate());
 }
 
 void PlayResultLayer::resetGameData() {

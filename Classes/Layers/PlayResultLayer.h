@@ -6,13 +6,14 @@
 
 class PlayResultLayer : public PlayBaseLayer {
 public:
-    // The layout file's names for the four buttons and the closing timeline.
+    // The layout file's names for the buttons and the closing timeline.
     struct Names {
         const char* share;
         const char* rank;
         const char* rate;
         const char* restart;
         const char* closingTimeline;
+        const char* stats;
     };
 
     vt::ControlHandler resolveControlCallback(vt::Ref* target, const std::string& name) override;
@@ -25,6 +26,8 @@ public:
     void rateClicked(vt::Ref* sender, vt::ControlEvent event);
     // Resets the game, plays the closing timeline, then restartGame() and the engine's restart.
     void restartClicked(vt::Ref* sender, vt::ControlEvent event);
+    // Opens the statistics page over this screen, which takes no tap while it shows.
+    void statsClicked(vt::Ref* sender, vt::ControlEvent event);
     void resetGameData();
     // Replaces the running scene by a new play scene.
     virtual void restartGame() = 0;

@@ -42,6 +42,8 @@ Canvas wideButton(const std::string& label, Color top, Color bottom, bool presse
 Canvas overPanel();
 Canvas bestPanel();
 Canvas ratePanel();
+Canvas statsPanel();
+Canvas statsBar();  // 36 x 64, white: tinted and scaled up and down by the page
 Canvas dimmer();
 
 // Tutorial.

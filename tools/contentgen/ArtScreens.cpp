@@ -110,6 +110,15 @@ void drawIcon(Canvas& c, const std::string& icon, float cx, float cy, float s, C
                col);
         c.fill(roundRect(bx, by + s * 0.25f, s * 0.15f, s * 0.05f, s * 0.02f), col);
         c.fill(roundRect(bx, by + s * 0.31f, s * 0.1f, s * 0.04f, s * 0.02f), col);
+    } else if (icon == "stats" || icon == "menu_stats") {
+        // A bar chart on its base line: rising bars, the last one highest.
+        const float w = s * 0.12f, base = cy + s * 0.24f, pitch = s * 0.16f;
+        const float heights[] = {0.2f, 0.32f, 0.26f, 0.44f};
+        for (int i = 0; i < 4; ++i) {
+            const float h = s * heights[i];
+            c.fill(roundRect(cx + (i - 1.5f) * pitch, base - h / 2, w, h, s * 0.025f), col);
+        }
+        c.fill(roundRect(cx, base + s * 0.035f, s * 0.62f, s * 0.045f, s * 0.02f), col);
     } else if (icon == "play") {
         c.fill(inset(polygon({{cx - s * 0.14f, cy - s * 0.22f},
                               {cx - s * 0.14f, cy + s * 0.22f},
@@ -144,6 +153,8 @@ ButtonLook lookFor(const std::string& icon) {
         return {ui::gold, ui::goldDark};
     if (icon == "hint_off")
         return {rgb(150, 154, 176), rgb(88, 92, 116)};
+    if (icon == "stats" || icon == "menu_stats")
+        return {ui::teal, ui::tealDark};
     return {ui::green, ui::greenDark};
 }
 }  // namespace
@@ -303,7 +314,7 @@ Canvas splashBlocks() {
 
 Canvas roundButton(const std::string& icon, bool pressed) {
     const bool small = icon == "pause" || icon == "replay" || icon == "sound_on" || icon == "sound_off" ||
-                       icon == "hint" || icon == "hint_off";
+                       icon == "hint" || icon == "hint_off" || icon == "menu_stats";
     const int size = small ? 76 : 96;
     Canvas c(size, size);
     ButtonLook look = lookFor(icon);
@@ -412,6 +423,32 @@ Canvas ratePanel() {
                vertical(140, rgb(255, 240, 140), 200, ui::goldDark));
     }
     c.fill(roundRect(270, 270, 440, 90, 20), rgb(24, 28, 70, 0.6f));
+    return c;
+}
+
+Canvas statsPanel() {
+    Canvas c(560, 720);
+    panelShape(c, 280, 380, 540, 660, 40, ui::panel, ui::panelDark);
+    ribbon(c, 280, 62, 400, "STATISTICS", ui::teal, ui::tealDark);
+    // Six figures in two columns, each a caption over its well.
+    const char* captions[] = {"GAMES", "AVERAGE", "BEST SCORE", "BEST COMBO", "LINES", "LONGEST GAME"};
+    for (int i = 0; i < 6; ++i) {
+        const float x = i % 2 == 0 ? 150 : 410, y = 170 + (i / 2) * 120.0f;
+        drawText(c, boldFont(22), captions[i], x, y - 8, captionStyle());
+        scoreWell(c, x, y + 30, 220, 60);
+    }
+    drawText(c, boldFont(22), "LAST 10 GAMES", 280, 522, captionStyle());
+    c.fill(roundRect(280, 615, 480, 160, 24), rgb(18, 22, 58, 0.75f));
+    c.fill(roundRect(280, 617, 474, 154, 21), rgb(30, 36, 84));
+    // Faint guide lines behind the bars.
+    for (int i = 1; i <= 3; ++i) c.fill(roundRect(280, 680 - i * 32.5f, 440, 2, 1), rgb(90, 104, 180, 0.35f));
+    return c;
+}
+
+Canvas statsBar() {
+    Canvas c(36, 64);
+    // White, so the page tints each bar; full-height rounding would squash, so only the corners.
+    c.fill(roundRect(18, 32, 32, 64, 5), vertical(0, rgb(255, 255, 255), 64, rgb(200, 206, 230)));
     return c;
 }
 

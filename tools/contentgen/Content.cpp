@@ -65,7 +65,8 @@ bool writeScreens(const std::string& root) {
     ok &= save(splashLogo(), root, "res/images/splash_logo.png");
     ok &= save(splashBlocks(), root, "res/images/splash_blocks.png");
 
-    for (const char* icon : {"pause", "replay", "sound_on", "share", "rank", "rate", "close"}) {
+    for (const char* icon :
+         {"pause", "replay", "sound_on", "share", "rank", "rate", "close", "stats", "menu_stats"}) {
         std::string base = std::string("res/images/button_") + icon;
         ok &= save(roundButton(icon, false), root, base + ".png");
         ok &= save(roundButton(icon, true), root, base + "_down.png");
@@ -85,6 +86,8 @@ bool writeScreens(const std::string& root) {
     ok &= save(overPanel(), root, "res/images/over_panel.png");
     ok &= save(bestPanel(), root, "res/images/best_panel.png");
     ok &= save(ratePanel(), root, "res/images/rate_panel.png");
+    ok &= save(statsPanel(), root, "res/images/stats_panel.png");
+    ok &= save(statsBar(), root, "res/images/stats_bar.png");
     ok &= save(dimmer(), root, "res/images/dimmer.png");
     return ok;
 }

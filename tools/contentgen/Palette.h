@@ -36,6 +36,8 @@ inline const Color pink = rgb(240, 96, 150);
 inline const Color pinkDark = rgb(176, 46, 98);
 inline const Color purple = rgb(150, 110, 240);
 inline const Color purpleDark = rgb(90, 60, 180);
+inline const Color teal = rgb(64, 200, 196);
+inline const Color tealDark = rgb(24, 124, 136);
 }  // namespace ui
 
 }  // namespace gen
