@@ -5,7 +5,7 @@
 
 Each scene starts from a saved game of its own (written into a fresh data directory), so the
 pictures repeat: loading, the first tutorial lesson, play with a piece in the hand, the pause
-menu, game over, new best and the rate prompt. Needs a built `vantrel` and Mesa (SDL_VIDEODRIVER=offscreen).
+menu, game over, new best, the rate prompt and the statistics page. Needs a built `vantrel` and Mesa (SDL_VIDEODRIVER=offscreen).
 """
 import argparse
 import json
@@ -45,6 +45,14 @@ def crowded():
     return cells
 
 
+def earlier_games():
+    recent = [880, 1280, 420, 960, 1110, 640, 300, 1020, 760]  # newest first
+    stats = {"statsGamesPlayed": 41, "statsScoreTotal": 29520, "statsBestScore": 1280, "statsBestCombo": 4,
+             "statsLinesCleared": 713, "statsLongestGame": 96, "statsGamePieces": 38}
+    stats.update({f"statsRecent{i + 1}": score for i, score in enumerate(recent)})
+    return stats
+
+
 SCENES = [
     # name, saved game or None, first launch, script[, settings]
     ("loading", None, False, "frames 60\n"),
@@ -58,6 +66,9 @@ SCENES = [
     # The third record asks for a rating after the restart.
     ("rate", saved_game(1280, 1520, crowded(), [(0, 24, 4), (1, 24, 6), (2, 24, 2)]), False,
      "frames 560\ndown 320 300\nup 320 300\nframes 90\n", {"recordCount": 2, "gameOverCount": 5}),
+    # Nine earlier games, then this one's game over; the page opens from its button.
+    ("stats", saved_game(1280, 560, crowded(), [(0, 24, 4), (1, 24, 6), (2, 24, 2)]), False,
+     "frames 560\ndown 560 1060\nup 560 1060\nframes 60\n", earlier_games()),
 ]
 
 

@@ -8,6 +8,7 @@
 #include "GameEngine.h"
 #include "Layers/PlayCoreLayer.h"
 #include "Layers/PlayMenuLayer.h"
+#include "Layers/PlayStatsLayer.h"
 #include "event/EventDispatcher.h"
 #include "event/EventListenerKeyboard.h"
 #include "scene/Button.h"
@@ -66,8 +67,9 @@ void PlayKeyboard::onKeyPressed(Key key, bool repeat, bool shift) {
         return;
     GameEngine* engine = GameEngine::getInstance();
     if (engine->paused) {
-        // The open menu takes every touch; the keys do what taps on it do.
-        if (key == Key::ESCAPE)
+        // The open menu takes every touch; the keys do what taps on it do (on the statistics
+        // page over it, Escape is its close button).
+        if (key == Key::ESCAPE && !tapStatsPageClose())
             tapBesideTheMenuButtons();
         else if (key == Key::KEY_M)
             tapMenuSound();
@@ -281,6 +283,16 @@ void PlayKeyboard::tapBesideTheMenuButtons() {
     // The board's middle: far from both buttons, inside the menu's swallowing listener.
     const vt::Rect& cell = GameEngine::getInstance()->boardRects[27];
     tap(board->convertToWorldSpace(Vec2(cell.getMidX() + board->offsetX, cell.getMidY())));
+}
+
+bool PlayKeyboard::tapStatsPageClose() {
+    PlayStatsLayer* page = PlayStatsLayer::findOpen(getParent());
+    if (!page)
+        return false;
+    auto it = page->getMembers().find("closeButton");
+    if (it != page->getMembers().end() && it->second->getParent())
+        tap(it->second->getParent()->convertToWorldSpace(it->second->getPosition()));
+    return true;
 }
 
 void PlayKeyboard::tapMenuSound() {

@@ -62,6 +62,8 @@ private:
     void tapPauseButton();
     void tapBesideTheMenuButtons();
     void tapMenuSound();
+    // Taps the close button of a statistics page over the menu; false when none is open.
+    bool tapStatsPageClose();
     void tap(vt::Vec2 world);
 
     void fingerDown(vt::Vec2 layerPoint);

@@ -69,6 +69,8 @@ inline void resetEngine(GameEngine* e) {
     e->_maxEliminationDelay = 0;
     e->setSaveObserver(nullptr);
     e->setStateObserver(nullptr);
+    // The next use reads the statistics of the test's own data folder.
+    e->stats.reload();
     // Weighted dealing unless a test asks for the first-launch sequence.
     Block::scriptedCursor = 27;
 }

@@ -11,14 +11,6 @@
 namespace screenstest {
 namespace {
 
-// The node's picture in world space.
-vt::Rect worldBox(const vt::Node* node) {
-    const vt::Size size = node->getContentSize();
-    const vt::Vec2 a = node->convertToWorldSpace(vt::Vec2::ZERO);
-    const vt::Vec2 b = node->convertToWorldSpace(vt::Vec2(size.width, size.height));
-    return vt::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
-
 // True when `box` covers the whole visible area (to half a unit).
 bool coversVisibleArea(const vt::Rect& box) {
     const vt::Director* director = vt::Director::getInstance();

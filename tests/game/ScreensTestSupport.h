@@ -5,6 +5,8 @@
 // for, with the frame in which each was asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,6 +71,20 @@ inline std::string freshGame(bool mute = false) {
            "\"blocks\":[{\"index\":0,\"indexBlock\":1,\"color\":2},{\"index\":1,\"indexBlock\":2,\"color\":3}"
            ","
            "{\"index\":2,\"indexBlock\":4,\"color\":4}],\"indexes\":[],\"boards\":[]}";
+}
+
+// The node's picture in world space.
+inline vt::Rect worldBox(const vt::Node* node) {
+    const vt::Size size = node->getContentSize();
+    const vt::Vec2 a = node->convertToWorldSpace(vt::Vec2::ZERO);
+    const vt::Vec2 b = node->convertToWorldSpace(vt::Vec2(size.width, size.height));
+    return vt::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// The centre of a node's picture in world space, where a finger taps it.
+inline vt::Vec2 worldCentre(const vt::Node* node) {
+    const vt::Rect box = worldBox(node);
+    return vt::Vec2(box.getMidX(), box.getMidY());
 }
 
 class ScreensTest : public testing::Test {
