@@ -9,11 +9,13 @@
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gameprocess {
@@ -80,6 +82,25 @@ inline std::vector<rapidjson::Document> readTrace(const std::string& path) {
 
 inline bool isType(const rapidjson::Document& line, const char* type) {
     return std::string(line["type"].GetString()) == type;
+}
+
+// Polls the trace a running child writes until a line is `wanted` (for about a minute at most);
+// `out` is the last such line then. False when none came.
+inline bool awaitLine(const std::string& trace, const std::function<bool(const rapidjson::Document&)>& wanted,
+                      rapidjson::Document& out) {
+    for (int polls = 0; polls < 60000; ++polls) {
+        bool found = false;
+        for (auto& line : readTrace(trace)) {
+            if (wanted(line)) {
+                out = std::move(line);
+                found = true;
+            }
+        }
+        if (found)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 // What AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer print when they find something.

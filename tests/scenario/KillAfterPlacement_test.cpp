@@ -2,10 +2,8 @@
 // nothing: the next start shows the board, the tray and the score as they were after it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <set>
 #include <string>
-#include <thread>
 #include <tuple>
 
 #include "GameProcess.h"
@@ -64,12 +62,12 @@ TEST(KilledAfterAPlacement, TheNextStartHasTheBoardTrayAndScoreOfAfterIt) {
                            "", work + "/err.txt");
     rapidjson::Document placed;
     const unsigned settled = 240 + 21 + 30;
-    bool seen = false;
-    for (int polls = 0; polls < 60000 && !seen; ++polls) {
-        seen = dumpSince(trace, settled, placed);
-        if (!seen)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const bool seen = gameprocess::awaitLine(
+        trace,
+        [&](const rapidjson::Document& line) {
+            return gameprocess::isType(line, "dump") && line["frame"].GetUint() >= settled;
+        },
+        placed);
     kill(game, SIGKILL);
     ASSERT_EQ(gameprocess::wait(game), 128 + SIGKILL) << "the game ended before it was killed";
     ASSERT_TRUE(seen) << "no dump after the placement";

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GameProcess.h"
@@ -69,19 +67,13 @@ TEST(Statistics, AGameOverAddsOneGameAndAKillRightAfterLosesNothing) {
                            "", work + "/err.txt");
     // Killed as soon as a dump shows the game-over screen.
     rapidjson::Document over;
-    bool seen = false;
-    for (int polls = 0; polls < 60000 && !seen; ++polls) {
-        for (auto& line : gameprocess::readTrace(trace)) {
-            if (gameprocess::isType(line, "dump") &&
-                std::string(line["engine"]["scene"].GetString()) == "PlayFinishScene") {
-                over = std::move(line);
-                seen = true;
-                break;
-            }
-        }
-        if (!seen)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const bool seen = gameprocess::awaitLine(
+        trace,
+        [](const rapidjson::Document& line) {
+            return gameprocess::isType(line, "dump") &&
+                   std::string(line["engine"]["scene"].GetString()) == "PlayFinishScene";
+        },
+        over);
     kill(game, SIGKILL);
     ASSERT_EQ(gameprocess::wait(game), 128 + SIGKILL) << "the game ended before it was killed";
     ASSERT_TRUE(seen) << "no game-over screen";
