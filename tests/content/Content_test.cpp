@@ -56,6 +56,13 @@ std::vector<Picture> layoutPictures() {
         p.push_back({std::string("res/images/button_") + b + ".png", 96, 96});
         p.push_back({std::string("res/images/button_") + b + "_down.png", 96, 96});
     }
+    // The high-contrast palette: the pause menu's button and what the cells draw from, each the
+    // size of the standard picture it stands in for.
+    p.push_back({"res/images/button_palette.png", 76, 76});
+    p.push_back({"res/images/button_palette_down.png", 76, 76});
+    p.push_back({"res/images/board_bg_hc.png", 628, 628});
+    p.push_back({"res/images/board_grid_hc.png", 600, 600});
+    for (int c = 1; c <= 7; ++c) p.push_back({"res/images/" + std::to_string(c * 11) + "_hc.png", 28, 28});
     return p;
 }
 
@@ -115,6 +122,12 @@ TEST_F(ContentTest, GameSheetHoldsCellsShineTipAndLoadingFrames) {
     for (int c = 1; c <= 7; ++c) frames.push_back({"block_" + std::to_string(c) + ".png", 74, 74});
     for (const auto& w : wipeFrames()) frames.push_back(w);
     expectFrames("res/plist/game.plist", frames, log());
+}
+
+TEST_F(ContentTest, HighContrastSheetHoldsTheCellsUnderTheGameSheetsNames) {
+    std::vector<Frame> frames = {{"block_gray.png", 74, 74}};
+    for (int c = 1; c <= 7; ++c) frames.push_back({"block_" + std::to_string(c) + ".png", 74, 74});
+    expectFrames("res/plist/game_hc.plist", frames, log());
 }
 
 TEST_F(ContentTest, ShineSheetHoldsTheSevenFrames) {

@@ -3,18 +3,20 @@
 #include <string>
 
 #include "Canvas.h"
+#include "Palette.h"
 #include "Text.h"
 
 namespace gen {
 
 // Cells and their overlays (74 x 74, the cell pitch rounded down).
 constexpr int kCell = 74;
-void drawBlock(Canvas& c, float cx, float cy, float size, int colour, bool mark);
-Canvas blockPicture(int colour);
-Canvas wipeFrame(int frame);       // 1..7, additive shine; 7 is empty
-Canvas crackPicture(int n);        // 1..6, drawn with the destination-colour blend
-Canvas tipPicture();               // blinking mark of the only place left
-Canvas particleShard(int colour);  // "11.png" .. "77.png"
+void drawBlock(Canvas& c, float cx, float cy, float size, int colour, bool mark,
+               CellPalette palette = CellPalette::Standard);
+Canvas blockPicture(int colour, CellPalette palette = CellPalette::Standard);
+Canvas wipeFrame(int frame);  // 1..7, additive shine; 7 is empty
+Canvas crackPicture(int n);   // 1..6, drawn with the destination-colour blend
+Canvas tipPicture();          // blinking mark of the only place left
+Canvas particleShard(int colour, CellPalette palette = CellPalette::Standard);  // "11.png" .. "77.png"
 Canvas particleGlow();
 Canvas particleStar();
 Canvas particleRing();
@@ -22,8 +24,8 @@ Canvas particleRing();
 // Screens.
 Canvas background(int w, int h);
 Canvas scoreBoard();
-Canvas boardBackground();
-Canvas boardGrid();
+Canvas boardBackground(CellPalette palette = CellPalette::Standard);
+Canvas boardGrid(CellPalette palette = CellPalette::Standard);
 Canvas traySlot();
 Canvas powerBarBackground();
 Canvas powerBar();
@@ -34,8 +36,8 @@ Canvas splashLogo();
 Canvas splashBlocks();
 Canvas crownIcon(int size);
 
-// Round buttons: icon is "pause", "replay", "sound_on", "sound_off", "share", "rank", "rate", "close",
-// "hint", "hint_off".
+// Round buttons: icon is "pause", "replay", "sound_on", "sound_off", "palette", "share", "rank", "rate",
+// "close", "hint", "hint_off".
 Canvas roundButton(const std::string& icon, bool pressed);
 // Wide labelled buttons ("restart", "rate now").
 Canvas wideButton(const std::string& label, Color top, Color bottom, bool pressed, bool playIcon);

@@ -31,8 +31,8 @@ Sdf markShape(Mark m, float cx, float cy, float s) {
 }
 }  // namespace
 
-void drawBlock(Canvas& c, float cx, float cy, float size, int colour, bool mark) {
-    const CellColour& cc = cellColour(colour);
+void drawBlock(Canvas& c, float cx, float cy, float size, int colour, bool mark, CellPalette palette) {
+    const CellColour& cc = cellColour(colour, palette);
     Color base = cc.base;
     float k = size / 70.0f;
     Sdf body = roundRect(cx, cy, size, size, 13 * k);
@@ -53,9 +53,9 @@ void drawBlock(Canvas& c, float cx, float cy, float size, int colour, bool mark)
     c.fill(circle(cx - size * 0.31f, cy - size * 0.31f, 2.6f * k), rgb(255, 255, 255, 0.85f));
 }
 
-Canvas blockPicture(int colour) {
+Canvas blockPicture(int colour, CellPalette palette) {
     Canvas c(kCell, kCell);
-    drawBlock(c, 37, 37, 70, colour, true);
+    drawBlock(c, 37, 37, 70, colour, true, palette);
     return c;
 }
 
@@ -117,9 +117,9 @@ Canvas tipPicture() {
     return c;
 }
 
-Canvas particleShard(int colour) {
+Canvas particleShard(int colour, CellPalette palette) {
     Canvas c(28, 28);
-    drawBlock(c, 14, 14, 24, colour, false);
+    drawBlock(c, 14, 14, 24, colour, false, palette);
     return c;
 }
 

@@ -94,6 +94,11 @@ void drawIcon(Canvas& c, const std::string& icon, float cx, float cy, float s, C
         c.fill(roundRect(cx, base - s * 0.22f, w, s * 0.44f, s * 0.03f), col);
         c.fill(roundRect(cx + w * 1.1f, base - s * 0.09f, w, s * 0.18f, s * 0.03f), col);
         c.fill(polygon(starPoints(cx, cy - s * 0.28f, s * 0.11f, s * 0.05f, 5, 0)), col);
+    } else if (icon == "palette") {
+        // Contrast: a ring whose left half is filled.
+        const float R = s * 0.26f;
+        c.fill(ring(cx, cy, R, s * 0.05f), col);
+        c.fill(intersect(circle(cx, cy, R), [=](float x, float) { return x - cx; }), col);
     } else if (icon == "rate") {
         c.fill(inset(polygon(starPoints(cx, cy + s * 0.02f, s * 0.34f, s * 0.15f, 5, 0)), 0), col);
     } else if (icon == "close") {
@@ -141,6 +146,8 @@ ButtonLook lookFor(const std::string& icon) {
         return {ui::blue, ui::blueDark};
     if (icon == "sound_off")
         return {rgb(150, 154, 176), rgb(88, 92, 116)};
+    if (icon == "palette")
+        return {rgb(84, 88, 112), rgb(26, 28, 44)};
     if (icon == "share")
         return {ui::blue, ui::blueDark};
     if (icon == "rank")
@@ -208,24 +215,26 @@ Canvas scoreBoard() {
     return c;
 }
 
-Canvas boardBackground() {
+Canvas boardBackground(CellPalette palette) {
     Canvas c(628, 628);
-    panelShape(c, 314, 314, 628, 628, 30, rgb(52, 60, 124), rgb(40, 46, 100));
+    const BoardColours& board = boardColours(palette);
+    panelShape(c, 314, 314, 628, 628, 30, board.top, board.bottom);
     return c;
 }
 
-Canvas boardGrid() {
+Canvas boardGrid(CellPalette palette) {
     Canvas c(600, 600);
+    const BoardColours& board = boardColours(palette);
     const float pitch = 74.5f, o = 2;
     for (int r = 0; r < 8; ++r)
         for (int col = 0; col < 8; ++col) {
             float cx = o + (col + 0.5f) * pitch, cy = o + (r + 0.5f) * pitch;
             Sdf well = roundRect(cx, cy, 68, 68, 12);
-            c.fill(well, vertical(cy - 34, ui::well, cy + 34, rgb(38, 44, 94)));
+            c.fill(well, vertical(cy - 34, board.wellTop, cy + 34, board.wellBottom));
             // Inner shadow at the top edge of each well.
             c.fill(
                 intersect(well, [=](float x, float y) { return -sdRoundRect(x, y, cx, cy + 3, 34, 34, 12); }),
-                rgb(10, 12, 40, 0.5f));
+                board.wellShadow);
         }
     return c;
 }
@@ -314,7 +323,7 @@ Canvas splashBlocks() {
 
 Canvas roundButton(const std::string& icon, bool pressed) {
     const bool small = icon == "pause" || icon == "replay" || icon == "sound_on" || icon == "sound_off" ||
-                       icon == "hint" || icon == "hint_off" || icon == "menu_stats";
+                       icon == "palette" || icon == "hint" || icon == "hint_off" || icon == "menu_stats";
     const int size = small ? 76 : 96;
     Canvas c(size, size);
     ButtonLook look = lookFor(icon);

@@ -37,6 +37,18 @@ bool writeCells(const std::string& root) {
     Sheet cracks;
     for (int n = 1; n <= 6; ++n) cracks.add("block_crack" + std::to_string(n) + ".png", crackPicture(n));
     ok &= cracks.write(root + "/res/images", "cracks");
+
+    // The high-contrast palette: the cell frames under the game sheet's names on a sheet of their
+    // own, so the game switches by loading it, and the pictures drawn in the cells' colours.
+    const CellPalette hc = CellPalette::HighContrast;
+    Sheet cells;
+    cells.add("block_gray.png", blockPicture(0, hc));
+    for (int c = 1; c <= 7; ++c) cells.add("block_" + std::to_string(c) + ".png", blockPicture(c, hc));
+    ok &= cells.write(root + "/res/plist", "game_hc");
+    for (int c = 1; c <= 7; ++c)
+        ok &= save(particleShard(c, hc), root, "res/images/" + std::to_string(c * 11) + "_hc.png");
+    ok &= save(boardBackground(hc), root, "res/images/board_bg_hc.png");
+    ok &= save(boardGrid(hc), root, "res/images/board_grid_hc.png");
     return ok;
 }
 
@@ -65,8 +77,8 @@ bool writeScreens(const std::string& root) {
     ok &= save(splashLogo(), root, "res/images/splash_logo.png");
     ok &= save(splashBlocks(), root, "res/images/splash_blocks.png");
 
-    for (const char* icon :
-         {"pause", "replay", "sound_on", "share", "rank", "rate", "close", "stats", "menu_stats"}) {
+    for (const char* icon : {"pause", "replay", "sound_on", "palette", "share", "rank", "rate", "close",
+                             "stats", "menu_stats"}) {
         std::string base = std::string("res/images/button_") + icon;
         ok &= save(roundButton(icon, false), root, base + ".png");
         ok &= save(roundButton(icon, true), root, base + "_down.png");

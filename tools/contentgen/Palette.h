@@ -12,8 +12,20 @@ struct CellColour {
     Mark mark;
 };
 
+// The cells' two palettes. HighContrast takes larger lightness steps between the colours and sits
+// on a darker board; the hues and marks are the same.
+enum class CellPalette { Standard, HighContrast };
+
 // Index 0 is grey, 1 to 7 the piece colours.
-const CellColour& cellColour(int index);
+const CellColour& cellColour(int index, CellPalette palette = CellPalette::Standard);
+
+// The board's ground and its cell wells under each palette.
+struct BoardColours {
+    Color top, bottom;          // the panel
+    Color wellTop, wellBottom;  // each cell's well
+    Color wellShadow;           // inner shadow at a well's top edge
+};
+const BoardColours& boardColours(CellPalette palette);
 
 // Colours of the screens around the board.
 namespace ui {
