@@ -111,6 +111,7 @@ void BlockUnit::initUnit(int colourIndex) {
     }
 
     mainSprite = vt::Sprite::createWithSpriteFrameName(frameNames[colour]);
+    shownColour = colour;
 
     wipeSprite = vt::Sprite::create();
     wipeSprite->setBlendFunc({vt::blend::ONE, vt::blend::ONE});
@@ -231,6 +232,11 @@ void BlockUnit::showFrame(int colourIndex) {
     if (colourIndex < 0 || colourIndex >= BlockConfig::COLOUR_COUNT)
         colourIndex = 1;
     mainSprite->setSpriteFrame(frameNames[colourIndex]);
+    shownColour = colourIndex;
+}
+
+void BlockUnit::showPictureAgain() {
+    showFrame(shownColour);
 }
 
 void BlockUnit::changeColor(int colourIndex) {

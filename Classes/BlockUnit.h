@@ -55,6 +55,8 @@ public:
     void reuse(int colour);
     // Shows another colour (outside 0..7 gives 1; 0 is grey). `originalColour` is kept.
     void changeColor(int colour);
+    // The colour shown now, drawn again from the sprite-frame cache (after a palette change).
+    void showPictureAgain();
     // Opacity of the coloured picture: 255 when dropable, else 50.
     void setDropableView(bool dropable);
     // Runs the old state's exit and the new state's enter; nothing for the current state.
@@ -146,6 +148,8 @@ private:
     // Draws the crack picture the way every new cell does and shows it on crackSprite.
     void chooseCrack();
 
+    // The colour index that mainSprite shows.
+    int shownColour = 1;
     // The last visit went through the overlay, which leaves the node's own world cache behind.
     bool drawnThroughOverlay = false;
     // The crack picture of number `crack` (1..6) from the cracks' sheet, which holds all six on

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "CellPalette.h"
 #include "GameEngine.h"
 #include "GameUtil.h"
 #include "Layers/PlayBaseLayer.h"
@@ -55,6 +56,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     files->addSearchPath("res/csb");
     files->addSearchPath("res/plist");
     registerLayerClasses();
+    // The player's cell palette, before any cell or board is drawn.
+    CellPalette::restore();
 
     GameEngine::getInstance()->loadGameConfig("game.json", false);
 

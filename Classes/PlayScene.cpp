@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "CellPalette.h"
 #include "GameEngine.h"
 #include "GameUtil.h"
 #include "Layers/LayoutPlacement.h"
@@ -57,11 +58,6 @@ constexpr BlendFunc kBurstBlend{blend::ONE, blend::DST_ALPHA};
 // added, and the update order stays the order of adding.
 constexpr int kPoolDepth[PlayScene::POOL_COUNT] = {50, 51, 50, 52};
 
-// The particle textures by colour, "res/images/11.png" ... "res/images/77.png".
-std::string particleTexturePath(int colour) {
-    return "res/images/" + std::to_string(colour) + std::to_string(colour) + ".png";
-}
-
 }  // namespace
 
 PlayScene* PlayScene::create() {
@@ -83,7 +79,7 @@ bool PlayScene::init() {
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/images/wipes.plist");
     for (int colour = 1; colour <= 7; ++colour)
-        TextureCache::getInstance()->addImage(particleTexturePath(colour));
+        TextureCache::getInstance()->addImage(CellPalette::particleTexturePath(colour));
     AudioEngine* audio = AudioEngine::getInstance();
     audio->preloadBackgroundMusic("res/sounds/background.mp3");
     for (const char* effect :
@@ -110,6 +106,9 @@ bool PlayScene::init() {
             return false;
     }
     addChild(coreLayer, 10);
+    // The layout draws the standard board.
+    if (CellPalette::current() != CellPalette::Standard)
+        CellPalette::refresh(coreLayer);
     coreLayer->startAnimation("gamePush", nullptr);
 
     menuLayer = PlayMenuLayer::create();
@@ -468,7 +467,8 @@ void PlayScene::buildParticlePools() {
 void PlayScene::cacheBurstTextures() {
     // Looked up once here: a burst must not search the cache (and build path texts) mid-clear.
     for (int colour = 1; colour <= 7; ++colour) {
-        burstTextures[colour] = TextureCache::getInstance()->addImage(particleTexturePath(colour));
+        burstTextures[colour] =
+            TextureCache::getInstance()->addImage(CellPalette::particleTexturePath(colour));
     }
     burstTextures[0] = burstTextures[1];
 }

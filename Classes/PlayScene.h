@@ -79,9 +79,11 @@ public:
     std::vector<vt::ParticleSystem*> particlePools[POOL_COUNT];
     float offsetX = 0;
 
+    // Looks up the clearing effects' particle textures of the current cell palette.
+    void cacheBurstTextures();
+
 private:
     void removeEventListeners();
-    void cacheBurstTextures();
     PlayScene() = default;
     void addPauseButton(float extraOffset);
     void addHintButton();

@@ -1,14 +1,20 @@
 #include "EngineDump.h"
 
+#include <set>
+#include <string>
+
 #include "Block.h"
 #include "BlockUnit.h"
+#include "CellPalette.h"
 #include "GameEngine.h"
 #include "Layers/PlayCoreLayer.h"
 #include "Layers/PlayStatsLayer.h"
 #include "SceneName.h"
+#include "resource/Texture2D.h"
 #include "scene/Director.h"
 #include "scene/Label.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 
 namespace {
 // The node's own origin as drawn: its position in world space.
@@ -93,6 +99,26 @@ void writeEngineDump(Trace::Writer& w) {
         w.Key("y"), w.Double(at.y);
         w.EndObject();
     }
+    w.EndArray();
+    // The cell palette, and the picture files that the board's and the tray's cells draw from.
+    w.Key("palette"), w.Int(CellPalette::current());
+    std::set<std::string> textures;
+    auto noteTexture = [&textures](const BlockUnit* cell) {
+        const vt::Texture2D* texture = cell && cell->mainSprite ? cell->mainSprite->getTexture() : nullptr;
+        if (!texture)
+            return;
+        const std::string& path = texture->getPath();
+        textures.insert(path.substr(path.find_last_of('/') + 1));
+    };
+    if (nodesAlive) {
+        for (const BlockUnit* cell : e->boardUnits) noteTexture(cell);
+        for (const Block* piece : e->trayBlocks)
+            if (piece)
+                for (const BlockUnit* cell : piece->getCells()) noteTexture(cell);
+    }
+    w.Key("cellTextures");
+    w.StartArray();
+    for (const std::string& name : textures) w.String(name.c_str());
     w.EndArray();
     // Where the score labels are drawn, and what they say.
     w.Key("labels");

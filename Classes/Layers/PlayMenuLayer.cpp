@@ -1,6 +1,7 @@
 #include "Layers/PlayMenuLayer.h"
 #include "FrameClass.h"
 
+#include "CellPalette.h"
 #include "GameEngine.h"
 #include "Layers/PlayStatsLayer.h"
 #include "action/CallFunc.h"
@@ -16,6 +17,7 @@
 #include "scene/Director.h"
 #include "scene/GLView.h"
 #include "scene/LayerColor.h"
+#include "scene/Scene.h"
 
 using namespace vt;
 
@@ -106,6 +108,14 @@ bool PlayMenuLayer::init() {
             onStats();
     });
     addChild(statsButton, 2);
+    paletteButton = Button::create("res/images/button_palette.png", "res/images/button_palette_down.png",
+                                   "res/images/button_palette.png");
+    paletteButton->setPosition(Vec2(x, rows.paletteShown()));
+    paletteButton->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
+        if (type == Button::TouchEventType::ENDED)
+            onPalette();
+    });
+    addChild(paletteButton, 2);
     gate.hold();  // closed
     return true;
 }
@@ -160,7 +170,8 @@ void PlayMenuLayer::showMenuLayer(bool show) {
         dimmer->runAction(FadeTo::create(kDimInTime, DIM_OPACITY));
         for (auto [button, shownY] : {std::pair{replayButton, rows.replayShown},
                                       {soundButton, rows.soundShown},
-                                      {statsButton, rows.statsShown()}}) {
+                                      {statsButton, rows.statsShown()},
+                                      {paletteButton, rows.paletteShown()}}) {
             button->stopAllActions();
             button->setPosition(Vec2(x, rows.hidden));
             FiniteTimeAction* slide =
@@ -186,7 +197,8 @@ void PlayMenuLayer::showMenuLayer(bool show) {
     dimmer->runAction(FadeTo::create(kDimOutTime, 0));
     for (auto [button, shownY] : {std::pair{replayButton, rows.replayShown},
                                   {soundButton, rows.soundShown},
-                                  {statsButton, rows.statsShown()}}) {
+                                  {statsButton, rows.statsShown()},
+                                  {paletteButton, rows.paletteShown()}}) {
         button->stopAllActions();
         button->setPosition(Vec2(x, shownY));
         FiniteTimeAction* slide =
@@ -227,6 +239,15 @@ void PlayMenuLayer::onStats() {
         return;
     GameEngine::getInstance()->playEffect("res/sounds/button.mp3");
     PlayStatsLayer::open(getParent(), &gate);
+}
+
+void PlayMenuLayer::onPalette() {
+    GameEngine* engine = GameEngine::getInstance();
+    engine->playEffect("res/sounds/button.mp3");
+    CellPalette::choose(CellPalette::next(CellPalette::current()),
+                        Director::getInstance()->getRunningScene());
+    engine->paused = false;
+    showMenuLayer(false);
 }
 
 void PlayMenuLayer::switchSound() {

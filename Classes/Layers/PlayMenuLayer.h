@@ -1,9 +1,9 @@
 #pragma once
-// PlayMenuLayer: the pause overlay of the play scene, with replay, sound and statistics buttons
-// that slide down when it opens and back up when it closes, over a dimmed board. While open it takes every
-// touch. Its controls are live only once it is fully open; from the moment it starts opening
-// until it has finished closing it holds the gate of the screen it covers, so neither screen
-// takes a tap while the buttons move. Main thread only.
+// PlayMenuLayer: the pause overlay of the play scene, with replay, sound, statistics and
+// cell-palette buttons that slide down when it opens and back up when it closes, over a dimmed
+// board. While open it takes every touch. Its controls are live only once it is fully open; from the moment
+// it starts opening until it has finished closing it holds the gate of the screen it covers, so neither
+// screen takes a tap while the buttons move. Main thread only.
 #include <map>
 
 #include "Layers/ScreenGate.h"
@@ -38,6 +38,7 @@ public:
     vt::Button* getReplayButton() const { return replayButton; }
     vt::Button* getSoundButton() const { return soundButton; }
     vt::Button* getStatsButton() const { return statsButton; }
+    vt::Button* getPaletteButton() const { return paletteButton; }
     vt::LayerColor* getDimmer() const { return dimmer; }
     bool isOpen() const { return touchListener != nullptr; }
     // Fully open, the buttons in place: the menu takes taps.
@@ -49,6 +50,7 @@ public:
         float replayShown, soundShown, hidden;
         static constexpr float PITCH = 84;
         float statsShown() const { return soundShown - PITCH; }
+        float paletteShown() const { return soundShown - 2 * PITCH; }
     };
     static Rows rowsForFrame(vt::Size frame);
 
@@ -57,6 +59,7 @@ private:
     void onReplay();
     void onSound();
     void onStats();
+    void onPalette();
     void showSoundState();
     void coverScreenBelow(bool cover);
     void installTouchListener();
@@ -65,6 +68,7 @@ private:
     vt::Button* soundButton = nullptr;
     vt::Button* replayButton = nullptr;
     vt::Button* statsButton = nullptr;
+    vt::Button* paletteButton = nullptr;
     vt::LayerColor* dimmer = nullptr;
     float offsetX = 0;
     float extraOffset = 0;

@@ -211,7 +211,7 @@ TEST_F(MenuTest, AGameThatEndsWhileTheMenuIsOpenLeavesTheNextGameUnpaused) {
 
 struct MenuPlace {
     vt::Size frame;
-    float x, replayShown, hidden;
+    float x, replayShown, hidden, paletteShown;
 };
 
 class MenuPlaces : public MenuTest, public testing::WithParamInterface<MenuPlace> {};
@@ -222,6 +222,7 @@ TEST_P(MenuPlaces, ButtonsSlideFromAboveAndBounce) {
     scene = reachPlay();
     ASSERT_NE(scene, nullptr);
     vt::Button* replay = menu()->getReplayButton();
+    vt::Button* palette = menu()->getPaletteButton();
     EXPECT_FLOAT_EQ(scene->pauseButton->getPositionX(), c.x);
     EXPECT_FLOAT_EQ(scene->pauseButton->getPositionY(), c.hidden);
     tap({c.x, c.hidden});
@@ -229,17 +230,21 @@ TEST_P(MenuPlaces, ButtonsSlideFromAboveAndBounce) {
     frames(11);
     EXPECT_NEAR(replay->getPositionY(), c.replayShown, 0.01f);
     EXPECT_FLOAT_EQ(replay->getPositionX(), c.x);
+    EXPECT_NEAR(palette->getPositionY(), c.paletteShown, 0.01f);
+    EXPECT_FLOAT_EQ(palette->getPositionX(), c.x);
     frames(6);
     EXPECT_NEAR(replay->getPositionY(), c.replayShown + 10, 0.01f);
+    EXPECT_NEAR(palette->getPositionY(), c.paletteShown + 10, 0.01f);
     frames(6);
     EXPECT_NEAR(replay->getPositionY(), c.replayShown, 0.01f);
+    EXPECT_NEAR(palette->getPositionY(), c.paletteShown, 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, MenuPlaces,
-                         testing::Values(MenuPlace{{640, 1136}, 566, 974, 1059},
-                                         MenuPlace{{1080, 2160}, 566, 1044, 1129},
-                                         MenuPlace{{1125, 2436}, 566, 1134, 1219},
-                                         MenuPlace{{1440, 2272}, 666, 974, 1059}));
+                         testing::Values(MenuPlace{{640, 1136}, 566, 974, 1059, 722},
+                                         MenuPlace{{1080, 2160}, 566, 1044, 1129, 792},
+                                         MenuPlace{{1125, 2436}, 566, 1134, 1219, 882},
+                                         MenuPlace{{1440, 2272}, 666, 974, 1059, 722}));
 
 }  // namespace
 }  // namespace screenstest
