@@ -146,10 +146,13 @@ bool Monkey::tapButton() {
     std::vector<vt::Button*> buttons;
     if (vt::Scene* scene = vt::Director::getInstance()->getRunningScene())
         collectButtons(scene, buttons);
-    // Not the hint: it only draws a shadow, and without it a seed plays the monkey game it
-    // always has.
-    if (auto* play = dynamic_cast<PlayScene*>(vt::Director::getInstance()->getRunningScene()))
+    // Not the hint nor the cell palette: one only draws a shadow, the other only changes the
+    // pictures, and without them a seed plays the monkey game it always has.
+    if (auto* play = dynamic_cast<PlayScene*>(vt::Director::getInstance()->getRunningScene())) {
         std::erase(buttons, play->hintButton);
+        if (play->menuLayer)
+            std::erase(buttons, play->menuLayer->getPaletteButton());
+    }
     if (buttons.empty())
         return send(Kind::Down);
     // Any button, shown or not, live or not: somewhere inside its picture.

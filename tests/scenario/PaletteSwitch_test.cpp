@@ -81,7 +81,8 @@ TEST(PaletteSwitch, ChangesTheCellPicturesSurvivesAKillAndIsRememberedBothWays) 
     EXPECT_EQ(texturesOf(after), std::vector<std::string>{"game_hc.png"});
     EXPECT_EQ(after["cells"].Size(), kCells.size()) << "the board is the same, drawn anew";
     EXPECT_FALSE(after["paused"].GetBool()) << "the menu closed";
-    EXPECT_TRUE(playedButtonAfter(lines, 240 + 15)) << "the palette button clicks, after the pause button did";
+    EXPECT_TRUE(playedButtonAfter(lines, 240 + 15))
+        << "the palette button clicks, after the pause button did";
 
     // The next start shows the chosen palette; switching back is remembered as well.
     for (auto [palette, textures, switchBack] :
