@@ -127,7 +127,9 @@ void GameStats::persist(bool anyChange) {
     if (!loaded || !(urgent || (anyChange && unsaved)))
         return;
     writeToStore();
-    vt::UserDefault::getInstance()->flush();
+    // On the writer's thread, after the board's save that settles the same clear: a clear's end
+    // does not wait for the disk.
+    vt::UserDefault::getInstance()->flushInBackground();
 }
 
 void GameStats::writeToStore() {

@@ -6,10 +6,10 @@
 // A game counts as played when it reaches game over; a game left by the pause menu's replay
 // does not, though the lines it cleared and the combo it reached stay counted. Lessons count
 // nothing. The figures change in memory as play goes (no allocation: a landing stays cheap) and
-// reach the store at the game's save points: lines and combo with the next save of the board,
-// the finished game at game over, the running game's pieces with either and when the game goes
-// to the background. Values the store holds that no game could give are logged and replaced
-// by a sane default. Main thread only.
+// reach the store at the game's save points: lines and combo with the next save of the board
+// (written by the background writer, in order after that save), the finished game at game over,
+// the running game's pieces with either and when the game goes to the background. Values the store holds that
+// no game could give are logged and replaced by a sane default. Main thread only.
 #include <array>
 
 class GameStats {
@@ -44,8 +44,9 @@ public:
     // The running game was left without a game over: its pieces start again from 0.
     void abandonGame();
 
-    // Writes the figures into the store and flushes it when lines, combo or a left game changed
-    // them since the last write (`anyChange`: the running game's pieces too).
+    // Writes the figures into the store and hands it to the background writer when lines, combo
+    // or a left game changed them since the last write (`anyChange`: the running game's pieces
+    // too).
     void persist(bool anyChange = false);
     // Forgets what was read, so the next use reads the store again (a new data folder).
     void reload() { loaded = false; }

@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "resource/FileUtils.h"
+#include "resource/FileWriter.h"
 
 namespace vt {
 
@@ -123,8 +124,7 @@ bool UserDefault::backUpUnreadableFile() {
     return true;
 }
 
-bool UserDefault::flush() {
-    const auto held = lock();
+bool UserDefault::document(std::string& text) {
     ensureLoaded();
     if (backupPending_ && !backUpUnreadableFile()) {
         log("UserDefault: settings not saved, so the unreadable file %s is not lost", getFilePath().c_str());
@@ -138,18 +138,53 @@ bool UserDefault::flush() {
         writer.Int(value);
     }
     writer.EndObject();
-
+    text.assign(buffer.GetString(), buffer.GetSize());
+    text += "\n";
     FileUtils* files = FileUtils::getInstance();
     files->createDirectory(files->getWritablePath());
-    const std::string path = getFilePath();
-    if (!files->writeStringToFile(std::string(buffer.GetString(), buffer.GetSize()) + "\n", path)) {
+    return true;
+}
+
+void UserDefault::noteFlushResult(bool written, const std::string& path) {
+    if (!written) {
         // Said once while the disk keeps refusing; the values stay in memory meanwhile.
         if (!flushFailing_)
             log("UserDefault: could not save settings to %s", path.c_str());
         flushFailing_ = true;
-        return false;
+        return;
     }
     flushFailing_ = false;
+}
+
+bool UserDefault::flush() {
+    const auto held = lock();
+    std::string text;
+    if (!document(text))
+        return false;
+    const std::string path = getFilePath();
+    // Queued after the background writes still under way, so none of them is the last word.
+    if (backgroundWrites_ > 0)
+        FileWriter::getInstance()->write(path, text, FileWriter::Mode::Replace);
+    const bool written = FileUtils::getInstance()->writeStringToFile(text, path);
+    noteFlushResult(written, path);
+    return written;
+}
+
+bool UserDefault::flushInBackground() {
+    const auto held = lock();
+    std::string text;
+    if (!document(text))
+        return false;
+    const std::string path = getFilePath();
+    ++backgroundWrites_;
+    // Handed over under the lock: the writer's queue holds the documents in the order they were
+    // made.
+    FileWriter::getInstance()->write(path, std::move(text), FileWriter::Mode::Replace,
+                                     [this, path](bool written) {
+                                         const auto again = lock();
+                                         --backgroundWrites_;
+                                         noteFlushResult(written, path);
+                                     });
     return true;
 }
 

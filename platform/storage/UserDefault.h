@@ -6,7 +6,8 @@
 // is logged and copied to "UserDefault.json.bad" before anything overwrites it; readable keys
 // are kept. A folder, device or dangling link in its place is logged and never opened: no
 // settings, replaced by the next flush. Changes live in memory until flush(), which replaces
-// the file crash-safely.
+// the file crash-safely, or flushInBackground(), which has the FileWriter's worker replace it.
+// Either way the file ends with the newest values handed over.
 // When the writable path changes, the next use reads the file there: values loaded from one
 // folder are never written over another folder's settings.
 //
@@ -32,6 +33,11 @@ public:
     void setIntegerForKey(const std::string& key, int value);
     // Writes every value; false + log when the file could not be replaced (the old one is kept).
     bool flush();
+    // Hands every value to the FileWriter, so the caller does not wait for the disk: written on
+    // its worker once it is started, else at once. A failed write is logged when its result
+    // comes back. false + log when nothing could be handed over (an unreadable file whose copy
+    // cannot be made yet). Main thread.
+    bool flushInBackground();
 
     // True when no settings file existed when the store was (re)loaded.
     bool isFirstRun();
@@ -49,6 +55,9 @@ private:
     void load();
     bool parse(const std::string& text);
     bool backUpUnreadableFile();
+    // The file's next content, or false (logged) while an unreadable file must not be replaced.
+    bool document(std::string& text);
+    void noteFlushResult(bool written, const std::string& path);
 
     std::recursive_mutex mutex_;
     std::map<std::string, int> values_;
@@ -60,6 +69,9 @@ private:
     bool backupPending_ = false;
     // The last flush failed and was logged.
     bool flushFailing_ = false;
+    // Background writes handed over whose result has not come back: one may still land on disk
+    // after a flush() made now, so that flush hands its values over too, to land after them.
+    int backgroundWrites_ = 0;
 };
 
 }  // namespace vt

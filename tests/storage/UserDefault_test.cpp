@@ -8,6 +8,7 @@
 
 #include "base/Log.h"
 #include "resource/FileUtils.h"
+#include "resource/FileWriter.h"
 #include "storage/UserDefault.h"
 
 namespace vt::test {
@@ -193,6 +194,51 @@ TEST_F(UserDefaultTest, FlushFailureIsReportedAndKeepsWhatIsThere) {
     EXPECT_FALSE(settings->flush());
     EXPECT_TRUE(fs::exists(file() / "keep-me"));
     EXPECT_TRUE(logged("could not save settings"));
+}
+
+TEST_F(UserDefaultTest, ABackgroundFlushWritesOnTheWritersThreadOrAtOnceWithoutIt) {
+    settings->setIntegerForKey("lines", 7);
+    ASSERT_TRUE(settings->flushInBackground());  // no worker: written now
+    EXPECT_NE(readFile(file()).find("\"lines\": 7"), std::string::npos);
+
+    FileWriter* writer = FileWriter::getInstance();
+    writer->start();
+    writer->hold(true);
+    settings->setIntegerForKey("lines", 9);
+    ASSERT_TRUE(settings->flushInBackground());
+    EXPECT_EQ(writer->queuedJobs(), 1u) << "left to the worker";
+    EXPECT_NE(readFile(file()).find("\"lines\": 7"), std::string::npos);
+    writer->hold(false);
+    writer->stop();
+    settings->reload();
+    EXPECT_EQ(settings->getIntegerForKey("lines", 0), 9);
+}
+
+TEST_F(UserDefaultTest, AFlushMadeWhileABackgroundWriteWaitsIsTheLastWord) {
+    FileWriter* writer = FileWriter::getInstance();
+    writer->start();
+    writer->hold(true);
+    settings->setIntegerForKey("rewards", 1);
+    ASSERT_TRUE(settings->flushInBackground());
+    // Another thread's reward, flushed at once while the older document still waits its turn.
+    settings->setIntegerForKey("rewards", 2);
+    ASSERT_TRUE(settings->flush());
+    writer->hold(false);
+    writer->stop();  // the older document is written now
+    settings->reload();
+    EXPECT_EQ(settings->getIntegerForKey("rewards", 0), 2);
+}
+
+TEST_F(UserDefaultTest, ABackgroundFlushThatFailsIsLoggedWhenItsResultComesBack) {
+    fs::create_directories(file() / "keep-me");
+    settings->reload();
+    FileWriter* writer = FileWriter::getInstance();
+    writer->start();
+    settings->setIntegerForKey("best", 2);
+    EXPECT_TRUE(settings->flushInBackground()) << "handed over";
+    writer->stop();  // delivers the result
+    EXPECT_TRUE(logged("could not save settings"));
+    EXPECT_TRUE(fs::exists(file() / "keep-me"));
 }
 
 TEST_F(UserDefaultTest, ValuesFromAnotherFolderNeverOverwriteTheSettingsHere) {
