@@ -33,22 +33,6 @@ using namespace vt;
 
 namespace {
 constexpr int kTouchId = 1;
-
-const char* musicOp(RecordingAudioEngine::Request::Kind kind) {
-    using Kind = RecordingAudioEngine::Request::Kind;
-    switch (kind) {
-        case Kind::PLAY_MUSIC:
-            return "play";
-        case Kind::STOP_MUSIC:
-            return "stop";
-        case Kind::PAUSE_MUSIC:
-            return "pause";
-        case Kind::RESUME_MUSIC:
-            return "resume";
-        default:
-            return nullptr;
-    }
-}
 }  // namespace
 
 HeadlessDriver::HeadlessDriver(CommandLine options, ScreenshotFactory screenshots)
@@ -235,7 +219,7 @@ void HeadlessDriver::installObservers() {
             });
         } else if (r.kind == Kind::STOP_ALL_EFFECTS) {
             trace_.write("stop_effects");
-        } else if (const char* op = musicOp(r.kind)) {
+        } else if (const char* op = RecordingAudioEngine::musicOp(r.kind)) {
             trace_.write("music", [&](Trace::Writer& w) {
                 w.Key("op"), w.String(op);
                 if (!r.file.empty())

@@ -16,6 +16,21 @@ Request makeRequest(Kind kind, const std::string& file = {}) {
 
 }  // namespace
 
+const char* RecordingAudioEngine::musicOp(Kind kind) {
+    switch (kind) {
+        case Kind::PLAY_MUSIC:
+            return "play";
+        case Kind::STOP_MUSIC:
+            return "stop";
+        case Kind::PAUSE_MUSIC:
+            return "pause";
+        case Kind::RESUME_MUSIC:
+            return "resume";
+        default:
+            return nullptr;
+    }
+}
+
 void RecordingAudioEngine::record(Request request) {
     // The oldest half goes at once, so forgetting costs nothing per request.
     if (requests_.size() >= 2 * KEPT_REQUESTS)

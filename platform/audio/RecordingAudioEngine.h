@@ -34,6 +34,8 @@ public:
         unsigned effectId = 0;  // PLAY_EFFECT: the id handed out; STOP_EFFECT: the id asked for
     };
     using Observer = std::function<void(const Request&)>;
+    // The trace's name of a music request ("play", "stop", "pause", "resume"); null for others.
+    static const char* musicOp(Request::Kind kind);
     static constexpr std::size_t KEPT_REQUESTS = 2048;
 
     void playBackgroundMusic(const std::string& file, bool loop) override;

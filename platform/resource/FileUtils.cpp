@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "base/Log.h"
 #include "resource/FileReader.h"
@@ -205,13 +206,29 @@ ValueMap FileUtils::getValueMapFromData(const char* data, std::size_t size) cons
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
-    return writer_.write(data.data(), data.size(), fullPath, nullptr);
+    return written(fullPath, writer_.write(data.data(), data.size(), fullPath, nullptr));
 }
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath,
                                   std::string& logLine) const {
     logLine.clear();
-    return writer_.write(data.data(), data.size(), fullPath, &logLine);
+    return written(fullPath, writer_.write(data.data(), data.size(), fullPath, &logLine));
+}
+
+void FileUtils::setWriteObserver(WriteObserver observer) {
+    std::lock_guard lock(pathMutex_);
+    writeObserver_ = std::move(observer);
+}
+
+bool FileUtils::written(const std::string& fullPath, bool ok) const {
+    WriteObserver observer;
+    {
+        std::lock_guard lock(pathMutex_);
+        observer = writeObserver_;
+    }
+    if (observer)
+        observer(fullPath, ok);
+    return ok;
 }
 
 bool FileUtils::fileHolds(const std::string& fullPath, const std::string& data) const {

@@ -14,6 +14,7 @@
 // and the writable path and the writes, which any thread may use (the settings store is written
 // from the host's threads too).
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ public:
     // The same write, for a worker thread: the line it would log (a failure, or a file written
     // again after failures) goes into `logLine` instead ("" when none), for the main thread.
     bool writeStringToFile(const std::string& data, const std::string& fullPath, std::string& logLine) const;
+    // Told of every write above once it has ended, written or not, on the thread that wrote (a
+    // page copies its saved folder to lasting storage after each). One observer; empty removes it.
+    using WriteObserver = std::function<void(const std::string& fullPath, bool written)>;
+    void setWriteObserver(WriteObserver observer);
     // True when `fullPath` is a regular file holding exactly `data`. No log.
     bool fileHolds(const std::string& fullPath, const std::string& data) const;
     // True while the last write to `fullPath` failed (its content may not be durable).
@@ -96,8 +101,10 @@ private:
     // Guards the writable path, which writes from any thread read.
     mutable std::mutex pathMutex_;
     std::string writablePath_;
+    WriteObserver writeObserver_;  // guarded by pathMutex_ too
     // Mutable: writing changes only its record of failing targets.
     mutable AtomicFileWriter writer_;
+    bool written(const std::string& fullPath, bool ok) const;
 };
 
 }  // namespace vt

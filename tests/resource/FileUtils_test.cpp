@@ -215,6 +215,35 @@ TEST_F(FileUtilsTest, FailedWritesKeepTheOldFileAndSayFalse) {
     EXPECT_TRUE(leftoverTempFiles(scratch.path()).empty());
 }
 
+TEST_F(FileUtilsTest, TheWriteObserverHearsEachWriteAfterItEnded) {
+    struct Heard {
+        std::string path;
+        bool written;
+        std::string onDisk;
+    };
+    std::vector<Heard> heard;
+    files.setWriteObserver([&](const std::string& path, bool written) {
+        heard.push_back({path, written, written ? readFile(path) : ""});
+    });
+    const std::string save = scratch / "save.json";
+    const std::string settings = scratch / "settings.json";
+    std::string logLine;
+    EXPECT_TRUE(files.writeStringToFile("first", save));
+    EXPECT_TRUE(files.writeStringToFile("second", settings, logLine));
+    EXPECT_FALSE(files.writeStringToFile("lost", scratch / "missing/save.json"));
+    files.setWriteObserver({});
+    EXPECT_TRUE(files.writeStringToFile("unheard", save));
+
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].path, save);
+    EXPECT_TRUE(heard[0].written);
+    EXPECT_EQ(heard[0].onDisk, "first");  // told after the rename, not before
+    EXPECT_EQ(heard[1].path, settings);
+    EXPECT_EQ(heard[1].onDisk, "second");
+    EXPECT_EQ(heard[2].path, scratch / "missing/save.json");
+    EXPECT_FALSE(heard[2].written);
+}
+
 TEST_F(FileUtilsTest, FullDiskKeepsTheOldFile) {
     VANTREL_SKIP_ON_WASM("fork");
     const std::string target = scratch / "save.json";
