@@ -15,20 +15,23 @@ class WindowTrace::TracedAudio : public AudioEngine {
 public:
     TracedAudio(WindowTrace& trace, AudioEngine& inner) : trace_(trace), inner_(inner) {}
 
+    // Pause and resume name the music played last, until it is stopped, as the headless trace does.
     void playBackgroundMusic(const std::string& file, bool loop) override {
+        musicFile_ = file;
         music("play", file);
         inner_.playBackgroundMusic(file, loop);
     }
     void stopBackgroundMusic() override {
+        musicFile_.clear();
         music("stop");
         inner_.stopBackgroundMusic();
     }
     void pauseBackgroundMusic() override {
-        music("pause");
+        music("pause", musicFile_);
         inner_.pauseBackgroundMusic();
     }
     void resumeBackgroundMusic() override {
-        music("resume");
+        music("resume", musicFile_);
         inner_.resumeBackgroundMusic();
     }
     bool isBackgroundMusicPlaying() const override { return inner_.isBackgroundMusicPlaying(); }
@@ -57,6 +60,7 @@ private:
 
     WindowTrace& trace_;
     AudioEngine& inner_;
+    std::string musicFile_;
 };
 
 WindowTrace::WindowTrace() = default;

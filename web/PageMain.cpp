@@ -10,10 +10,13 @@
 
 #include "PageOptions.h"
 #include "RuntimeSetup.h"
+#include "ScreenNotice.h"
 #include "TestMode.h"
 #include "TracedGame.h"
 #include "WindowTrace.h"
-#include "audio/RecordingAudioEngine.h"
+#include "backends/web/BrowserAudioOutput.h"
+#include "backends/web/WebHost.h"
+#include "backends/web/WebSaveStore.h"
 #include "backends/web/browser/BrowserRuntime.h"
 #include "base/Log.h"
 
@@ -50,10 +53,10 @@ void hideLoadingLine() {
     });
 }
 
-// The data folder's file system, ready before the game reads its saves. In memory: a store
-// that keeps the saves between visits mounts itself here.
+// The data folder's file system, ready before the game reads its saves: what an earlier visit
+// kept in IndexedDB is read back first (a browser without it plays on, saving into memory only).
 void prepareDataFolder(const std::function<void()>& ready) {
-    ready();
+    vt::WebSaveStore::getInstance().mount(PageOptions::SAVES_MOUNT, [ready](bool) { ready(); });
 }
 
 void start() {
@@ -61,9 +64,12 @@ void start() {
         showFailure("The game cannot start: its content or its data folder is missing (see the console).");
         return;
     }
+    // The bridge's calls answered by the browser: sharing, new tabs; the rest as on the desktop.
+    vt::WebHost::getInstance().install();
+    vt::WebHost::getInstance().setNotice(ScreenNotice::show);
     const vt::Size frame(page->options.game.frameWidth, page->options.game.frameHeight);
     page->runtime =
-        std::make_unique<vt::BrowserRuntime>(page->game, frame, std::make_unique<vt::RecordingAudioEngine>());
+        std::make_unique<vt::BrowserRuntime>(page->game, frame, vt::BrowserAudioOutput::openEngine());
     if (!page->runtime->open()) {
         showFailure("This browser gives the page no WebGL, which the game needs to draw.");
         return;

@@ -7,8 +7,10 @@
 #include "CommandLine.h"
 
 struct PageOptions {
-    // Where the content package is mounted and where the saves live.
+    // Where the content package is mounted and where the saves live: in the folder that the
+    // browser's lasting store (IndexedDB) is mounted at.
     static constexpr const char* CONTENT_DIR = "/content";
+    static constexpr const char* SAVES_MOUNT = "/data";
     static constexpr const char* DATA_DIR = "/data/vantrel";
 
     CommandLine game;       // frame size, seed, verbosity, content and data folders

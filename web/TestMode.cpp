@@ -10,6 +10,7 @@
 
 #include "EngineDump.h"
 #include "backends/gles2/GLScreenshot.h"
+#include "backends/web/WebSaveStore.h"
 #include "backends/web/browser/BrowserRuntime.h"
 #include "base/Log.h"
 
@@ -158,6 +159,10 @@ EMSCRIPTEN_KEEPALIVE const char* vantrel_test_screenshot() {
 EMSCRIPTEN_KEEPALIVE void vantrel_test_set_shown(int shown) {
     if (TestMode::active())
         TestMode::active()->setShown(shown != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE int vantrel_test_saves_kept() {
+    return vt::WebSaveStore::getInstance().isSynced();
 }
 
 }  // extern "C"

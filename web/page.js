@@ -90,6 +90,7 @@ Module['vantrelFailed'] = function (text) {
     geometry: function () { return json(_vantrel_test_geometry()); },
     background: function () { _vantrel_test_set_shown(0); },
     foreground: function () { _vantrel_test_set_shown(1); },
+    savesKept: function () { return _vantrel_test_saves_kept() != 0; },
   };
   Module['vantrelTestReady'] = function (file) {
     traceFile = file;
