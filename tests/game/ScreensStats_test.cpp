@@ -141,6 +141,59 @@ TEST_P(StatsPlacement, ThePageAndItsTenBarsFitTheScreen) {
     EXPECT_FLOAT_EQ(worldBox(page->getBars().back()).size.height, PlayStatsLayer::CHART_HEIGHT);
 }
 
+// The page holds the result screen while it shows and lets it go when it closes: Play Again
+// works after it as before.
+TEST_P(StatsPlacement, AfterThePageTheResultScreenPlaysAgain) {
+    PlayBaseLayer* layer = resultScreen(100);
+    ASSERT_NE(layer, nullptr);
+    tap(worldCentre(layer->getMembers().at("statsButton")));
+    frames(40);
+    PlayStatsLayer* page = PlayStatsLayer::findOpen(running<PlayFinishScene>());
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(layer->gate().isSettled());
+    tap(worldCentre(page->getMembers().at("closeButton")));
+    frames(40);
+    EXPECT_EQ(PlayStatsLayer::findOpen(running<PlayFinishScene>()), nullptr);
+    ASSERT_TRUE(layer->gate().isSettled());
+    tap(worldCentre(layer->getMembers().at("restartButton")));
+    EXPECT_TRUE(stepUntil([this] { return running<PlayScene>() != nullptr; }, 120));
+}
+
+// The menu can close under the page (a game that ends while it is open closes it): the page
+// goes with it, and the closed menu takes no tap, as before the page was opened.
+TEST_F(ScreensTest, AMenuClosingUnderThePageTakesItAlongAndStaysShut) {
+    start({640, 1136}, freshGame());
+    PlayScene* scene = reachPlay();
+    ASSERT_NE(scene, nullptr);
+    tap(worldCentre(scene->pauseButton));
+    frames(40);
+    PlayMenuLayer* menu = scene->menuLayer;
+    const vt::Vec2 statsAt = worldCentre(menu->getStatsButton());
+    tap(statsAt);
+    frames(40);
+    ASSERT_NE(PlayStatsLayer::findOpen(scene), nullptr);
+    EXPECT_FALSE(menu->isSettled()) << "the page holds the menu";
+
+    // As the play scene closes it when a game ends.
+    GameEngine::getInstance()->paused = false;
+    menu->showMenuLayer(false);
+    frames(40);
+    EXPECT_EQ(PlayStatsLayer::findOpen(scene), nullptr);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(menu->isSettled()) << "a closed menu takes no tap";
+    tap(statsAt);
+    frames(40);
+    EXPECT_EQ(PlayStatsLayer::findOpen(scene), nullptr);
+
+    // It opens and works as before.
+    tap(worldCentre(scene->pauseButton));
+    frames(40);
+    ASSERT_TRUE(menu->isSettled());
+    tap(worldCentre(menu->getStatsButton()));
+    frames(40);
+    EXPECT_NE(PlayStatsLayer::findOpen(scene), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, StatsPlacement,
                          testing::Values(vt::Size{640, 1136}, vt::Size{1125, 2436}, vt::Size{1080, 2160},
                                          vt::Size{1242, 2688}, vt::Size{1440, 2272}, vt::Size{2436, 1125}));
