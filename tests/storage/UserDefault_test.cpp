@@ -1,4 +1,5 @@
-// The settings store against a real folder: persistence, first run, and files it cannot read.
+// The settings store against a real folder: persistence, first run, files it cannot read, and
+// writes left to the background writer.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../WasmSkip.h"
 #include "base/Log.h"
 #include "resource/FileUtils.h"
 #include "resource/FileWriter.h"
@@ -197,6 +199,7 @@ TEST_F(UserDefaultTest, FlushFailureIsReportedAndKeepsWhatIsThere) {
 }
 
 TEST_F(UserDefaultTest, ABackgroundFlushWritesOnTheWritersThreadOrAtOnceWithoutIt) {
+    VANTREL_SKIP_ON_WASM("threads");
     settings->setIntegerForKey("lines", 7);
     ASSERT_TRUE(settings->flushInBackground());  // no worker: written now
     EXPECT_NE(readFile(file()).find("\"lines\": 7"), std::string::npos);
