@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Screenshots of the real game, drawn by the headless runtime's offscreen GL renderer.
 
-    tools/screenshots.py [--vantrel PATH] [--out DIR]
+    tools/screenshots.py [--vantrel PATH] [--out DIR] [--palette standard|high-contrast|both]
 
 Each scene starts from a saved game of its own (written into a fresh data directory), so the
 pictures repeat: loading, the first tutorial lesson, play with a piece in the hand, the pause
 menu, game over, new best, the rate prompt and the statistics page. Needs a built `vantrel` and Mesa (SDL_VIDEODRIVER=offscreen).
+Each scene is taken in the cell palettes asked for (both by default): NAME.png in the standard
+one, NAME_hc.png in the high-contrast one, which the settings choose before the start.
 """
 import argparse
 import json
@@ -72,11 +74,17 @@ SCENES = [
 ]
 
 
+# The settings value of each cell palette, and the suffix of its pictures.
+PALETTES = {"standard": (0, ""), "high-contrast": (1, "_hc")}
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--vantrel", default=None)
     ap.add_argument("--out", default=os.path.join(REPO, "docs", "screenshots"))
+    ap.add_argument("--palette", choices=sorted(PALETTES) + ["both"], default="both")
     args = ap.parse_args()
+    palettes = sorted(PALETTES) if args.palette == "both" else [args.palette]
     exe = args.vantrel
     if exe is None:
         # Where the presets build it (README): the default preset first.
@@ -88,27 +96,35 @@ def main():
         sys.exit("screenshots: no vantrel executable; build it or pass --vantrel")
     os.makedirs(args.out, exist_ok=True)
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-    for name, game, first, script, *settings in SCENES:
-        with tempfile.TemporaryDirectory() as work:
-            data = os.path.join(work, "data")
-            os.makedirs(data)
-            if game is not None:
-                with open(os.path.join(data, "game.json"), "w") as f:
-                    json.dump(game, f, separators=(",", ":"))
-            if settings:
-                with open(os.path.join(data, "UserDefault.json"), "w") as f:
-                    json.dump(settings[0], f)
-            shot = os.path.join(args.out, name + ".png")
-            with open(os.path.join(work, "script.txt"), "w") as f:
-                f.write(script + f"screenshot {shot}\nquit\n")
-            cmd = [exe, "--headless", "--seed", "7", "--data-dir", data, "--resources", os.path.join(REPO, "content"),
-                   "--script", os.path.join(work, "script.txt"), "--trace", os.path.join(work, "trace.jsonl")]
-            if first:
-                cmd.append("--first-launch")
-            subprocess.run(cmd, check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            if not os.path.exists(shot):
-                sys.exit(f"screenshots: {name} gave no picture")
-            print(f"screenshots: {shot}")
+    for palette in palettes:
+        value, suffix = PALETTES[palette]
+        for name, game, first, script, *settings in SCENES:
+            take(exe, env, args.out, name + suffix, game, first, script, settings[0] if settings else {}, value)
+
+
+def take(exe, env, out, name, game, first, script, settings, palette):
+    with tempfile.TemporaryDirectory() as work:
+        data = os.path.join(work, "data")
+        os.makedirs(data)
+        if game is not None:
+            with open(os.path.join(data, "game.json"), "w") as f:
+                json.dump(game, f, separators=(",", ":"))
+        # The standard palette is what a game without the key shows: nothing is added for it.
+        settings = dict(settings, **({"cellPalette": palette} if palette else {}))
+        if settings:
+            with open(os.path.join(data, "UserDefault.json"), "w") as f:
+                json.dump(settings, f)
+        shot = os.path.join(out, name + ".png")
+        with open(os.path.join(work, "script.txt"), "w") as f:
+            f.write(script + f"screenshot {shot}\nquit\n")
+        cmd = [exe, "--headless", "--seed", "7", "--data-dir", data, "--resources", os.path.join(REPO, "content"),
+               "--script", os.path.join(work, "script.txt"), "--trace", os.path.join(work, "trace.jsonl")]
+        if first:
+            cmd.append("--first-launch")
+        subprocess.run(cmd, check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not os.path.exists(shot):
+            sys.exit(f"screenshots: {name} gave no picture")
+        print(f"screenshots: {shot}")
 
 
 if __name__ == "__main__":
