@@ -33,6 +33,22 @@ EM_JS(void, listenForPageHide, (), {
         'pageshow', function() { _vantrel_browser_page_shown(document.hidden ? 0 : 1); });
 });
 
+// The device pixel ratio changes without a resize when the window moves to a screen of another
+// density; a media query on the present ratio says so (and is asked anew for the next change).
+EM_JS(void, listenForPixelRatio, (), {
+    function listen() {
+        var query = matchMedia('(resolution: ' + devicePixelRatio + 'dppx)');
+        query.addEventListener('change',
+                               function() {
+                                   _vantrel_browser_pixel_ratio_changed();
+                                   listen();
+                               },
+                               {once : true});
+    }
+    if (typeof matchMedia == 'function')
+        listen();
+});
+
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* runtime) {
     auto& self = *static_cast<vt::BrowserRuntime*>(runtime);
     if (event->hidden)
@@ -69,6 +85,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vantrel_browser_page_shown(int shown) {
         pageRuntime->enterForeground();
     else
         pageRuntime->enterBackground();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vantrel_browser_pixel_ratio_changed() {
+    if (pageRuntime)
+        pageRuntime->syncCanvas();
 }
 
 namespace vt {
@@ -143,6 +164,7 @@ bool BrowserRuntime::open() {
     emscripten_set_webglcontextlost_callback(CANVAS, this, EM_FALSE, onContextLost);
     emscripten_set_webglcontextrestored_callback(CANVAS, this, EM_FALSE, onContextRestored);
     listenForPageHide();
+    listenForPixelRatio();
     syncCanvas();
     return true;
 }
