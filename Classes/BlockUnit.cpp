@@ -126,8 +126,10 @@ void BlockUnit::initUnit(int colourIndex) {
     addChild(mainSprite);
     addChild(crackSprite);
     addChild(wipeSprite);
-    // Made with the cell rather than in the frame it clears in.
+    // Made with the cell rather than in the frame it clears in; the shake is set up anew by
+    // each clear that shakes the board.
     shrinkAction = vt::ScaleTo::create(shrinkTime, kShrinkScale);
+    shakeAction = ShakeAction::create(0.6f, 15.0f);
 }
 
 void BlockUnit::chooseCrack() {

@@ -18,7 +18,27 @@ struct ActionManager::Element {
     bool removed = false;  // dropped during update; swept afterwards
 };
 
-ActionManager::ActionManager() = default;
+ActionManager::ActionManager() {
+    // Room for a busy frame made once, at start: a clear shakes the board and each of its 64
+    // cells while others shrink and fade, and the first one should build no slots either.
+    constexpr std::size_t kTargets = 96;
+    elements_.reserve(kTargets);
+    spareElements_.reserve(kTargets);
+    spareEntries_.reserve(kTargets);
+    graveyard_.reserve(2 * kTargets);
+    releasing_.reserve(2 * kTargets);
+    index_.reserve(kTargets);
+    for (std::size_t i = 0; i < kTargets; ++i) {
+        auto element = std::make_unique<Element>();
+        element->actions.reserve(4);
+        spareElements_.push_back(std::move(element));
+        // An index entry is only made by inserting one: a key no node can have (a node is never
+        // at the addresses 1 to 96), taken out again at once.
+        const Node* placeholder = reinterpret_cast<const Node*>(i + 1);
+        index_.emplace(placeholder, nullptr);
+        spareEntries_.push_back(index_.extract(placeholder));
+    }
+}
 
 bool ActionManager::hasRunningActions() const {
     for (const auto& element : elements_) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ActionFixture.h"
+#include "AllocationCounter.h"
 #include "action/ActionInstant.h"
 #include "action/ActionInterval.h"
 
@@ -219,6 +220,28 @@ TEST_F(ActionManagerTest, StopThatStopsItsTargetsOtherActions) {
     frames(3);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
     EXPECT_NEAR(node->getPositionX(), 10.0f * 2 / 6, 1e-4) << "the move steps in frames 1 and 2 only";
+}
+
+// A manager has room for a board's worth of targets from the start: the first time many nodes
+// run actions at once (a clear shaking every cell) builds no slots.
+TEST_F(ActionManagerTest, AFreshManagerRunsActionsOnManyNewTargetsWithoutAllocating) {
+    constexpr int kTargets = 65;
+    std::vector<RefPtr<Node>> nodes;
+    std::vector<RefPtr<Action>> moves;
+    for (int i = 0; i < kTargets; ++i) {
+        nodes.emplace_back(Node::create());
+        moves.emplace_back(MoveBy::create(0.1f, Vec2(6, 0)));
+    }
+    {
+        ActionManager manager;
+        AllocationCounter counter;
+        for (int i = 0; i < kTargets; ++i) manager.addAction(moves[i].get(), nodes[i].get(), false);
+        manager.update(0.05f);
+        EXPECT_EQ(counter.count(), 0u) << "allocations of the first actions of " << kTargets << " targets";
+        manager.update(0.05f);
+        EXPECT_FLOAT_EQ(nodes[kTargets - 1]->getPositionX(), 6);
+        EXPECT_EQ(manager.getNumberOfRunningActionsInTarget(nodes[0].get()), 0u);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "GameEngineTestSupport.h"
 #include "Layers/PlayCoreLayer.h"
 #include "PlayScene.h"
+#include "ShakeAction.h"
 #include "audio/AudioEngine.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "base/Log.h"
@@ -357,6 +358,20 @@ TEST_F(SteadyFrames, TheCracksOfAClearDrawAsOneBatchAboveTheCells) {
     // The board, tray and labels, the hint button and its count, one batch of cracks and one per
     // particle pool alive.
     EXPECT_LE(mostBatches, 18u) << "the most batches of one frame of the clear";
+}
+
+// A cell comes with its shake: the first clear that shakes new cells builds no actions for them.
+TEST_F(SteadyFrames, TheFirstShakeOfNewCellsAllocatesNothing) {
+    for (int i : {0, 9, 18, 27, 36, 45, 54, 63}) putCell(i);
+    vt::AllocationCounter counter;
+    engine->makeShakingEffect(2);  // a two-line shake moves the cells, not the board
+    EXPECT_EQ(counter.count(), 0u);
+    BlockUnit* cell = engine->boardUnits[27];
+    ASSERT_NE(cell->shakeAction, nullptr);
+    EXPECT_EQ(cell->shakeAction->getTarget(), cell) << "the cell's own shake runs";
+    runtime->stepFrames(60);
+    EXPECT_EQ(cell->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(cell->getPosition(), engine->cellCentre(3, 3)) << "back in place";
 }
 
 // The two glow pools of the bursts draw next to each other: the glow is one batch in every frame
