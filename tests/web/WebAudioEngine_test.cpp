@@ -54,8 +54,7 @@ protected:
         FileUtils::getInstance()->setResourceRoot(VANTREL_CONTENT_DIR);
         auto fake = std::make_unique<FakeOutput>();
         out = fake.get();
-        audio = std::make_unique<WebAudioEngine>(
-            std::move(fake), [this] { return now; }, [this] { return frame; });
+        audio = std::make_unique<WebAudioEngine>(std::move(fake), [this] { return now; });
         Log::setQuiet(true);
         Log::setSink([this](const std::string& line) { logs.push_back(line); });
     }
@@ -73,7 +72,6 @@ protected:
     }
 
     double now = 0;
-    unsigned frame = 0;
     FakeOutput* out = nullptr;
     std::unique_ptr<WebAudioEngine> audio;
     std::vector<std::string> logs;
@@ -186,34 +184,6 @@ TEST_F(WebAudioEngineTest, AMissingFileIsLoggedOnceAndNeverReachesTheBrowser) {
     int lines = 0;
     for (const std::string& l : logs) lines += l.find("res/sounds/none.mp3 not found") != std::string::npos;
     EXPECT_EQ(lines, 1);
-}
-
-// The lines a browser test compares with the native trace: the headless trace's own wording.
-TEST_F(WebAudioEngineTest, TheCallsAreKeptInTheHeadlessTracesWording) {
-    runningWithDecoded({"res/sounds/background.mp3", "res/sounds/good.mp3"});
-    frame = 7;
-    audio->playBackgroundMusic("res/sounds/background.mp3", true);
-    audio->playEffect("res/sounds/good.mp3");
-    frame = 8;
-    audio->playEffect("res/sounds/buffer_middle.mp3", true, 1.0f, 0.0f, 1.0f);
-    audio->stopEffect(2);
-    audio->stopAllEffects();
-    audio->pauseBackgroundMusic();
-    audio->resumeBackgroundMusic();
-    audio->stopBackgroundMusic();
-    audio->pauseBackgroundMusic();
-    out->running = false;
-    audio->playEffect("res/sounds/score.mp3");  // dropped, yet asked for
-    EXPECT_EQ(audio->soundCalls(),
-              "{\"frame\":7,\"type\":\"music\",\"op\":\"play\",\"file\":\"res/sounds/background.mp3\"}\n"
-              "{\"frame\":7,\"type\":\"sound\",\"file\":\"res/sounds/good.mp3\",\"loop\":false}\n"
-              "{\"frame\":8,\"type\":\"sound\",\"file\":\"res/sounds/buffer_middle.mp3\",\"loop\":true}\n"
-              "{\"frame\":8,\"type\":\"stop_effects\"}\n"
-              "{\"frame\":8,\"type\":\"music\",\"op\":\"pause\",\"file\":\"res/sounds/background.mp3\"}\n"
-              "{\"frame\":8,\"type\":\"music\",\"op\":\"resume\",\"file\":\"res/sounds/background.mp3\"}\n"
-              "{\"frame\":8,\"type\":\"music\",\"op\":\"stop\"}\n"
-              "{\"frame\":8,\"type\":\"music\",\"op\":\"pause\"}\n"
-              "{\"frame\":8,\"type\":\"sound\",\"file\":\"res/sounds/score.mp3\",\"loop\":false}\n");
 }
 
 }  // namespace

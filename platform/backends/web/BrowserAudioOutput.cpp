@@ -5,7 +5,6 @@
 #include "audio/RecordingAudioEngine.h"
 #include "backends/web/WebAudioEngine.h"
 #include "base/Log.h"
-#include "scene/Director.h"
 
 extern "C" {
 // BrowserAudio.js.
@@ -48,9 +47,8 @@ std::unique_ptr<BrowserAudioOutput> BrowserAudioOutput::open() {
 
 std::unique_ptr<AudioEngine> BrowserAudioOutput::openEngine() {
     if (auto output = open())
-        return std::make_unique<WebAudioEngine>(
-            std::move(output), [] { return emscripten_get_now() / 1000.0; },
-            [] { return Director::getInstance()->getTotalFrames(); });
+        return std::make_unique<WebAudioEngine>(std::move(output),
+                                                [] { return emscripten_get_now() / 1000.0; });
     log("BrowserAudioOutput: the game runs silently");
     return std::make_unique<RecordingAudioEngine>();
 }

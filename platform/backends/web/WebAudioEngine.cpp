@@ -1,8 +1,5 @@
 #include "backends/web/WebAudioEngine.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -14,61 +11,24 @@ namespace vt {
 
 namespace {
 
-using Kind = RecordingAudioEngine::Request::Kind;
-
 float within(float value, float low, float high, float otherwise) {
     return std::isfinite(value) ? std::clamp(value, low, high) : otherwise;
 }
 
 }  // namespace
 
-WebAudioEngine::WebAudioEngine(std::unique_ptr<WebAudioOutput> output, Clock clock, FrameSource frame)
-    : output_(std::move(output)), clock_(std::move(clock)), frame_(std::move(frame)) {
+WebAudioEngine::WebAudioEngine(std::unique_ptr<WebAudioOutput> output, Clock clock)
+    : output_(std::move(output)), clock_(std::move(clock)) {
     output_->setEvents({
         .decodeEnded = [this](int sound, bool decoded) { decodeEnded(sound, decoded); },
         .running = [this] { contextRuns(); },
         .musicEnded = [this] { music_.ended = true; },
     });
-    calls_.setObserver([this](const RecordingAudioEngine::Request& r) { keepLine(r); });
 }
 
 WebAudioEngine::~WebAudioEngine() {
     // The output may still answer while it goes; nothing is left to hear it.
     output_->setEvents({});
-}
-
-// --- the calls, as trace lines ---------------------------------------------------------------
-
-void WebAudioEngine::keepLine(const RecordingAudioEngine::Request& r) {
-    const char* op = RecordingAudioEngine::musicOp(r.kind);
-    if (r.kind != Kind::PLAY_EFFECT && r.kind != Kind::STOP_ALL_EFFECTS && !op)
-        return;
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    w.StartObject();
-    w.Key("frame"), w.Uint(frame_ ? frame_() : 0);
-    if (r.kind == Kind::PLAY_EFFECT) {
-        w.Key("type"), w.String("sound");
-        w.Key("file"), w.String(r.file.c_str()), w.Key("loop"), w.Bool(r.loop);
-    } else if (r.kind == Kind::STOP_ALL_EFFECTS) {
-        w.Key("type"), w.String("stop_effects");
-    } else {
-        w.Key("type"), w.String("music");
-        w.Key("op"), w.String(op);
-        if (!r.file.empty())
-            w.Key("file"), w.String(r.file.c_str());
-    }
-    w.EndObject();
-    // The oldest half goes at once, so forgetting costs nothing per line.
-    if (lines_.size() >= 2 * KEPT_LINES)
-        lines_.erase(lines_.begin(), lines_.end() - KEPT_LINES);
-    lines_.emplace_back(buffer.GetString(), buffer.GetSize());
-}
-
-std::string WebAudioEngine::soundCalls() const {
-    std::string text;
-    for (const std::string& line : lines_) text += line + '\n';
-    return text;
 }
 
 // --- sounds ----------------------------------------------------------------------------------
@@ -117,12 +77,10 @@ void WebAudioEngine::contextRuns() {
 }
 
 void WebAudioEngine::preloadEffect(const std::string& file) {
-    calls_.preloadEffect(file);
     soundFor(file);
 }
 
 void WebAudioEngine::preloadBackgroundMusic(const std::string& file) {
-    calls_.preloadBackgroundMusic(file);
     soundFor(file);
 }
 
@@ -138,7 +96,6 @@ void WebAudioEngine::startMusicIfHeard() {
 }
 
 void WebAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
-    calls_.playBackgroundMusic(file, loop);
     if (music_.started)
         output_->stopMusic();
     music_ = Music{.sound = file.empty() ? -1 : soundFor(file), .loop = loop};
@@ -146,14 +103,12 @@ void WebAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
 }
 
 void WebAudioEngine::stopBackgroundMusic() {
-    calls_.stopBackgroundMusic();
     if (music_.started)
         output_->stopMusic();
     music_ = Music{};
 }
 
 void WebAudioEngine::pauseBackgroundMusic() {
-    calls_.pauseBackgroundMusic();
     if (music_.sound < 0 || music_.paused)
         return;
     music_.paused = true;
@@ -162,7 +117,6 @@ void WebAudioEngine::pauseBackgroundMusic() {
 }
 
 void WebAudioEngine::resumeBackgroundMusic() {
-    calls_.resumeBackgroundMusic();
     if (music_.sound < 0 || !music_.paused)
         return;
     music_.paused = false;
@@ -179,7 +133,6 @@ bool WebAudioEngine::isBackgroundMusicPlaying() const {
 // --- effects ---------------------------------------------------------------------------------
 
 unsigned WebAudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
-    calls_.playEffect(file, loop, pitch, pan, gain);
     // Decoded even when not heard, so that it is ready once the context runs.
     const int sound = soundFor(file);
     if (!output_->isRunning()) {
@@ -200,7 +153,6 @@ unsigned WebAudioEngine::playEffect(const std::string& file, bool loop, float pi
 }
 
 void WebAudioEngine::stopEffect(unsigned id) {
-    calls_.stopEffect(id);
     if (id == 0)
         return;
     std::erase_if(waiting_, [id](const Waiting& w) { return w.id == id; });
@@ -208,7 +160,6 @@ void WebAudioEngine::stopEffect(unsigned id) {
 }
 
 void WebAudioEngine::stopAllEffects() {
-    calls_.stopAllEffects();
     waiting_.clear();
     output_->stopAllEffects();
 }

@@ -9,11 +9,8 @@
 // effect whose sound is still being decoded plays when decoding ends, if that is within
 // LATEST_START seconds; later it is dropped. Missing files are logged once and play nothing.
 // Whether the game is muted stays the game's business: this engine plays what it is asked.
-//
-// Every call is also kept as a line in the headless trace's wording ("sound", "stop_effects" and
-// "music" lines, with the frame), so a browser test can compare the page's sound with a native
-// trace. Main thread.
-#include <cstddef>
+// (The page's trace sees every call on its way here, in the headless trace's wording.)
+// Main thread.
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,7 +19,6 @@
 #include <vector>
 
 #include "audio/AudioEngine.h"
-#include "audio/RecordingAudioEngine.h"
 #include "backends/web/WebAudioOutput.h"
 
 namespace vt {
@@ -30,13 +26,10 @@ namespace vt {
 class WebAudioEngine : public AudioEngine {
 public:
     static constexpr double LATEST_START = 0.2;
-    // The sound lines kept: the last KEPT_LINES at least, never more than twice that.
-    static constexpr std::size_t KEPT_LINES = 4096;
 
-    using Clock = std::function<double()>;          // seconds, any origin
-    using FrameSource = std::function<unsigned()>;  // the frame number written in each line
+    using Clock = std::function<double()>;  // seconds, any origin
 
-    WebAudioEngine(std::unique_ptr<WebAudioOutput> output, Clock clock, FrameSource frame);
+    WebAudioEngine(std::unique_ptr<WebAudioOutput> output, Clock clock);
     ~WebAudioEngine() override;
     WebAudioEngine(const WebAudioEngine&) = delete;
     WebAudioEngine& operator=(const WebAudioEngine&) = delete;
@@ -58,8 +51,6 @@ public:
     void preloadEffect(const std::string& file) override;
     void preloadBackgroundMusic(const std::string& file) override;
 
-    // The calls so far as JSON Lines, oldest first (each line ends in '\n').
-    std::string soundCalls() const;
     // Effects asked for but not heard because the context did not run yet.
     unsigned droppedBeforeGesture() const { return droppedBeforeGesture_; }
 
@@ -89,13 +80,9 @@ private:
     void decodeEnded(int sound, bool decoded);
     void contextRuns();
     void startMusicIfHeard();
-    void keepLine(const RecordingAudioEngine::Request& request);
 
     std::unique_ptr<WebAudioOutput> output_;
     Clock clock_;
-    FrameSource frame_;
-    RecordingAudioEngine calls_;  // the calls, in the recording engine's own terms
-    std::vector<std::string> lines_;
     std::unordered_map<std::string, int> soundByPath_;
     std::vector<Sound> sounds_;
     std::unordered_set<std::string> missing_;
