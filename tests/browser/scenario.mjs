@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // The web page played in headless Chromium against the native headless driver playing the same
-// input: a first launch shows the tutorial, the lessons and a drag place pieces and score, the
-// screens look as the native offscreen renderer draws them, and the sound calls are the native
-// trace's.
+// input: a first launch shows the tutorial, the lessons and a drag place pieces and score, a
+// reload resumes the saved game from IndexedDB, the screens look as the native offscreen renderer
+// draws them, and the sound calls are the native trace's.
 //
 //   node scenario.mjs --page DIR --native VANTREL --content DIR --out DIR
 //
@@ -39,7 +39,7 @@ for (const name of ["page", "native", "content", "out"]) {
 if (!fs.existsSync(path.join(HERE, "node_modules", "puppeteer-core")))
   skip(`no ${path.join(HERE, "node_modules")} (scripts/setup --web runs npm ci there)`);
 const { findChromium, launchChromium } = await import("./lib/chromium.mjs");
-const { GamePage } = await import("./lib/page.mjs");
+const { GamePage, storedFile } = await import("./lib/page.mjs");
 const { playNative } = await import("./lib/native.mjs");
 const { comparePictures } = await import("./lib/pictures.mjs");
 const { decodePng, encodePng } = await import("./lib/png.mjs");
@@ -58,6 +58,8 @@ const FRAME = { width: 640, height: 1136 };
 const VIEWPORT = { width: 360, height: 568, deviceScaleFactor: 2, hasTouch: true };
 const BAR = 40;
 const toCss = (x, y) => ({ x: (BAR + x) / VIEWPORT.deviceScaleFactor, y: (FRAME.height - y) / VIEWPORT.deviceScaleFactor });
+// Where the page keeps its saves (web/README.md).
+const MOUNT = "/data", DATA = "vantrel";
 const PICTURE_ON_PAGE = { x: BAR / VIEWPORT.deviceScaleFactor, y: 0, width: FRAME.width / VIEWPORT.deviceScaleFactor,
                           height: FRAME.height / VIEWPORT.deviceScaleFactor };
 const PICTURE = { channelTolerance: 12, maxDifferingShare: 0.001 };
@@ -78,6 +80,8 @@ const FIRST_VISIT = [
   { dump: "placed" },
   { screenshot: "play" },
 ];
+// The page opened again: the loading screen, then the saved game.
+const SECOND_VISIT = [{ frames: 200 }, { dump: "resumed" }, { screenshot: "resumed" }];
 const failures = [];
 function check(condition, what) {
   if (!condition) failures.push(what);
@@ -149,6 +153,7 @@ const nativeData = path.join(work, "native-data");
 const common = { executable: options.native, content: options.content, dataDir: nativeData, work, seed: SEED,
                  frameSize: `${FRAME.width}x${FRAME.height}` };
 const nativeFirst = playNative({ ...common, steps: FIRST_VISIT, label: "first" });
+const nativeSecond = playNative({ ...common, steps: SECOND_VISIT, label: "second" });
 check(nativeFirst.dumps.placed.score > nativeFirst.dumps.dealt.score,
       "the native game scored nothing for the drag: the steps no longer fit the game");
 
@@ -174,6 +179,24 @@ try {
   checkPicture("play", first.pictures.play, nativeFirst.pictures.play);
   checkOtherScreen("play against the tutorial", first.pictures.play, nativeFirst.pictures.tutorial);
   checkSameSounds("first visit", await page.soundCalls(), nativeFirst.trace);
+
+  // Reloaded once the page says its saves are in IndexedDB, which the test reads there itself:
+  // the page starts again from what is stored, not from what it held in memory.
+  const deadline = Date.now() + 5_000;
+  while (!(await page.savesKept()) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+  check(await page.savesKept(), "the page's saves were kept in IndexedDB within 5 s");
+  const saved = await page.readData("game.json");
+  check(saved !== null && JSON.parse(saved).game?._score === placed.score, `the page saved the placed piece: ${saved}`);
+  const stored = await storedFile(tab, MOUNT, `${DATA}/game.json`);
+  check(saved !== null && stored === saved, `IndexedDB holds the saved game:\n  saved  ${saved}\n  stored ${stored}`);
+  await page.open(null);
+  const second = await page.play(SECOND_VISIT);
+  const resumed = second.dumps.resumed;
+  check(same(board(resumed), board(placed)) && resumed.score === placed.score && same(tray(resumed), tray(placed)),
+        `a reload resumes the saved game:\n  before ${JSON.stringify(game(placed))}\n  after  ${JSON.stringify(game(resumed))}`);
+  checkSameGame("resumed", resumed, nativeSecond.dumps.resumed);
+  checkPicture("resumed", second.pictures.resumed, nativeSecond.pictures.resumed);
+  checkSameSounds("second visit", await page.soundCalls(), nativeSecond.trace);
 } catch (error) {
   failures.push(`the browser run broke off: ${error.stack ?? error}`);
 } finally {

@@ -91,6 +91,15 @@ export class GamePage {
     return this.page.evaluate(() => window.vantrel.sounds());
   }
 
+  async readData(name) {
+    return this.page.evaluate((file) => window.vantrel.readData(file), name);
+  }
+
+  // True once everything the page wrote into its data folder is in IndexedDB, as it says.
+  async savesKept() {
+    return this.page.evaluate(() => window.vantrel.savesKept());
+  }
+
   // What the page shows where the frame is drawn, as a PNG at the device's pixels.
   async screenshot() {
     return Buffer.from(await this.page.screenshot({ type: "png", clip: this.picture, captureBeyondViewport: false }));
@@ -112,3 +121,28 @@ export class GamePage {
   }
 }
 
+
+// A file as the page's store of saves holds it in IndexedDB (emscripten's IDBFS: one database
+// named after the mount point, one record a path), or null: read beside the page, not through it,
+// so that a save that never left the page's memory is not taken for a stored one.
+export async function storedFile(page, mount, file) {
+  return page.evaluate(async (database, key) => {
+    if (!(await indexedDB.databases()).some((d) => d.name === database)) return null;
+    const db = await new Promise((resolve, reject) => {
+      const request = indexedDB.open(database);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    try {
+      if (!db.objectStoreNames.contains("FILE_DATA")) return null;
+      const record = await new Promise((resolve, reject) => {
+        const request = db.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA").get(key);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      return record?.contents ? new TextDecoder().decode(record.contents) : null;
+    } finally {
+      db.close();
+    }
+  }, mount, `${mount}/${file}`);
+}
