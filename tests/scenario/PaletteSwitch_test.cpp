@@ -5,11 +5,10 @@
 // settings start with the standard cells.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "GameProcess.h"
@@ -62,22 +61,24 @@ TEST(PaletteSwitch, ChangesTheCellPicturesSurvivesAKillAndIsRememberedBothWays) 
         gameprocess::spawn(gameprocess::headless({"--check-invariants", "--seed", "3", "--data-dir", data,
                                                   "--script", work + "/script.txt", "--trace", trace}),
                            "", work + "/err.txt");
-    std::vector<rapidjson::Document> lines;
-    for (int polls = 0; polls < 60000 && enginesOf(lines).size() < 2; ++polls) {
-        lines = gameprocess::readTrace(trace);
-        if (enginesOf(lines).size() < 2)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    rapidjson::Document switched;
+    const bool seen = gameprocess::awaitLine(
+        trace,
+        [](const rapidjson::Document& l) {
+            return gameprocess::isType(l, "dump") && l["engine"]["palette"].GetInt() == 1;
+        },
+        switched);
     kill(game, SIGKILL);
     ASSERT_EQ(gameprocess::wait(game), 128 + SIGKILL) << "the game ended before it was killed";
+    ASSERT_TRUE(seen) << "no dump after the switch";
+    const std::vector<rapidjson::Document> lines = gameprocess::readTrace(trace);
     std::vector<const rapidjson::Value*> engines = enginesOf(lines);
-    ASSERT_GE(engines.size(), 2u) << "no dump after the switch";
+    ASSERT_GE(engines.size(), 2u);
     const rapidjson::Value& before = *engines[0];
-    const rapidjson::Value& after = *engines[1];
+    const rapidjson::Value& after = switched["engine"];
     ASSERT_EQ(std::string(before["scene"].GetString()), "PlayScene");
     EXPECT_EQ(before["palette"].GetInt(), 0);
     EXPECT_EQ(texturesOf(before), std::vector<std::string>{"game.png"});
-    EXPECT_EQ(after["palette"].GetInt(), 1);
     EXPECT_EQ(texturesOf(after), std::vector<std::string>{"game_hc.png"});
     EXPECT_EQ(after["cells"].Size(), kCells.size()) << "the board is the same, drawn anew";
     EXPECT_FALSE(after["paused"].GetBool()) << "the menu closed";
