@@ -82,40 +82,27 @@ bool PlayMenuLayer::init() {
     dimmer->setPosition(director->getVisibleOrigin());
     addChild(dimmer, 1);
 
-    replayButton = Button::create("res/images/button_replay.png", "res/images/button_replay_down.png",
-                                  "res/images/button_replay.png");
-    replayButton->setPosition(Vec2(x, rows.replayShown));
-    replayButton->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
-        if (type == Button::TouchEventType::ENDED)
-            onReplay();
-    });
-    addChild(replayButton, 2);
-
-    soundButton = Button::create("res/images/button_sound_on.png");
+    // Each button reacts to the end of a touch on it.
+    auto addButton = [this, x](const std::string& picture, const char* pressed, float y,
+                               void (PlayMenuLayer::*onEnd)()) {
+        Button* button = Button::create(picture, pressed, picture);
+        button->setPosition(Vec2(x, y));
+        button->addTouchEventListener([this, onEnd](Ref*, Button::TouchEventType type) {
+            if (type == Button::TouchEventType::ENDED)
+                (this->*onEnd)();
+        });
+        addChild(button, 2);
+        return button;
+    };
+    replayButton = addButton("res/images/button_replay.png", "res/images/button_replay_down.png",
+                             rows.replayShown, &PlayMenuLayer::onReplay);
+    soundButton = addButton("res/images/button_sound_on.png", "res/images/button_sound_on_down.png",
+                            rows.soundShown, &PlayMenuLayer::onSound);
     soundImages(soundButton, GameEngine::getInstance()->mute);
-    soundButton->setPosition(Vec2(x, rows.soundShown));
-    soundButton->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
-        if (type == Button::TouchEventType::ENDED)
-            onSound();
-    });
-    addChild(soundButton, 2);
-
-    statsButton = Button::create("res/images/button_menu_stats.png", "res/images/button_menu_stats_down.png",
-                                 "res/images/button_menu_stats.png");
-    statsButton->setPosition(Vec2(x, rows.statsShown()));
-    statsButton->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
-        if (type == Button::TouchEventType::ENDED)
-            onStats();
-    });
-    addChild(statsButton, 2);
-    paletteButton = Button::create("res/images/button_palette.png", "res/images/button_palette_down.png",
-                                   "res/images/button_palette.png");
-    paletteButton->setPosition(Vec2(x, rows.paletteShown()));
-    paletteButton->addTouchEventListener([this](Ref*, Button::TouchEventType type) {
-        if (type == Button::TouchEventType::ENDED)
-            onPalette();
-    });
-    addChild(paletteButton, 2);
+    statsButton = addButton("res/images/button_menu_stats.png", "res/images/button_menu_stats_down.png",
+                            rows.statsShown(), &PlayMenuLayer::onStats);
+    paletteButton = addButton("res/images/button_palette.png", "res/images/button_palette_down.png",
+                              rows.paletteShown(), &PlayMenuLayer::onPalette);
     gate.hold();  // closed
     return true;
 }
