@@ -74,6 +74,11 @@ void start() {
         showFailure("This browser gives the page no WebGL, which the game needs to draw.");
         return;
     }
+    // A hidden page may never be shown again: what the game saved as it went is copied at once.
+    page->runtime->setLifecycleObserver([](bool background) {
+        if (background)
+            vt::WebSaveStore::getInstance().syncNow();
+    });
     hideLoadingLine();
     if (page->options.testMode) {
         page->testMode = std::make_unique<TestMode>(*page->runtime, page->trace);

@@ -9,8 +9,8 @@
 #include "resource/FileUtils.h"
 
 extern "C" {
-// WebSaves.js. Callbacks get (ok, error text or null); `hidden` runs when the page goes out of sight.
-int vantrel_saves_mount(const char* folder, void (*loaded)(int, const char*), void (*hidden)());
+// WebSaves.js. Callbacks get (ok, error text or null).
+int vantrel_saves_mount(const char* folder, void (*loaded)(int, const char*));
 void vantrel_saves_copy(void (*copied)(int, const char*));
 }
 
@@ -47,7 +47,7 @@ void WebSaveStore::mount(const std::string& folder, std::function<void(bool load
             store.syncSoon();
     });
     // The answer may come before the call returns (no IndexedDB at all).
-    mounted_ = vantrel_saves_mount(folder_.c_str(), &WebSaveStore::loaded, &WebSaveStore::hidden) != 0;
+    mounted_ = vantrel_saves_mount(folder_.c_str(), &WebSaveStore::loaded) != 0;
 }
 
 void WebSaveStore::loaded(int ok, const char* error) {
@@ -70,10 +70,6 @@ void WebSaveStore::syncSoon() {
 void WebSaveStore::syncNow() {
     schedule_.pageHidden(nowSeconds());
     startDueCopy();
-}
-
-void WebSaveStore::hidden() {
-    getInstance().syncNow();
 }
 
 bool WebSaveStore::isSynced() const {

@@ -1,9 +1,9 @@
 #pragma once
 // WebSaveStore: the page's saved folder kept in the browser's IndexedDB. The files themselves
 // live in memory (emscripten's IDBFS over MEMFS): every write is immediate, and this class copies
-// the folder to IndexedDB soon after each one, at once when the page goes out of sight, never
-// two copies at a time (SaveSyncSchedule says when). Before the game starts, mount() reads back
-// what an earlier visit kept.
+// the folder to IndexedDB soon after each one, at once when the page says it is going out of
+// sight (syncNow), never two copies at a time (SaveSyncSchedule says when). Before the game starts, mount()
+// reads back what an earlier visit kept.
 //
 // A browser without IndexedDB (or with storage turned off) still plays: the folder is plain
 // memory, logged once, and nothing lasts beyond the page. A copy that fails is logged and tried
@@ -23,13 +23,14 @@ public:
 
     // Mounts IndexedDB at `folder` (made when missing) and reads its files into it, then calls
     // `onReady(loaded)` once: false when nothing could be read back (the folder is then empty
-    // memory). From then on every file written under `folder` is copied to IndexedDB, and the page
-    // going out of sight (visibilitychange to hidden, pagehide) copies at once. Once per page.
+    // memory); it may come before mount returns. From then on every file written under `folder`
+    // is copied to IndexedDB. Once per page.
     void mount(const std::string& folder, std::function<void(bool loaded)> onReady);
 
     // A file under the folder changed: copied within SaveSyncSchedule::DELAY.
     void syncSoon();
-    // The page is going out of sight: copied at once (after a copy that runs, if one does).
+    // The page is going out of sight (hidden, left) and the game has saved: copied at once
+    // (after the copy that runs, if one does).
     void syncNow();
 
     // True when everything written is in IndexedDB (nothing waits, nothing runs, no copy failed).
@@ -41,7 +42,6 @@ private:
     static void loaded(int ok, const char* error);
     static void copied(int ok, const char* error);
     static void timerFired(void*);
-    static void hidden();
     void startDueCopy();
     void armTimer();
 

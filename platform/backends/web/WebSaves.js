@@ -11,7 +11,7 @@ mergeInto(LibraryManager.library, {
   },
 
   vantrel_saves_mount__deps: ['$FS', '$IDBFS', '$VantrelSaves'],
-  vantrel_saves_mount: function(folder, loaded, hidden) {
+  vantrel_saves_mount: function(folder, loaded) {
     var path = UTF8ToString(folder);
     try {
       FS.mkdirTree(path);
@@ -34,15 +34,6 @@ mergeInto(LibraryManager.library, {
       VantrelSaves.answer(loaded, e);
       return 0;
     }
-    var hide = function() {
-      {{{ makeDynCall('v', 'hidden') }}}();
-    };
-    // On the window, where visibilitychange arrives after the document's own listeners (the
-    // runtime's, which save the game as it goes to the background), so the copy holds that save.
-    window.addEventListener('visibilitychange', function() {
-      if (document.visibilityState === 'hidden') hide();
-    });
-    window.addEventListener('pagehide', hide);
     FS.syncfs(true, function(error) {
       VantrelSaves.answer(loaded, error);
     });
