@@ -208,6 +208,9 @@ void PlayScene::onHintPressed() {
         log("PlayScene: no hints left in this game");
         return;
     }
+    // The shadow already shows this board's best drop: a tap more must not spend another hint.
+    if (coreLayer->showsPlacementHint())
+        return;
     // Only a board at rest gets a hint: not in a clear, a deal or a drag, nor under the menu.
     if (engine->getGameState() != GameEngine::Play || engine->paused ||
         !coreLayer->showPlacementHint(HINT_SECONDS))

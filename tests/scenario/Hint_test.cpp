@@ -90,6 +90,22 @@ TEST(Hint, ShowsThePlannersFirstDropAsTheShadowForAboutTwoSeconds) {
     EXPECT_EQ(run.count("sound", "file", "res/sounds/button.mp3"), 1);
 }
 
+TEST(Hint, TapsWhileTheShadowShowsSpendNoMoreHints) {
+    ScenarioOptions options;
+    options.gameJson = savedGame(300, 40, kBusyBoard, {{0, 1, 2}, {1, 9, 4}, {2, 4, 6}});
+    // Two taps in one frame, a third in the next, then H: one shadow, one hint spent.
+    const std::string tap = "down 320 52\nup 320 52\n";
+    ScenarioRun run = playScenario(
+        "frames 200\n" + tap + tap + "frames 1\n" + tap + "frames 1\nkey h\nframes 1\ndump\n", options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    const rapidjson::Value* engine = run.lastDump();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE((*engine)["hint"].IsObject()) << run.logs();
+    EXPECT_EQ((*engine)["hintsLeft"].GetInt(), 2);
+    EXPECT_EQ(run.count("sound", "file", "res/sounds/button.mp3"), 1);
+    EXPECT_EQ(logsStartingWith(run, "PlayScene: hint:"), 1);
+}
+
 TEST(Hint, ADragTakesTheShadowAwayAtOnce) {
     ScenarioOptions options;
     options.gameJson = savedGame(300, 40, {}, {{0, 0, 2}, {1, 0, 5}, {2, 0, 7}});
