@@ -18,11 +18,12 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       // It is there already.
     }
+    // Asked here: IDBFS's own lookup aborts the whole program when there is none.
     var storage = null;
     try {
-      storage = IDBFS.indexedDB();
+      storage = typeof indexedDB !== 'undefined' ? indexedDB : null;
     } catch (e) {
-      storage = null;
+      storage = null;  // storage turned off: even the lookup throws
     }
     if (!storage) {
       VantrelSaves.answer(loaded, 'no IndexedDB in this browser');
