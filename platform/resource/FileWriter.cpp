@@ -134,16 +134,21 @@ void FileWriter::flush() {
     std::unique_lock lock(mutex_);
     for (;;) {
         finished_.wait(lock, [this] { return !writing_; });
-        if (queue_.empty())
-            break;
+        if (queue_.empty()) {
+            if (results_.empty())
+                break;
+            // A result's caller may hand over a document of its own: written before flush returns.
+            lock.unlock();
+            deliverResults();
+            lock.lock();
+            continue;
+        }
         Job job = takeFront();
         lock.unlock();
         Result result = run(job);
         lock.lock();
         finish(std::move(result));
     }
-    lock.unlock();
-    deliverResults();
 }
 
 void FileWriter::deliverResults() {

@@ -51,7 +51,8 @@ public:
     bool write(const std::string& fullPath, std::string data, Mode mode, Done done = {});
 
     // Returns once everything handed over is on disk (jobs the worker has not begun are written
-    // on this thread), then delivers the results. For exit and going to the background.
+    // on this thread), then delivers the results, writing what their callers hand over in turn.
+    // For exit and going to the background.
     void flush();
     // Logs the lines and calls the `done` of the writes finished since the last call.
     void deliverResults();

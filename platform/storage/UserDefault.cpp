@@ -162,6 +162,8 @@ bool UserDefault::flush() {
     if (!document(text))
         return false;
     const std::string path = getFilePath();
+    // This document holds every value: a background flush waiting for its turn is not needed.
+    backgroundAgain_ = false;
     // Queued after the background writes still under way, so none of them is the last word.
     if (backgroundWrites_ > 0)
         FileWriter::getInstance()->write(path, text, FileWriter::Mode::Replace);
@@ -172,6 +174,12 @@ bool UserDefault::flush() {
 
 bool UserDefault::flushInBackground() {
     const auto held = lock();
+    // One document in the writer's line at a time: the next is made when it is written, so saves
+    // faster than the disk queue no backlog of settings between the game's files.
+    if (backgroundWrites_ > 0) {
+        backgroundAgain_ = true;
+        return true;
+    }
     std::string text;
     if (!document(text))
         return false;
@@ -184,6 +192,10 @@ bool UserDefault::flushInBackground() {
                                          const auto again = lock();
                                          --backgroundWrites_;
                                          noteFlushResult(written, path);
+                                         if (backgroundAgain_ && backgroundWrites_ == 0) {
+                                             backgroundAgain_ = false;
+                                             flushInBackground();
+                                         }
                                      });
     return true;
 }

@@ -36,7 +36,8 @@ public:
     // Hands every value to the FileWriter, so the caller does not wait for the disk: written on
     // its worker once it is started, else at once. A failed write is logged when its result
     // comes back. false + log when nothing could be handed over (an unreadable file whose copy
-    // cannot be made yet). Main thread.
+    // cannot be made yet). While an earlier one is still under way, this one is made when that
+    // one is written (with the values as they are then). Main thread.
     bool flushInBackground();
 
     // True when no settings file existed when the store was (re)loaded.
@@ -72,6 +73,8 @@ private:
     // Background writes handed over whose result has not come back: one may still land on disk
     // after a flush() made now, so that flush hands its values over too, to land after them.
     int backgroundWrites_ = 0;
+    // A background flush asked for while one was still under way: made when that one is written.
+    bool backgroundAgain_ = false;
 };
 
 }  // namespace vt

@@ -217,6 +217,28 @@ TEST_F(UserDefaultTest, ABackgroundFlushWritesOnTheWritersThreadOrAtOnceWithoutI
     EXPECT_EQ(settings->getIntegerForKey("lines", 0), 9);
 }
 
+TEST_F(UserDefaultTest, BackgroundFlushesFasterThanTheDiskKeepOneSettingsDocumentInLine) {
+    VANTREL_SKIP_ON_WASM("threads");
+    FileWriter* writer = FileWriter::getInstance();
+    writer->start();
+    writer->hold(true);
+    const std::string game = (dir / "game.json").string();
+    // The game's saves and the settings alternate, as a clear's save and its statistics do.
+    for (int i = 1; i <= 5; ++i) {
+        writer->write(game, "{\"n\": " + std::to_string(i) + "}", FileWriter::Mode::Replace);
+        settings->setIntegerForKey("lines", i);
+        ASSERT_TRUE(settings->flushInBackground());
+    }
+    EXPECT_EQ(writer->queuedJobs(), 3u) << "the first settings document, then the game's newest";
+    writer->hold(false);
+    writer->flush();  // the later values follow the first document before flush returns
+    EXPECT_EQ(writer->queuedJobs(), 0u);
+    settings->reload();
+    EXPECT_EQ(settings->getIntegerForKey("lines", 0), 5);
+    EXPECT_EQ(readFile(game), "{\"n\": 5}");
+    writer->stop();
+}
+
 TEST_F(UserDefaultTest, AFlushMadeWhileABackgroundWriteWaitsIsTheLastWord) {
     FileWriter* writer = FileWriter::getInstance();
     writer->start();
