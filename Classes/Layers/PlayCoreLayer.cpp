@@ -11,6 +11,7 @@
 #include "FrameClass.h"
 #include "GameEngine.h"
 #include "PlacementPlanner.h"
+#include "Timing.h"
 #include "action/CallFunc.h"
 #include "action/MoveTo.h"
 #include "action/ScaleTo.h"
@@ -429,7 +430,17 @@ bool PlayCoreLayer::showPlacementHint(float seconds) {
     placementHintIndex_ = first.index;
     placementHint->setPosition(hintPosition(first.index));
     placementHint->setVisible(true);
-    scheduleOnce([this](float) { clearPlacementHint(); }, seconds, "placementHint");
+    placementHintLeft = seconds;
+    // Counted by the frame, so that the pause menu, which stops the game, stops the shadow's time.
+    schedule(
+        [this](float dt) {
+            if (GameEngine::getInstance()->paused)
+                return;
+            placementHintLeft -= dt;
+            if (Timing::hasRunOut(placementHintLeft))
+                clearPlacementHint();
+        },
+        0, "placementHint");
     return true;
 }
 

@@ -161,6 +161,7 @@ private:
     vt::RefPtr<Block> placementHint;
     int placementHintSlot_ = -1;
     int placementHintIndex_ = -1;
+    float placementHintLeft = 0;  // seconds of play the shadow still shows
     // The layout's tray group (the node its timelines move) and the pieces riding on it.
     vt::Node* trayGroup = nullptr;
     vt::Vec2 trayGroupLast;

@@ -106,6 +106,25 @@ TEST(Hint, TapsWhileTheShadowShowsSpendNoMoreHints) {
     EXPECT_EQ(logsStartingWith(run, "PlayScene: hint:"), 1);
 }
 
+TEST(Hint, ThePauseMenuStopsTheShadowsTwoSeconds) {
+    ScenarioOptions options;
+    options.gameJson = savedGame(300, 40, kBusyBoard, {{0, 1, 2}, {1, 9, 4}, {2, 4, 6}});
+    // A second of the shadow, three under the menu, then the rest of it once the menu is shut.
+    ScenarioRun run = playScenario(
+        "frames 200\nkey h\nframes 60\nkey escape\nframes 180\ndump\nkey escape\nframes 30\ndump\nframes "
+        "60\ndump\n",
+        options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    const auto engines = dumps(run);
+    ASSERT_EQ(engines.size(), 3u);
+    EXPECT_TRUE((*engines[0])["paused"].GetBool());
+    EXPECT_TRUE((*engines[0])["hint"].IsObject()) << "kept under the menu";
+    EXPECT_FALSE((*engines[1])["paused"].GetBool());
+    EXPECT_TRUE((*engines[1])["hint"].IsObject()) << "what was left of its time goes on";
+    EXPECT_TRUE((*engines[2])["hint"].IsNull());
+    EXPECT_EQ((*engines[2])["hintsLeft"].GetInt(), 2);
+}
+
 TEST(Hint, ADragTakesTheShadowAwayAtOnce) {
     ScenarioOptions options;
     options.gameJson = savedGame(300, 40, {}, {{0, 0, 2}, {1, 0, 5}, {2, 0, 7}});
