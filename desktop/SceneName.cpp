@@ -9,9 +9,13 @@
 #include "scene/Scene.h"
 
 std::string sceneName(const vt::Scene* scene) {
-    if (!scene)
+    return nodeClassName(scene);
+}
+
+std::string nodeClassName(const vt::Node* node) {
+    if (!node)
         return "";
-    const char* mangled = typeid(*scene).name();
+    const char* mangled = typeid(*node).name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                                      std::free);

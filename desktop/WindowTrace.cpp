@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "GameEngine.h"
+#include "Layers/ScreenGate.h"
 #include "SceneName.h"
 #include "audio/AudioEngine.h"
 #include "event/EventDispatcher.h"
@@ -109,6 +110,23 @@ void WindowTrace::attach() {
             text ? w.String(text) : w.Null();
         });
     });
+    ScreenGate::setSettleObserver([this](const vt::Node* root, bool settled) {
+        const std::string name = nodeClassName(root);
+        write("screen", [&](Trace::Writer& w) {
+            w.Key("name"), w.String(name.c_str()), w.Key("settled"), w.Bool(settled);
+        });
+    });
+}
+
+void WindowTrace::key(const std::string& name, bool down) {
+    write("key",
+          [&](Trace::Writer& w) { w.Key("key"), w.String(name.c_str()), w.Key("down"), w.Bool(down); });
+}
+
+void WindowTrace::window(int width, int height, bool fullScreen) {
+    write("window", [&](Trace::Writer& w) {
+        w.Key("width"), w.Int(width), w.Key("height"), w.Int(height), w.Key("fullScreen"), w.Bool(fullScreen);
+    });
 }
 
 void WindowTrace::detach() {
@@ -120,6 +138,7 @@ void WindowTrace::detach() {
         events->setCustomEventObserver({});
     GameEngine::getInstance()->setStateObserver({});
     GameEngine::getInstance()->setSaveObserver({});
+    ScreenGate::setSettleObserver({});
     if (AudioEngine::getInstance() == audio_.get())
         AudioEngine::setInstance(played_);
     audio_.reset();

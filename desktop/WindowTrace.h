@@ -2,6 +2,9 @@
 // WindowTrace: the trace of a windowed run (--trace FILE). The headless trace's lines for
 // scenes, states, saves, custom events, sound effects and music, each on disk as soon as it
 // happens, so that tests driving the real window wait for what the game did, not for a time.
+// Lines of its own: `screen` (`name`: the class of a screen's root, `settled`: its controls came
+// alive, or went dead), `key` (`key`: the key's name, `down`) once the runtime has handled a key,
+// and `window` (`width`, `height` in points, `fullScreen`) once it has taken a new window shape.
 //
 // attach() at start-up, once the runtime's audio engine is installed: effects and music are
 // seen by an engine that hands every call on to it. detach() before the runtime is torn down.
@@ -29,6 +32,10 @@ public:
     void setFrameSource(std::function<unsigned()> frame) { trace_.setFrameSource(std::move(frame)); }
     void attach();
     void detach();
+
+    // What the window's runtime did (nothing without an open file).
+    void key(const std::string& name, bool down);
+    void window(int width, int height, bool fullScreen);
 
 private:
     class TracedAudio;

@@ -1,6 +1,7 @@
 // vantrel: the desktop game, or with --headless the scripted driver that tests and tools use.
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "CommandLine.h"
 #include "HeadlessDriver.h"
@@ -64,11 +65,21 @@ int runWindowed(const CommandLine& options) {
         [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     TracedGame app(trace);
     const vt::Size frame(options.frameWidth, options.frameHeight);
-    return vt::runWindowed(app, frame, [&trace] {
-        // The runtime's audio engine goes with it: the trace lets go of it first.
-        trace.detach();
-        vt::ExitSequence::beforeTeardown();
-    });
+    vt::SdlRuntime::Observer observer;
+    if (!options.trace.empty()) {
+        observer.key = [&trace](const char* key, bool down) { trace.key(key, down); };
+        observer.window = [&trace](int width, int height, bool fullScreen) {
+            trace.window(width, height, fullScreen);
+        };
+    }
+    return vt::runWindowed(
+        app, frame,
+        [&trace] {
+            // The runtime's audio engine goes with it: the trace lets go of it first.
+            trace.detach();
+            vt::ExitSequence::beforeTeardown();
+        },
+        std::move(observer));
 }
 #endif
 }  // namespace

@@ -3,12 +3,25 @@
 #include "scene/Button.h"
 #include "scene/Node.h"
 
+namespace {
+ScreenGate::SettleObserver& settleObserver() {
+    static ScreenGate::SettleObserver observer;
+    return observer;
+}
+}  // namespace
+
+void ScreenGate::setSettleObserver(SettleObserver observer) {
+    settleObserver() = std::move(observer);
+}
+
 void ScreenGate::hold() {
     if (holds++ > 0)
         return;
     enableButtons(root, false);
     if (onHold)
         onHold();
+    if (settleObserver())
+        settleObserver()(root, false);
 }
 
 void ScreenGate::release() {
@@ -16,6 +29,8 @@ void ScreenGate::release() {
         return;
     ++span;
     enableButtons(root, true);
+    if (settleObserver())
+        settleObserver()(root, true);
 }
 
 void ScreenGate::enableButtons(vt::Node* node, bool enabled) {

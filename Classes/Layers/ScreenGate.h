@@ -25,6 +25,11 @@ public:
     // Run when the controls go dead, for a gesture that was under way (may be empty).
     void setOnHold(std::function<void()> callback) { onHold = std::move(callback); }
 
+    // Told of every gate whose controls go dead (false) or come alive (true), with the gate's
+    // root; for a trace of when a screen has settled. An empty function removes it.
+    using SettleObserver = std::function<void(const vt::Node* root, bool settled)>;
+    static void setSettleObserver(SettleObserver observer);
+
     // For a screen's own touch listener: a touch counts only when it began and ends within one
     // settled span. Take a ticket when it begins (0 while held) and ask at its end.
     unsigned ticket() const { return isSettled() ? span : 0; }

@@ -2,8 +2,9 @@
 """The real window under Xvfb, driven with xdotool as a player would: clicks on the drawn pause
 and sound buttons of a window resized wider and taller, Esc and M, F11 full screen and back, and
 a game played with the keyboard alone. What happened is read from the saved game and the settings
-the game writes when Ctrl+Q quits it. Each step waits for the game's trace to show what it did
-(generous deadlines), not for a time, so a loaded machine is only slower. Exits 77 (skipped) only
+the game writes when Ctrl+Q quits it. Each step waits for the game's trace (a key handled, a new
+window shape taken, a screen settled, a sound) or the window's state to show what it did, with
+generous deadlines, never for a time, so a loaded machine is only slower. Exits 77 (skipped) only
 when no X server can be started."""
 import json
 import os
@@ -38,7 +39,8 @@ def start_x():
             continue
         server = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
+        end = time.monotonic() + DEADLINE
+        while time.monotonic() < end:
             if os.path.exists("/tmp/.X11-unix/X%d" % display):
                 return server, ":%d" % display
             if server.poll() is not None:
@@ -64,7 +66,8 @@ class Game:
         self.process = subprocess.Popen([VANTREL, "--data-dir", data, "--trace", self.trace] +
                                         (["--verbose"] if verbose else []),
                                         env=env, stdout=subprocess.DEVNULL, stderr=self.errors)
-        found = self.xdo("search", "--sync", "--name", "^Vantrel$", timeout=20)
+        # Mapped, so that it can take the focus.
+        found = self.xdo("search", "--sync", "--onlyvisible", "--name", "^Vantrel$")
         self.window = found.split()[0]
         self.xdo("windowfocus", "--sync", self.window)
         # The loading screen, then the saved game is in play.
@@ -94,20 +97,20 @@ class Game:
             assert self.process.poll() is None, "the game ended: %s" % self.output()[-2000:]
             time.sleep(0.05)
 
-    def sound_button(self, op):
-        """Clicks the menu's sound button until the music is seen to `op` (pause or resume). A click
-        while the menu still slides in is not taken; once one is, the menu closes and takes no more."""
-        start = self.mark()
-        end = time.monotonic() + DEADLINE
-        while True:
-            self.click_design(566, 890)
-            try:
-                return self.wait_for(lambda e: e["type"] == "music" and e["op"] == op, "music " + op, start, 2)
-            except AssertionError:
-                if time.monotonic() > end:
-                    raise
+    def wait_settled(self, screen, after):
+        """Waits for the screen `screen` (its root's class) to take taps again after `after`."""
+        return self.wait_for(lambda e: e["type"] == "screen" and e["name"] == screen and e["settled"],
+                             screen + " settled", after)
 
-    def xdo(self, *args, timeout=10):
+    def sound_button(self, op, opened):
+        """Clicks the sound button of the menu opened after trace line `opened` once it has slid in
+        (a click while it moves is not taken), and waits for the music to `op` (pause or resume)."""
+        self.wait_settled("PlayMenuLayer", opened)
+        start = self.mark()
+        self.click_design(566, 890)
+        return self.wait_for(lambda e: e["type"] == "music" and e["op"] == op, "music " + op, start)
+
+    def xdo(self, *args, timeout=DEADLINE):
         return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True, text=True,
                               timeout=timeout).stdout
 
@@ -117,8 +120,17 @@ class Game:
         return int(w), int(h)
 
     def resize(self, width, height):
+        """The window at `width` x `height`, once the game maps clicks through that shape."""
+        start = self.mark()
         self.xdo("windowsize", "--sync", self.window, str(width), str(height))
-        time.sleep(0.5)
+        self.wait_for(lambda e: e["type"] == "window" and (e["width"], e["height"]) == (width, height),
+                      "the window at %d x %d" % (width, height), start)
+
+    def wait_size(self, size):
+        """Waits (at most the deadline) for the X server to show the window at `size`; the caller checks."""
+        end = time.monotonic() + DEADLINE
+        while self.size() != size and time.monotonic() < end:
+            time.sleep(0.05)
 
     def click_design(self, x, y):
         """A click on the design point (x, y) of the 640 x 1136 frame, where the window draws it."""
@@ -130,9 +142,13 @@ class Game:
         self.xdo("click", "1")
 
     def keys(self, *names):
+        """Each key (xdotool's names, "alt+Return") pressed and let go, once the game has handled it."""
         for name in names:
+            start = self.mark()
             self.xdo("key", name)
-            time.sleep(0.5)
+            key = name.split("+")[-1].lower()
+            self.wait_for(lambda e: e["type"] == "key" and e["key"].lower() == key and not e["down"],
+                          "the key " + name, start)
 
     def output(self):
         self.errors.seek(0)
@@ -140,7 +156,7 @@ class Game:
 
     def quit(self):
         self.xdo("key", "ctrl+q")
-        code = self.process.wait(timeout=20)
+        code = self.process.wait(timeout=DEADLINE)
         assert code == 0, "exit %d: %s" % (code, self.output()[-2000:])
         with open(os.path.join(self.data, "game.json")) as f:
             game = json.load(f)
@@ -197,7 +213,7 @@ def main():
         game.click_design(566, 1059)
         game.wait_for(lambda e: e["type"] == "sound" and e["file"] == "res/sounds/button.mp3", "the pause button",
                       start)
-        game.sound_button("pause")
+        game.sound_button("pause", start)
         check("wider window: pause and sound buttons clicked turn the sound off", game.quit()["game"]["mute"])
         said = [line for line in game.output().splitlines()
                 if line.startswith("SdlEventRouter: music") or line.startswith("SdlRuntime: frames")]
@@ -208,8 +224,9 @@ def main():
         # Taller than the game: bars above and below. Esc opens the menu, its sound button is clicked.
         game = Game(display, fresh(root, "tall", mute=True))
         game.resize(420, 1000)
+        start = game.mark()
         game.keys("Escape")
-        game.sound_button("resume")
+        game.sound_button("resume", start)
         check("taller window: Esc opens the menu, its sound button turns the sound on",
               game.quit()["game"]["mute"] is False)
 
@@ -218,10 +235,13 @@ def main():
         start = game.mark()
         game.keys("m")
         game.wait_for(lambda e: e["type"] == "music" and e["op"] == "pause", "M muting the music", start)
+        # Muted, the menu makes no sound: its screens' settling tells when each Esc has done its work.
+        start = game.mark()
         game.keys("Escape")
-        time.sleep(0.5)
+        game.wait_settled("PlayMenuLayer", start)
+        start = game.mark()
         game.keys("Escape")
-        time.sleep(0.5)
+        game.wait_settled("PlayCoreLayer", start)
         # Each placement is saved once the board has settled; the next piece waits for that.
         for placement in (("1", "Return"), ("2", "Right", "Return"), ("3", "Left", "Left", "space")):
             start = game.mark()
@@ -246,6 +266,7 @@ def main():
               settings.get("windowHeight") == 900)
         game = Game(display, data)
         game.keys("F11")
+        game.wait_size((500, 900))
         check("restored full screen, F11 comes back to the window of 500 x 900: %s" % (game.size(),),
               game.size() == (500, 900))
         game.quit()

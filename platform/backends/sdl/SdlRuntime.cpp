@@ -141,6 +141,8 @@ bool SdlRuntime::runFrame(float dt) {
             Director::getInstance()->setNeedsRedraw();
         }
         router_->handle(event);
+        if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && observer_.key)
+            observer_.key(SDL_GetKeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
     }
     if (!open_)
         return false;
@@ -178,6 +180,8 @@ void SdlRuntime::toggleFullScreen() {
         SDL_SetWindowSize(window_->window(), windowed_.width, windowed_.height);
         SDL_SetWindowPosition(window_->window(), windowed_.x, windowed_.y);
     }
+    if (open_)
+        syncWindowGeometry();
 }
 
 bool SdlRuntime::isFullScreen() const {
@@ -189,6 +193,12 @@ void SdlRuntime::syncWindowGeometry() {
     window_->drawableSize(drawableWidth, drawableHeight);
     window_->windowSize(windowWidth, windowHeight);
     router_->setWindowGeometry(windowWidth, windowHeight, drawableWidth, drawableHeight);
+    const bool fullScreen = window_->isFullScreen();
+    if (observer_.window &&
+        (windowWidth != toldWidth_ || windowHeight != toldHeight_ || fullScreen != toldFullScreen_)) {
+        toldWidth_ = windowWidth, toldHeight_ = windowHeight, toldFullScreen_ = fullScreen;
+        observer_.window(windowWidth, windowHeight, fullScreen);
+    }
     bool sameAsFrame = drawableWidth == int(framePixels_.width) && drawableHeight == int(framePixels_.height);
     if (sameAsFrame || offscreen_)
         return;
@@ -255,9 +265,11 @@ unsigned SdlRuntime::waitUntil(FramePacer& pacer, const FramePacer::Wait& wait) 
     return pacer.woke(SDL_GetPerformanceCounter(), byInput);
 }
 
-int runWindowed(Application& app, Size framePixels, const std::function<void()>& beforeTeardown) {
+int runWindowed(Application& app, Size framePixels, const std::function<void()>& beforeTeardown,
+                SdlRuntime::Observer observer) {
     SdlRuntime runtime(app, framePixels);
     runtime.setRemembersPlacement(true);
+    runtime.setObserver(std::move(observer));
     int code = 1;
     if (runtime.open())
         code = runtime.run();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "backends/sdl/WindowPlacement.h"
 #include "base/Types.h"
@@ -62,6 +63,14 @@ public:
     void toggleFullScreen();
     bool isFullScreen() const;
 
+    // Told after each key event has been handled (SDL's name for the key), and whenever the
+    // window's shape that input is mapped through changes; for a trace. Either may be empty.
+    struct Observer {
+        std::function<void(const char* key, bool down)> key;
+        std::function<void(int width, int height, bool fullScreen)> window;
+    };
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+
     // Writes the next drawn frame (in frame pixels) to `path` as a PNG.
     void saveScreenshotAfterNextFrame(const std::string& path) { pendingScreenshot_ = path; }
     Size getFramePixels() const { return framePixels_; }
@@ -97,13 +106,18 @@ private:
     WindowPlacement windowed_;
     std::string pendingScreenshot_;
     unsigned screenshotNumber_ = 0;
+    Observer observer_;
+    // The shape last told to the observer: width, height, full screen.
+    int toldWidth_ = -1, toldHeight_ = -1;
+    bool toldFullScreen_ = false;
 };
 
 // The windowed game from start to quit: makes an SdlRuntime, opens it and runs it.
 // `beforeTeardown`, when given, runs once the frames have ended (or the window could not be
 // had) and before the runtime, its window and its context go: the place to stop threads that
 // still reach the game. Returns the process exit code (1 when there is no window or the game
-// did not launch).
-int runWindowed(Application& app, Size framePixels, const std::function<void()>& beforeTeardown = {});
+// did not launch). `observer` goes to the runtime before it opens.
+int runWindowed(Application& app, Size framePixels, const std::function<void()>& beforeTeardown = {},
+                SdlRuntime::Observer observer = {});
 
 }  // namespace vt
