@@ -93,7 +93,8 @@ class Game:
                 if wanted(entry):
                     return after + i
             if time.monotonic() > end:
-                raise AssertionError("no trace of %s in %d s" % (what, deadline))
+                raise AssertionError("no trace of %s in %d s; the trace ends %s; the game said: %s" % (
+                    what, deadline, self.lines()[-12:], self.output()[-3000:]))
             assert self.process.poll() is None, "the game ended: %s" % self.output()[-2000:]
             time.sleep(0.05)
 
@@ -206,9 +207,11 @@ def main():
             time.sleep(0.05)
         saved = os.path.exists(os.path.join(game.data, "game.json"))
         check("a hidden window saves the game as the background does", saved)
+        start = game.mark()
         game.xdo("windowmap", "--sync", game.window)
         game.xdo("windowfocus", "--sync", game.window)
-        # The click comes after the window is shown, in the order the game takes its events.
+        # Back in the foreground the music it paused plays on; only then does the game take clicks.
+        game.wait_for(lambda e: e["type"] == "music" and e["op"] == "resume", "the music resumed on showing", start)
         start = game.mark()
         game.click_design(566, 1059)
         game.wait_for(lambda e: e["type"] == "sound" and e["file"] == "res/sounds/button.mp3", "the pause button",
