@@ -78,6 +78,8 @@ bool PlayScene::init() {
     // Pictures and sounds of the play screen.
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/images/wipes.plist");
+    // Before the layout: its buttons and the power bar's ground then draw from one texture.
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/images/play.plist");
     for (int colour = 1; colour <= 7; ++colour)
         TextureCache::getInstance()->addImage(CellPalette::particleTexturePath(colour));
     AudioEngine* audio = AudioEngine::getInstance();

@@ -102,6 +102,12 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::setTexture(const std::string& file) {
+    // A picture packed into a loaded sheet is drawn from it, so it batches with its neighbours.
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    if (!file.empty() && frames->hasSpriteFrame(file)) {
+        setSpriteFrame(frames->getSpriteFrameByName(file));
+        return;
+    }
     Texture2D* texture = file.empty() ? nullptr : TextureCache::getInstance()->addImage(file);
     if (!texture)
         log("Sprite: picture '%s' not available; sprite stays empty", file.c_str());

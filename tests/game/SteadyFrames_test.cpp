@@ -321,6 +321,10 @@ TEST_F(SteadyFrames, TheShineDrawsAsOneBatchAboveTheCells) {
     runtime->stepFrames(60);
     const Batches rest = lastFrameBatches();
     EXPECT_EQ(rest.shines, 0u);
+    // The background, the score board, the score labels, the board, its grid, the tray slots, the
+    // power bar's ground with the pause and hint buttons (one sheet), the hint count, the power
+    // bar, the cells, the score pop-up's font.
+    EXPECT_LE(rest.all, 11u) << "batches of a frame at rest";
     engine->runAllBlockWipe();
     int shown = 0;
     for (int f = 0; f < 60; ++f) {
@@ -355,9 +359,8 @@ TEST_F(SteadyFrames, TheCracksOfAClearDrawAsOneBatchAboveTheCells) {
     }
     EXPECT_TRUE(cracked);
     EXPECT_GT(mostPictures, 1u) << "several crack pictures were in use";
-    // The board, tray and labels, the hint button and its count, one batch of cracks and one per
-    // particle pool alive.
-    EXPECT_LE(mostBatches, 18u) << "the most batches of one frame of the clear";
+    // The rest frame's batches, one batch of cracks and one per particle pool alive.
+    EXPECT_LE(mostBatches, 15u) << "the most batches of one frame of the clear";
 }
 
 // A cell comes with its shake: the first clear that shakes new cells builds no actions for them.

@@ -182,6 +182,19 @@ void Canvas::draw(const Canvas& src, int dx, int dy, float opacity) {
         }
 }
 
+Canvas Canvas::extruded(int border) const {
+    Canvas out(w_ + 2 * border, h_ + 2 * border);
+    if (w_ == 0 || h_ == 0)
+        return out;
+    for (int y = 0; y < out.h_; ++y)
+        for (int x = 0; x < out.w_; ++x) {
+            const int sx = std::clamp(x - border, 0, w_ - 1), sy = std::clamp(y - border, 0, h_ - 1);
+            const float* s = &px_[(static_cast<size_t>(sy) * w_ + sx) * 4];
+            std::copy(s, s + 4, &out.px_[(static_cast<size_t>(y) * out.w_ + x) * 4]);
+        }
+    return out;
+}
+
 void Canvas::clip(const Sdf& shape) {
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x) {

@@ -64,6 +64,8 @@ public:
     void clip(const Sdf& shape);
 
     Color premultiplied(int x, int y) const;
+    // A copy of `src` with its edge pixels repeated `border` pixels outwards.
+    Canvas extruded(int border) const;
     bool savePng(const std::string& path) const;
 
 private:

@@ -49,6 +49,18 @@ bool writeCells(const std::string& root) {
         ok &= save(particleShard(c, hc), root, "res/images/" + std::to_string(c * 11) + "_hc.png");
     ok &= save(boardBackground(hc), root, "res/images/board_bg_hc.png");
     ok &= save(boardGrid(hc), root, "res/images/board_grid_hc.png");
+
+    // The play screen's pictures that draw next to each other and never blur, framed by their own
+    // file names, so they are one batch.
+    Sheet play = Sheet::extruding();
+    play.add("res/plist/blockLoadingBar_bg.png", powerBarBackground());
+    for (const char* icon : {"pause", "hint"}) {
+        const std::string base = std::string("res/images/button_") + icon;
+        play.add(base + ".png", roundButton(icon, false));
+        play.add(base + "_down.png", roundButton(icon, true));
+    }
+    play.add("res/images/button_hint_off.png", roundButton("hint_off", false));
+    ok &= play.write(root + "/res/images", "play");
     return ok;
 }
 

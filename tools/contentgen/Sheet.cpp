@@ -9,8 +9,12 @@
 
 namespace gen {
 
+namespace {
+constexpr int kExtrude = 2;
+}  // namespace
+
 void Sheet::add(const std::string& name, const Canvas& picture) {
-    entries_.push_back({name, picture});
+    entries_.push_back({name, extrude_ ? picture.extruded(kExtrude) : picture});
 }
 
 std::string xmlEscape(const std::string& s) {
@@ -94,7 +98,8 @@ bool Sheet::write(const std::string& dir, const std::string& base) const {
     int bestW = 0, bestH = 0;
     std::vector<Placed> best, placed;
     for (int w = nextPow2(widest + 2 * kPad); w <= 4096; w <<= 1) {
-        int h = nextPow2(pack(sizes, w, placed, order));
+        const int used = pack(sizes, w, placed, order);
+        int h = extrude_ ? used : nextPow2(used);
         if (bestW == 0 || long(w) * h < long(bestW) * bestH) {
             bestW = w;
             bestH = h;
@@ -104,6 +109,7 @@ bool Sheet::write(const std::string& dir, const std::string& base) const {
     // Loose copies of the frames for previews, when asked for.
     if (const char* framesDir = std::getenv("CONTENTGEN_FRAMES_DIR"))
         for (const auto& e : entries_) e.picture.savePng(std::string(framesDir) + "/" + e.name);
+    const int border = extrude_ ? kExtrude : 0;
     Canvas tex(bestW, bestH);
     for (size_t i = 0; i < entries_.size(); ++i) tex.draw(entries_[i].picture, best[i].x, best[i].y);
     if (!tex.savePng(dir + "/" + base + ".png"))
@@ -116,10 +122,10 @@ bool Sheet::write(const std::string& dir, const std::string& base) const {
          "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
     for (size_t i = 0; i < entries_.size(); ++i) {
         const auto& e = entries_[i];
-        int w = e.picture.width(), h = e.picture.height();
+        int w = e.picture.width() - 2 * border, h = e.picture.height() - 2 * border;
         p << "        <key>" << xmlEscape(e.name) << "</key>\n        <dict>\n"
-          << "            <key>frame</key>\n            <string>{{" << best[i].x << "," << best[i].y << "},{"
-          << w << "," << h << "}}</string>\n"
+          << "            <key>frame</key>\n            <string>{{" << best[i].x + border << ","
+          << best[i].y + border << "},{" << w << "," << h << "}}</string>\n"
           << "            <key>offset</key>\n            <string>{0,0}</string>\n"
           << "            <key>rotated</key>\n            <false/>\n"
           << "            <key>sourceSize</key>\n            <string>{" << w << "," << h << "}</string>\n"

@@ -10,6 +10,14 @@ namespace gen {
 
 class Sheet {
 public:
+    Sheet() = default;
+    // Edges repeated two pixels outwards and the height not rounded up: a frame then samples as its
+    // lone picture with clamp-to-edge at any scale, with no texture wasted below the last shelf.
+    static Sheet extruding() {
+        Sheet s;
+        s.extrude_ = true;
+        return s;
+    }
     void add(const std::string& name, const Canvas& picture);
     // Writes <dir>/<base>.png and <dir>/<base>.plist.
     bool write(const std::string& dir, const std::string& base) const;
@@ -20,6 +28,7 @@ private:
         Canvas picture;
     };
     std::vector<Entry> entries_;
+    bool extrude_ = false;
 };
 
 std::string xmlEscape(const std::string& s);
