@@ -7,6 +7,8 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "resource/FileUtils.h"
+#include "resource/SpriteFrame.h"
+#include "resource/SpriteFrameCache.h"
 #include "resource/TextureCache.h"
 
 namespace vt {
@@ -150,6 +152,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& description, const std::
 
     // Texture: beside the description first, then wherever FileUtils finds the name.
     Texture2D* texture = nullptr;
+    SpriteFrame* frame = nullptr;
     std::string textureName = valueForKey(description, "textureFileName").asString();
     if (textureName.empty()) {
         log("ParticleSystem: %s names no texture file%s; drawing plain squares", what.c_str(),
@@ -159,9 +162,18 @@ bool ParticleSystem::initWithDictionary(const ValueMap& description, const std::
         std::string beside = directory + textureName;
         bool useBeside =
             !directory.empty() && !files->isAbsolutePath(textureName) && files->isFileExist(beside);
-        texture = TextureCache::getInstance()->addImage(useBeside ? beside : textureName);
+        // A picture that a loaded sheet frames draws from the sheet, to batch with its neighbours.
+        SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+        if (!useBeside && frames->hasSpriteFrame(textureName))
+            frame = frames->getSpriteFrameByName(textureName);
+        if (frame && (!frame->getTexture() || frame->isRotated()))
+            frame = nullptr;
+        texture = frame ? frame->getTexture()
+                        : TextureCache::getInstance()->addImage(useBeside ? beside : textureName);
     }
     initWithConfig(config, texture);
+    if (frame)
+        setTexture(texture, frame->getRect());
 
     DescriptionReader read(description, what);
     if (read.has("sourcePositionx") || read.has("sourcePositiony"))
@@ -173,7 +185,7 @@ bool ParticleSystem::initWithConfig(const Config& config, Texture2D* texture) {
     Node::init();
     config_ = config;
     config_.maxParticles = std::clamp(config.maxParticles, 0, kMaxParticlesLimit);
-    texture_ = texture;
+    setTexture(texture);
     particles_.assign(std::size_t(config_.maxParticles), Particle{});
     quads_.assign(std::size_t(config_.maxParticles), Quad{});
     particleCount_ = 0;
@@ -263,6 +275,18 @@ ParticleSystem::Config ParticleSystem::configFromDictionary(const ValueMap& desc
 
 void ParticleSystem::setTexture(Texture2D* texture) {
     texture_ = texture;
+    texTopLeft_ = Vec2(0, 0);
+    texBottomRight_ = Vec2(1, 1);
+}
+
+void ParticleSystem::setTexture(Texture2D* texture, const Rect& rectInPixels) {
+    setTexture(texture);
+    if (!texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0)
+        return;
+    const float w = float(texture->getPixelsWide()), h = float(texture->getPixelsHigh());
+    texTopLeft_ = Vec2(rectInPixels.origin.x / w, rectInPixels.origin.y / h);
+    texBottomRight_ = Vec2((rectInPixels.origin.x + rectInPixels.size.width) / w,
+                           (rectInPixels.origin.y + rectInPixels.size.height) / h);
 }
 
 void ParticleSystem::stopSystem() {
@@ -461,10 +485,10 @@ void ParticleSystem::fillQuad(const Particle& p, Quad& quad, const AffineTransfo
     quad.br.position = corner(half, -half);
     quad.tl.position = corner(-half, half);
     quad.tr.position = corner(half, half);
-    quad.bl.texCoord = Vec2(0, 1);
-    quad.br.texCoord = Vec2(1, 1);
-    quad.tl.texCoord = Vec2(0, 0);
-    quad.tr.texCoord = Vec2(1, 0);
+    quad.bl.texCoord = Vec2(texTopLeft_.x, texBottomRight_.y);
+    quad.br.texCoord = texBottomRight_;
+    quad.tl.texCoord = texTopLeft_;
+    quad.tr.texCoord = Vec2(texBottomRight_.x, texTopLeft_.y);
 
     float alpha = clamp01(p.color.a) * (tint.a / 255.0f);
     bool premultiplied = !texture_ || texture_->hasPremultipliedAlpha();

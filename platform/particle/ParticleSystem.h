@@ -94,8 +94,10 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
     // --- looks and emitter settings (affect particles emitted from now on) -------------------
-    // Retained; null draws solid squares.
+    // Retained; null draws solid squares. The whole texture, or the rectangle (in pixels) of it
+    // that a sheet's frame names.
     void setTexture(Texture2D* texture);
+    void setTexture(Texture2D* texture, const Rect& rectInPixels);
     Texture2D* getTexture() const { return texture_.get(); }
     void setBlendFunc(const BlendFunc& blend) { config_.blend = blend; }
     const BlendFunc& getBlendFunc() const { return config_.blend; }
@@ -151,6 +153,7 @@ private:
 
     Config config_;
     RefPtr<Texture2D> texture_;
+    Vec2 texTopLeft_{0, 0}, texBottomRight_{1, 1};
     std::vector<Particle> particles_;  // capacity fixed at creation; the first count_ are alive
     std::vector<Quad> quads_;          // one per particle, rebuilt at each draw
     int particleCount_ = 0;

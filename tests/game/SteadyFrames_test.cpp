@@ -26,6 +26,7 @@
 #include "backends/headless/HeadlessRuntime.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "particle/ParticleSystem.h"
 #include "render/NullRenderer.h"
 #include "resource/FileUtils.h"
 #include "resource/FileWriter.h"
@@ -360,7 +361,7 @@ TEST_F(SteadyFrames, TheCracksOfAClearDrawAsOneBatchAboveTheCells) {
     EXPECT_TRUE(cracked);
     EXPECT_GT(mostPictures, 1u) << "several crack pictures were in use";
     // The rest frame's batches, one batch of cracks and one per particle pool alive.
-    EXPECT_LE(mostBatches, 15u) << "the most batches of one frame of the clear";
+    EXPECT_LE(mostBatches, 14u) << "the most batches of one frame of the clear";
 }
 
 // A cell comes with its shake: the first clear that shakes new cells builds no actions for them.
@@ -377,11 +378,16 @@ TEST_F(SteadyFrames, TheFirstShakeOfNewCellsAllocatesNothing) {
     EXPECT_EQ(cell->getPosition(), engine->cellCentre(3, 3)) << "back in place";
 }
 
-// The two glow pools of the bursts draw next to each other: the glow is one batch in every frame
-// of a clear, however many bursts of both pools are alive.
+// The two glow pools of the bursts draw next to each other, and the stars from the same texture
+// with the same blend: the glow and the stars are one batch in every frame of a clear, however
+// many bursts of the three pools are alive.
 TEST_F(SteadyFrames, TheGlowOfAClearsBurstsIsOneBatch) {
-    const vt::Texture2D* glow = vt::TextureCache::getInstance()->addImage("res/images/particle_glow.png");
+    ASSERT_FALSE(playScene()->particlePools[0].empty());
+    ASSERT_FALSE(playScene()->particlePools[1].empty());
+    const vt::Texture2D* glow = playScene()->particlePools[0].front()->getTexture();
     ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(playScene()->particlePools[1].front()->getTexture(), glow)
+        << "the stars share the glow's texture";
     Block* square = setUpFourLineClear();
     ASSERT_TRUE(engine->dropBlock(0, square));
     std::size_t most = 0;
@@ -389,10 +395,10 @@ TEST_F(SteadyFrames, TheGlowOfAClearsBurstsIsOneBatch) {
         runtime->stepFrame();
         std::size_t glowBatches = 0;
         for (const vt::NullRenderer::Batch& batch : runtime->getNullRenderer()->batches())
-            glowBatches += batch.texture == glow;
+            glowBatches += batch.texture == glow && !(batch.blend == vt::BlendFunc::ALPHA_PREMULTIPLIED);
         most = std::max(most, glowBatches);
     }
-    EXPECT_EQ(most, 1u) << "the most batches of the glow in one frame of the clear";
+    EXPECT_EQ(most, 1u) << "the most batches of the glow and the stars in one frame of the clear";
 }
 
 // Keeps nothing of a request, as a device's mixer with its sounds loaded does: what the game's

@@ -224,6 +224,40 @@ TEST_F(ParticleSystemTest, DrawsEveryLiveParticleInOneBatch) {
     }
 }
 
+// A system drawing a sheet's frame maps every quad onto the frame's rectangle; a whole texture
+// set later maps them onto all of it again.
+TEST_F(ParticleSystemTest, QuadsCoverTheFrameOfASheetOrTheWholeTexture) {
+    RefPtr<ParticleSystem> burst = ParticleSystem::create("particles/burst.plist");
+    Texture2D* texture = burst->getTexture();
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->getPixelsWide(), 2);
+    ASSERT_EQ(texture->getPixelsHigh(), 2);
+    struct Case {
+        bool framed;
+        Vec2 topLeft, bottomRight;
+    };
+    for (const Case& c : {Case{true, Vec2(0.5f, 0), Vec2(1, 0.5f)}, Case{false, Vec2(0, 0), Vec2(1, 1)}}) {
+        SCOPED_TRACE(c.framed ? "framed" : "whole");
+        if (c.framed)
+            burst->setTexture(texture, Rect(1, 0, 1, 1));
+        else
+            burst->setTexture(texture);
+        burst->resetSystem();
+        run(*burst, 0.1f);
+        NullRenderer renderer;
+        renderer.beginFrame(Size(320, 480), Vec2::ZERO, Size(320, 480));
+        burst->draw(renderer, burst->getNodeToWorldTransform());
+        renderer.endFrame();
+        ASSERT_FALSE(renderer.quads().empty());
+        for (const Quad& q : renderer.quads()) {
+            EXPECT_EQ(q.tl.texCoord, c.topLeft);
+            EXPECT_EQ(q.br.texCoord, c.bottomRight);
+            EXPECT_EQ(q.tr.texCoord, Vec2(c.bottomRight.x, c.topLeft.y));
+            EXPECT_EQ(q.bl.texCoord, Vec2(c.topLeft.x, c.bottomRight.y));
+        }
+    }
+}
+
 TEST_F(ParticleSystemTest, PositionTypeDecidesWhoParticlesFollow) {
     struct Case {
         ParticleSystem::PositionType type;

@@ -51,7 +51,7 @@ bool writeCells(const std::string& root) {
     ok &= save(boardGrid(hc), root, "res/images/board_grid_hc.png");
 
     // The play screen's pictures that draw next to each other and never blur, framed by their own
-    // file names, so they are one batch.
+    // file names, so each run of them is one batch.
     Sheet play = Sheet::extruding();
     play.add("res/plist/blockLoadingBar_bg.png", powerBarBackground());
     for (const char* icon : {"pause", "hint"}) {
@@ -60,6 +60,9 @@ bool writeCells(const std::string& root) {
         play.add(base + "_down.png", roundButton(icon, true));
     }
     play.add("res/images/button_hint_off.png", roundButton("hint_off", false));
+    // The glow and the stars of a clear's bursts draw next to each other with one blend.
+    play.add("res/images/particle_glow.png", particleGlow());
+    play.add("res/images/particle_star.png", particleStar());
     ok &= play.write(root + "/res/images", "play");
     return ok;
 }
