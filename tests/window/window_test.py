@@ -9,6 +9,7 @@ when no X server can be started."""
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -207,24 +208,20 @@ def main():
             time.sleep(0.05)
         saved = os.path.exists(os.path.join(game.data, "game.json"))
         check("a hidden window saves the game as the background does", saved)
+        # Shown, focused and clicked while the game is held: it reads the focus and the click in one
+        # go, as a game busy for a moment would. The click is taken all the same.
         start = game.mark()
-        game.xdo("windowmap", "--sync", game.window)
-        game.xdo("windowfocus", "--sync", game.window)
-        # Back in the foreground the music it paused plays on; only then does the game take clicks.
-        game.wait_for(lambda e: e["type"] == "music" and e["op"] == "resume", "the music resumed on showing", start)
-        # A click this soon after showing is now and then not taken under load (cause not found):
-        # clicked again after 5 s without its sound; a taken click sounds within that.
-        start = game.mark()
-        end = time.monotonic() + DEADLINE
-        while True:
+        game.process.send_signal(signal.SIGSTOP)
+        try:
+            game.xdo("windowmap", "--sync", game.window)
+            game.xdo("windowfocus", "--sync", game.window)
             game.click_design(566, 1059)
-            try:
-                game.wait_for(lambda e: e["type"] == "sound" and e["file"] == "res/sounds/button.mp3",
-                              "the pause button", start, 5)
-                break
-            except AssertionError:
-                if time.monotonic() > end:
-                    raise
+        finally:
+            game.process.send_signal(signal.SIGCONT)
+        # Back in the foreground the music it paused plays on.
+        game.wait_for(lambda e: e["type"] == "music" and e["op"] == "resume", "the music resumed on showing", start)
+        game.wait_for(lambda e: e["type"] == "sound" and e["file"] == "res/sounds/button.mp3",
+                      "the pause button clicked as the window took the focus", start)
         game.sound_button("pause", start)
         check("wider window: pause and sound buttons clicked turn the sound off", game.quit()["game"]["mute"])
         said = [line for line in game.output().splitlines()

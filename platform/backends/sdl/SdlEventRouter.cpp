@@ -1,5 +1,7 @@
 #include "backends/sdl/SdlEventRouter.h"
 
+#include <SDL2/SDL_hints.h>
+
 #include <utility>
 
 #include "app/Application.h"
@@ -13,6 +15,9 @@
 namespace vt {
 
 SdlEventRouter::SdlEventRouter(GLView& view, Application& app) : view_(view), app_(app) {
+    // SDL drops a click it reads within 10 ms of the window taking the focus, timed when it reads
+    // the events: a game busy for a moment then loses a click made long after the focus came.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     const Size& frame = view_.getFrameSize();
     setWindowSize(int(frame.width), int(frame.height));
 }
