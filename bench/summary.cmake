@@ -1,6 +1,7 @@
 # summary_bench: the real game measured frame by frame (headless and offscreen GL), start-up,
 # saves and peak memory; scripts/bench prints its rows as one table.
 add_executable(summary_bench ${CMAKE_CURRENT_LIST_DIR}/summary_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/TallyRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BlockRatio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlannerTiming.cpp)
 target_include_directories(summary_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(summary_bench PRIVATE vantrel_alloc_counter vantrel_driver)

@@ -46,6 +46,7 @@
 
 #include "AllocationCounter.h"
 #include "Block.h"
+#include "BlockRatio.h"
 #include "BlockUnit.h"
 #include "CommandLine.h"
 #include "GameApplication.h"
@@ -201,9 +202,25 @@ void frameRow(const std::string& what, const Samples& s, bool showDraws, const s
 // folder is the default one unless SUMMARY_BENCH_RESOURCES names another (to try content changes).
 int frameCount(bool gl) {
     const char* env = std::getenv("SUMMARY_BENCH_FRAMES");
-    // The software rasteriser needs about a tenth of a second a frame: fewer GL frames.
-    return env ? std::max(10, std::atoi(env)) : gl ? 120 : 600;
+    // The software rasteriser needs several milliseconds a frame: fewer GL frames.
+    return env ? std::max(10, std::atoi(env)) : gl ? 240 : 600;
 }
+
+// GL frames at rest and dragging alternate with the near-limit reference in blocks of this many.
+constexpr int kReferenceBlock = 20;
+
+// Whole blocks: the ratio's last block pairs with a reference block like every other.
+int blockedFrameCount(bool gl) {
+    return (frameCount(gl) + kReferenceBlock - 1) / kReferenceBlock * kReferenceBlock;
+}
+
+// Told of each frame the game drew in a measured case, so that something else (the near-limit
+// reference) can take its turn between the game's blocks of frames.
+class GameFrameListener {
+public:
+    virtual ~GameFrameListener() = default;
+    virtual void gameFrameDrawn(double ms, std::size_t quads, double areaPixels) = 0;
+};
 
 // --- the game under test --------------------------------------------------------------------
 
@@ -378,7 +395,7 @@ public:
         double firstBurstAllocations = NAN;
         std::vector<double> burstAllocations;  // the later ones
     };
-    Idle idle(int frames) {
+    Idle idle(int frames, GameFrameListener* rest = nullptr) {
         Idle idle;
         idle.rest.reserve(frames);
         idle.shine.reserve(frames);
@@ -395,8 +412,12 @@ public:
             measuredStep(scratch);
             const bool on = shineOn();
             Samples& kind = on ? idle.shine : idle.rest;
-            if (!kind.full())
+            if (!kind.full()) {
                 copyLast(scratch, kind);
+                if (rest && !on && !scratch.drawnMs.empty())
+                    rest->gameFrameDrawn(scratch.drawnMs.back(), scratch.quads.back(),
+                                         scratch.areaPixels.back());
+            }
             const double allocations = static_cast<double>(scratch.allocations.back());
             if (on)
                 burst += allocations;
@@ -415,7 +436,7 @@ public:
     }
 
     // The single cell of slot 1 lifted and swept in circles over the board, then cancelled.
-    Samples drag(int frames) {
+    Samples drag(int frames, GameFrameListener* listener = nullptr) {
         Samples s;
         s.reserve(frames);
         PlayCoreLayer* layer = engine()->layer;
@@ -431,7 +452,10 @@ public:
         for (int i = 0; i < frames; ++i) {
             const float a = static_cast<float>(i) * 0.05f;
             touchMove(1, centre + vt::Vec2(std::cos(a) * 220, std::sin(a) * 160 - 160));
+            const std::size_t drawn = s.drawnMs.size();
             measuredStep(s);
+            if (listener && s.drawnMs.size() != drawn)
+                listener->gameFrameDrawn(s.drawnMs.back(), s.quads.back(), s.areaPixels.back());
         }
         touchCancel(1, centre);
         for (int i = 0; i < 60; ++i) step();
@@ -680,39 +704,88 @@ std::string times(double ratio) {
 }
 
 #if defined(VANTREL_HAVE_SDL) || defined(VANTREL_HAVE_PHONE)
-// The near-limit reference of `frame`'s quads and pixels, measured as the game's frames are,
-// and the game's frame as a ratio to it.
-void referenceRows(const std::string& label, const std::string& what, const Samples& game,
-                   vt::Size framePixels, int frames) {
-    const double quads = game.meanQuads(), area = Samples::mean(game.areaPixels);
-    if (quads < 1) {
-        row("near-limit reference, " + what, "-", "-", "-", "-", "-",
-            "none: the game drew none of these frames again (a still frame)");
-        return;
+// The near-limit reference of the game's frames, its blocks taking turns with the game's: made
+// from the first game block's mean quads and pixels, then drawn for a block after each game
+// block, measured as the game's frames are.
+class PairedReference : public GameFrameListener {
+public:
+    PairedReference(vt::Size framePixels, std::size_t frames)
+        : frame_(framePixels), ratio_(frames, kReferenceBlock) {
+        wallMs_.reserve(frames + kReferenceBlock);
+        referenceMs_.reserve(frames + kReferenceBlock);
     }
-    NearLimitReference reference(framePixels, static_cast<std::size_t>(std::lround(quads)), area);
-    if (!reference.isReady()) {
-        row("near-limit reference, " + what, "-", "-", "-", "-", "-", "its program did not link");
-        return;
+
+    void gameFrameDrawn(double ms, std::size_t quads, double areaPixels) override {
+        if (ratio_.gameFull())
+            return;
+        ratio_.addGame(ms);
+        if (!reference_) {
+            quadSum_ += static_cast<double>(quads);
+            areaSum_ += areaPixels;
+            ++counted_;
+        }
+        if (!ratio_.referenceDue() || (!reference_ && !make()))
+            return;
+        for (std::size_t i = 0; i < ratio_.blockFrames(); ++i) {
+            const double t0 = seconds(CLOCK_PROCESS_CPUTIME_ID), w0 = seconds(CLOCK_MONOTONIC);
+            reference_->drawFrame();
+            const double t1 = seconds(CLOCK_PROCESS_CPUTIME_ID), w1 = seconds(CLOCK_MONOTONIC);
+            ratio_.addReference((t1 - t0) * 1000);
+            referenceMs_.push_back((t1 - t0) * 1000);
+            wallMs_.push_back((w1 - w0) * 1000);
+        }
     }
-    for (int i = 0; i < 5; ++i) reference.drawFrame();  // the driver's first frames cost more
-    Samples s;
-    s.reserve(frames);
-    for (int i = 0; i < frames; ++i) {
-        const double t0 = seconds(CLOCK_PROCESS_CPUTIME_ID), w0 = seconds(CLOCK_MONOTONIC);
-        reference.drawFrame();
-        const double t1 = seconds(CLOCK_PROCESS_CPUTIME_ID), w1 = seconds(CLOCK_MONOTONIC);
-        s.ms.push_back((t1 - t0) * 1000);
-        s.wallMs.push_back((w1 - w0) * 1000);
+
+    // The reference's row and the game's frame as a ratio to it.
+    void rows(const std::string& label, const std::string& what) const {
+        if (!reference_ || ratio_.pairs() == 0) {
+            row("near-limit reference, " + what, "-", "-", "-", "-", "-",
+                notLinked_ ? "its program did not link"
+                           : "none: the game drew too few of these frames again (a still frame)");
+            return;
+        }
+        char note[200];
+        std::snprintf(
+            note, sizeof note,
+            "%.0f quads, %.2f screens, 1 texture, 1 program; %zu frames between the game's, wall %s", quads_,
+            area_ / (static_cast<double>(frame_.width) * frame_.height), referenceMs_.size(),
+            ms(Samples::median(wallMs_)).c_str());
+        row("near-limit reference, " + what, ms(ratio_.referenceMedian()),
+            ms(BlockRatio::quantile(referenceMs_, 0.99)), "-", "1", "-", note);
+        std::snprintf(note, sizeof note,
+                      "ratio of process CPU medians, game and reference in %zu alternating blocks of %zu "
+                      "frames; the blocks' ratios p25-p75 %.2fx-%.2fx",
+                      ratio_.pairs(), ratio_.blockFrames(), ratio_.blockRatioQuantile(0.25),
+                      ratio_.blockRatioQuantile(0.75));
+        row(label + " frame " + what + " / reference", times(ratio_.ratioOfMedians()), "-", "-", "-",
+            "<= 1.2x", note);
     }
-    char note[160];
-    std::snprintf(note, sizeof note, "%.0f quads, %.2f screens, 1 texture, 1 program; %d frames, wall %s",
-                  quads, area / (static_cast<double>(framePixels.width) * framePixels.height), frames,
-                  ms(Samples::median(s.wallMs)).c_str());
-    row("near-limit reference, " + what, ms(s.median()), ms(s.quantile(0.99)), "-", "1", "-", note);
-    row(label + " frame " + what + " / reference", times(Samples::median(game.drawnMs) / s.median()), "-",
-        "-", "-", "<= 1.2x", "process CPU medians of the frames drawn, same quads and pixels, this run");
-}
+
+private:
+    bool make() {
+        if (notLinked_)
+            return false;
+        quads_ = quadSum_ / static_cast<double>(counted_);
+        area_ = areaSum_ / static_cast<double>(counted_);
+        reference_ = std::make_unique<NearLimitReference>(
+            frame_, static_cast<std::size_t>(std::lround(quads_)), area_);
+        if (!reference_->isReady()) {
+            reference_.reset();
+            notLinked_ = true;
+            return false;
+        }
+        for (int i = 0; i < 5; ++i) reference_->drawFrame();  // the driver's first frames cost more
+        return true;
+    }
+
+    vt::Size frame_;
+    BlockRatio ratio_;
+    std::unique_ptr<NearLimitReference> reference_;
+    bool notLinked_ = false;
+    double quadSum_ = 0, areaSum_ = 0, quads_ = 0, area_ = 0;
+    std::size_t counted_ = 0;
+    std::vector<double> referenceMs_, wallMs_;
+};
 #endif
 
 int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl, bool onDisk = false) {
@@ -761,7 +834,19 @@ int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl, 
         return 0;
     }
     const std::string cpu = gl ? "process CPU incl. rasteriser" : "process CPU";
-    const Bench::Idle idle = bench.idle(gl ? frameCount(gl) / 2 : frameCount(gl));
+#if defined(VANTREL_HAVE_SDL) || defined(VANTREL_HAVE_PHONE)
+    std::unique_ptr<PairedReference> restReference, dragReference;
+    if (tally) {
+        restReference = std::make_unique<PairedReference>(vt::Size(640, 1136), blockedFrameCount(gl));
+        dragReference = std::make_unique<PairedReference>(vt::Size(640, 1136), blockedFrameCount(gl));
+    }
+    GameFrameListener* const restListener = restReference.get();
+    GameFrameListener* const dragListener = dragReference.get();
+#else
+    GameFrameListener* const restListener = nullptr;
+    GameFrameListener* const dragListener = nullptr;
+#endif
+    const Bench::Idle idle = bench.idle(gl ? blockedFrameCount(gl) : frameCount(gl), restListener);
     frameRow(prefix + "at rest (shine off)", idle.rest, true, gl ? "<= 1.2x ref, " + steady : steady, cpu);
     frameRow(prefix + "idle shine on", idle.shine, true, steady, cpu);
     if (!idle.burstAllocations.empty()) {
@@ -781,7 +866,7 @@ int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl, 
                       invisible, shaded);
         row("fill, idle Play", b, "-", "-", "-", "-", n);
     }
-    const Samples drag = bench.drag(frameCount(gl));
+    const Samples drag = bench.drag(gl ? blockedFrameCount(gl) : frameCount(gl), dragListener);
     frameRow(prefix + "dragging a piece", drag, true, gl ? "<= 1.2x ref, " + steady : steady, "");
     std::string problem;
     const Samples clear = bench.clear(problem);
@@ -822,10 +907,10 @@ int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl, 
         std::filesystem::remove_all(diskDir);
     }
 #if defined(VANTREL_HAVE_SDL) || defined(VANTREL_HAVE_PHONE)
-    if (tally) {
-        referenceRows(label, "at rest", idle.rest, vt::Size(640, 1136), frameCount(gl));
-        referenceRows(label, "dragging", drag, vt::Size(640, 1136), frameCount(gl));
-    }
+    if (restReference)
+        restReference->rows(label, "at rest");
+    if (dragReference)
+        dragReference->rows(label, "dragging");
 #endif
     vt::FileWriter::getInstance()->flush();
     std::filesystem::remove_all(dataDir);
