@@ -174,6 +174,7 @@ void GameEngine::initData() {
     isSaveGame = false;
     _score = 0;
     hintsLeft = HINTS_PER_GAME;
+    gameSerial = 0;
     _scoreCurrent = 0;
     _level = 0;
     for (int n = 0; n < TRAY_SLOTS; ++n) {
@@ -313,6 +314,9 @@ void GameEngine::setMeterPercentage(float percent) {
 // --- play states -----------------------------------------------------------------------------
 
 void GameEngine::enterStatePlay() {
+    // A game takes its serial when it first comes into play, before any save of it can end it.
+    if (gameSerial == 0)
+        gameSerial = stats.nextGameSerial();
     // A piece dropped during the wave that just ended may have completed lines of its own.
     if (heldPiece) {
         const vt::RefPtr<Block> piece = std::move(heldPiece);

@@ -197,6 +197,8 @@ public:
     int _score = 0;
     // Hints left in the game in progress; a new game starts with HINTS_PER_GAME.
     int hintsLeft = HINTS_PER_GAME;
+    // The game in progress among all games (GameStats counts each once); 0 until its first Play.
+    int gameSerial = 0;
     int _level = 0;
     int recordCount = 0;
     int gameOverCount = 0;

@@ -117,6 +117,18 @@ int readHintsLeft(const rapidjson::Value& game) {
     return GameEngine::HINTS_PER_GAME;
 }
 
+// "gameSerial": absent in saves older than the statistics' serials, which then give the game
+// one. Anything but a positive whole number is logged and read as absent.
+int readGameSerial(const rapidjson::Value& game) {
+    const rapidjson::Value* v = member(game, "gameSerial");
+    if (!v)
+        return 0;
+    if (v->IsInt() && v->GetInt() > 0)
+        return v->GetInt();
+    vt::log("GameEngine::loadGameConfig: gameSerial is not a positive whole number; the game gets a new one");
+    return 0;
+}
+
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -189,6 +201,8 @@ std::string GameEngine::serializeGameConfig() const {
     // Only a game that has used a hint has the key, so every other game saves as it always has.
     if (hintsLeft != HINTS_PER_GAME)
         writeInt(w, "hintsLeft", hintsLeft);
+    if (gameSerial > 0)
+        writeInt(w, "gameSerial", gameSerial);
     w.EndObject();
 
     w.Key("blocks");
@@ -404,6 +418,7 @@ bool GameEngine::applyGameConfig(const std::string& text) {
         readInt(*game, "_level", _level);
         readBool(*game, "isOver", isOver);
         hintsLeft = readHintsLeft(*game);
+        gameSerial = readGameSerial(*game);
         // The shown score counts up to the score and lifts the best on its way: never beyond it.
         if (_scoreCurrent > _score) {
             vt::log("GameEngine::loadGameConfig: _scoreCurrent %d is above _score %d; read as %d",

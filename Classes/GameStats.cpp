@@ -57,6 +57,7 @@ void GameStats::load() {
     f.linesCleared = readFigure(store, kLinesCleared, INT_MAX);
     f.longestGame = readFigure(store, kLongestGame, INT_MAX);
     f.gamePieces = readFigure(store, kGamePieces, INT_MAX);
+    lastGame = readFigure(store, kLastGame, INT_MAX);
     // Newest first in the store, oldest first here; the list ends at the first missing score.
     int newestFirst[RECENT_COUNT] = {};
     for (int i = 0; i < RECENT_COUNT; ++i) {
@@ -97,8 +98,20 @@ void GameStats::noteCombo(int combo) {
     urgent = unsaved = true;
 }
 
-void GameStats::recordGame(int score, int best) {
+int GameStats::nextGameSerial() {
     figures();
+    return lastGame < INT_MAX ? lastGame + 1 : 1;
+}
+
+bool GameStats::hasCounted(int serial) {
+    figures();
+    return serial > 0 && serial == lastGame;
+}
+
+void GameStats::recordGame(int score, int best, int serial) {
+    figures();
+    if (serial > 0)
+        lastGame = serial;
     score = std::clamp(score, 0, GameEngine::SCORE_LIMIT);
     best = std::clamp(best, 0, GameEngine::SCORE_LIMIT);
     values.gamesPlayed = saturatingAdd(values.gamesPlayed, 1);
@@ -144,6 +157,8 @@ void GameStats::writeToStore() {
     store->setIntegerForKey(kLinesCleared, values.linesCleared);
     store->setIntegerForKey(kLongestGame, values.longestGame);
     store->setIntegerForKey(kGamePieces, values.gamePieces);
+    if (lastGame > 0)
+        store->setIntegerForKey(kLastGame, lastGame);
     for (int i = 0; i < values.recentCount; ++i)
         store->setIntegerForKey(recentKey(i), values.recent[values.recentCount - 1 - i]);
     urgent = unsaved = false;

@@ -10,6 +10,10 @@
 // (written by the background writer, in order after that save), the finished game at game over,
 // the running game's pieces with either and when the game goes to the background. Values the store holds that
 // no game could give are logged and replaced by a sane default. Main thread only.
+//
+// Each game carries a serial in its save, and the store remembers the serial of the last game
+// counted, written in the same flush as its figures. A game that ends again (resumed after a
+// kill that came before its own last save reached the disk) is therefore counted once.
 #include <array>
 
 class GameStats {
@@ -38,9 +42,15 @@ public:
     void notePlacement();
     void noteLines(int lines);
     void noteCombo(int combo);
+    // The serial for a game that has none yet: one above the last game counted (1 after the
+    // int limit), so no counted game's serial comes round again soon.
+    int nextGameSerial();
+    // Whether the game with `serial` has been counted (0: a game without a serial, never counted).
+    bool hasCounted(int serial);
     // A game reached game over with `score`, the game's best score being `best` (which may come
-    // from games before the statistics); the store gets every figure (the caller flushes).
-    void recordGame(int score, int best);
+    // from games before the statistics); the store gets every figure and `serial` as the last
+    // game counted (the caller flushes).
+    void recordGame(int score, int best, int serial = 0);
     // The running game was left without a game over: its pieces start again from 0.
     void abandonGame();
 
@@ -61,12 +71,14 @@ public:
     static constexpr const char* kLongestGame = "statsLongestGame";
     static constexpr const char* kRecentPrefix = "statsRecent";  // statsRecent1 is the newest
     static constexpr const char* kGamePieces = "statsGamePieces";
+    static constexpr const char* kLastGame = "statsLastGame";  // absent: no game counted yet
 
 private:
     void load();
     void writeToStore();
 
     Figures values;
+    int lastGame = 0;  // the serial of the last game counted
     bool loaded = false;
     bool urgent = false;   // lines, combo or a left game not yet in the store
     bool unsaved = false;  // anything not yet in the store

@@ -324,8 +324,8 @@ void PlayScene::saveGameOverCount() {
 }
 
 void PlayScene::saveRecordCount() {
+    // Flushed with the game-over count: a kill cannot leave one counted without the other.
     UserDefault::getInstance()->setIntegerForKey("recordCount", GameEngine::getInstance()->recordCount);
-    UserDefault::getInstance()->flush();
 }
 
 // --- events --------------------------------------------------------------------------------
@@ -370,13 +370,12 @@ void PlayScene::onEventPlayFinish(EventCustom*) {
     engine->setLayer(nullptr);
 
     // A play layout without "gamePop" must not leave the finished board on screen for ever.
-    if (engine->_score >= engine->_scoreBest) {
+    const bool newBest = engine->_score >= engine->_scoreBest;
+    if (newBest) {
         ResultScreen::playTimelineThen(coreLayer, "gamePop", [this] {
             enterPlayBestScence();
             startOverAd(1.7f);
         });
-        engine->recordCount = nextCount(getRecordCount());
-        saveRecordCount();
     } else {
         ResultScreen::playTimelineThen(coreLayer, "gamePop", [this] {
             enterPlayFinishSence();
@@ -384,17 +383,34 @@ void PlayScene::onEventPlayFinish(EventCustom*) {
         });
     }
     engine->roundEndTime = static_cast<int>(std::time(nullptr));
-    // Flushed with the game-over count below, before the result screen shows.
-    engine->stats.recordGame(engine->_score, engine->_scoreBest);
-    engine->gameOverCount = nextCount(getGameOverCount());
-    saveGameOverCount();
+    const int best = std::max(engine->_scoreBest, engine->_score);
+    // The counters and the statistics reach the disk in one flush, before the save that ends the
+    // game. A kill between the two leaves a save of the game still in play: it is resumed and ends
+    // again, and its serial says it has been counted.
+    const bool counted = countFinishedGame(newBest);
     showBMView(engine->gameOverCount);
-    int best = std::max(engine->_scoreBest, engine->_score);
-    if (engine->gameOverCount == 1)
+    if (counted && engine->gameOverCount == 1)
         reportOverBestScoreForAppsFlyer(best);
     engine->saveGameConfig();
-    NetLogTool::getInstance()->logDie(engine->_score, engine->roundEndTime - engine->roundStartTime);
+    if (counted)
+        NetLogTool::getInstance()->logDie(engine->_score, engine->roundEndTime - engine->roundStartTime);
     reportHighScoreToGameCenter(best);
+}
+
+bool PlayScene::countFinishedGame(bool newBest) {
+    GameEngine* engine = GameEngine::getInstance();
+    if (engine->stats.hasCounted(engine->gameSerial)) {
+        log("PlayScene: game %d was counted when it ended before; not counted again", engine->gameSerial);
+        return false;
+    }
+    if (newBest) {
+        engine->recordCount = nextCount(getRecordCount());
+        saveRecordCount();
+    }
+    engine->stats.recordGame(engine->_score, engine->_scoreBest, engine->gameSerial);
+    engine->gameOverCount = nextCount(getGameOverCount());
+    saveGameOverCount();
+    return true;
 }
 
 void PlayScene::enterPlayFinishSence() {

@@ -38,7 +38,9 @@ public:
 
     static int getGameOverCount();
     static int getRecordCount();
+    // Writes the game-over count and flushes the store.
     static void saveGameOverCount();
+    // Writes the record count; the game-over count's flush takes it to the disk.
     static void saveRecordCount();
 
     void enterPlayFinishSence();
@@ -50,6 +52,9 @@ public:
     void onEventPlayShake(vt::EventCustom* event);
     void onEventPlayElimination(vt::EventCustom* event);
     void hidePauseButton(vt::EventCustom* event);
+    // Counts the finished game in the counters and the statistics unless its serial was counted
+    // already (it ended before a kill that came ahead of its last save); false then.
+    static bool countFinishedGame(bool newBest);
 
     // The burst of one "event_play_elimination": colour (1..7; others read as 1) and place.
     struct Burst {

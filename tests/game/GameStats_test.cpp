@@ -127,6 +127,41 @@ TEST_F(StatsTest, ValuesNoGameCouldGiveAreReadAsNothingWithALogLine) {
     }
 }
 
+TEST_F(StatsTest, AGameIsCountedOnceByItsSerialAndTheNextGameGetsAFreshOne) {
+    struct Case {
+        const char* stored;  // the last game counted, as the store holds it
+        int next;            // the serial a new game gets
+        bool logs;
+    };
+    const Case cases[] = {
+        {"{}", 1, false},  // settings older than the serials: no game counted yet
+        {R"({"statsLastGame": 41})", 42, false},
+        {R"({"statsLastGame": 2147483647})", 1, false},
+        {R"({"statsLastGame": -4})", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        logs.clear();
+        storeHolds(c.stored);
+        GameStats stats;
+        const int serial = stats.nextGameSerial();
+        EXPECT_EQ(serial, c.next);
+        EXPECT_EQ(logged("GameStats: statsLastGame"), c.logs);
+        EXPECT_FALSE(stats.hasCounted(serial));
+        EXPECT_FALSE(stats.hasCounted(0)) << "a game without a serial is never taken as counted";
+        stats.recordGame(30, 0, serial);
+        vt::UserDefault::getInstance()->flush();
+        // Read again as the next start reads the store.
+        vt::UserDefault::getInstance()->reload();
+        GameStats restarted;
+        EXPECT_TRUE(restarted.hasCounted(serial));
+        EXPECT_EQ(restarted.figures().gamesPlayed, 1);
+        const int following = restarted.nextGameSerial();
+        EXPECT_NE(following, serial);
+        EXPECT_FALSE(restarted.hasCounted(following));
+    }
+}
+
 TEST_F(StatsTest, ALeftGameStartsItsPiecesAgainAndKeepsItsLines) {
     storeHolds(R"({"statsLongestGame": 5})");
     GameStats stats;

@@ -456,6 +456,44 @@ TEST_F(SaveTest, OnlyAGameThatUsedAHintSavesItsCount) {
     EXPECT_EQ(engine->hintsLeft, 1);
 }
 
+struct LoadedSerial {
+    const char* what;
+    std::string member;  // inside "game", empty: absent
+    int serial;
+    bool logged;
+};
+
+TEST_F(SaveTest, TheGameSerialRoundTripsAndAbsentOrDamagedMeansTheGameGetsANewOne) {
+    const LoadedSerial cases[] = {
+        {"absent, as in older saves", "", 0, false},    {"a serial", R"("gameSerial":17)", 17, false},
+        {"zero", R"("gameSerial":0)", 0, true},         {"negative", R"("gameSerial":-3)", 0, true},
+        {"a fraction", R"("gameSerial":2.5)", 0, true}, {"text", R"("gameSerial":"17")", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshEngine();
+        engine->gameSerial = 9;  // what an earlier document left
+        std::vector<std::string> lines;
+        vt::Log::setSink([&lines](const std::string& l) { lines.push_back(l); });
+        ASSERT_TRUE(engine->applyGameConfig(R"({"game":{"isNew":false)" +
+                                            (c.member.empty() ? "" : "," + c.member) + "}}"));
+        vt::Log::setSink(nullptr);
+        EXPECT_EQ(engine->gameSerial, c.serial);
+        EXPECT_EQ(!lines.empty(), c.logged);
+    }
+    // A game without a serial saves as it always has; one with a serial adds it last.
+    EXPECT_EQ(savedGameText(120, 40).find("gameSerial"), std::string::npos);
+    engine->gameSerial = 17;
+    const std::string serial = engine->serializeGameConfig();
+    EXPECT_NE(serial.find(R"("isOver":false,"gameSerial":17})"), std::string::npos) << serial;
+    freshEngine();
+    ASSERT_TRUE(engine->applyGameConfig(serial));
+    EXPECT_EQ(engine->gameSerial, 17);
+    // A new game has none until it comes into play.
+    engine->cleanGameDataAndUI();
+    EXPECT_EQ(engine->gameSerial, 0);
+}
+
 TEST_F(SaveTest, ASaveThatIsNoFileIsNamedInTheLogAndReplacedBySaving) {
     std::filesystem::create_directories(dataDir / "elsewhere");
     const std::pair<const char*, std::string> cases[] = {

@@ -97,6 +97,100 @@ TEST(Statistics, AGameOverAddsOneGameAndAKillRightAfterLosesNothing) {
     std::filesystem::remove_all(work);
 }
 
+// A kill between the settings' flush at game over and the game's last save: the statistics and
+// the counters hold the finished game, the saved game still holds it in play. The next start
+// resumes it and it ends a second time; it must still count once.
+struct KillBetweenCase {
+    const char* name;
+    int best;           // the best score before the game, which ends at 71
+    const char* scene;  // the result screen
+    int records;        // the record counter after the game (1 before)
+    int statsBest;      // the best score of the statistics after it (250 before)
+};
+
+class KilledBetweenTheWrites : public testing::TestWithParam<KillBetweenCase> {};
+
+int storedSetting(const std::string& data, const char* key) {
+    rapidjson::Document settings;
+    settings.Parse(gameprocess::readFile(data + "/UserDefault.json").c_str());
+    if (settings.HasParseError() || !settings.IsObject() || !settings.HasMember(key) ||
+        !settings[key].IsInt())
+        return -1;
+    return settings[key].GetInt();
+}
+
+TEST_P(KilledBetweenTheWrites, TheResumedGameEndsAgainAndCountsOnce) {
+    const KillBetweenCase& c = GetParam();
+    const std::string data = freshFolder(std::string("stats-between-data-") + c.name);
+    const std::string work = freshFolder(std::string("stats-between-work-") + c.name);
+    std::ofstream(data + "/game.json") << lastMove(c.best, 40);
+    std::string earlier = kEarlierStats;
+    earlier.insert(1, R"("gameOverCount": 4, "recordCount": 1, )");
+    std::ofstream(data + "/UserDefault.json") << earlier;
+    ScenarioOptions options;
+    options.dataDir = data;
+
+    // The last move, up to the end's first moment: nothing fits any more; the saved game (on disk
+    // at the dump) is the game still in play, with the serial the game gave it.
+    const ScenarioRun last = playScenario("frames 200\n" + kLastDrag + "frames 60\ndump\nquit\n", options);
+    ASSERT_EQ(last.exitCode, 0) << last.logs();
+    ASSERT_NE(last.lastDump(), nullptr);
+    ASSERT_EQ((*last.lastDump())["state"].GetInt(), 12) << "CannotDrop";
+    const std::string inPlay = gameprocess::readFile(data + "/game.json");
+    ASSERT_NE(inPlay.find(R"("isOver":false)"), std::string::npos);
+    ASSERT_NE(inPlay.find(R"("gameSerial":)"), std::string::npos) << inPlay;
+
+    // The end, killed on the result screen; then the saved game is put back as it was before the
+    // end's save: what the disk holds when the kill falls between the two writes.
+    std::string script = "frames 10\n";
+    for (int i = 0; i < 3000; ++i) script += "dump\nframes 20\n";
+    std::ofstream(work + "/script.txt") << script;
+    const std::string trace = work + "/trace.jsonl";
+    const pid_t game =
+        gameprocess::spawn(gameprocess::headless({"--check-invariants", "--seed", "3", "--data-dir", data,
+                                                  "--script", work + "/script.txt", "--trace", trace}),
+                           "", work + "/err.txt");
+    rapidjson::Document over;
+    const bool seen = gameprocess::awaitLine(
+        trace,
+        [&c](const rapidjson::Document& line) {
+            return gameprocess::isType(line, "dump") &&
+                   std::string(line["engine"]["scene"].GetString()) == c.scene;
+        },
+        over);
+    kill(game, SIGKILL);
+    ASSERT_EQ(gameprocess::wait(game), 128 + SIGKILL) << "the game ended before it was killed";
+    ASSERT_TRUE(seen) << "no result screen";
+    {
+        SCOPED_TRACE("at the first end");
+        expectOneMoreGame(over["engine"]["stats"], c.statsBest);
+    }
+    ASSERT_EQ(storedSetting(data, "gameOverCount"), 5);
+    ASSERT_EQ(storedSetting(data, "recordCount"), c.records);
+    std::ofstream(data + "/game.json", std::ios::trunc) << inPlay;
+
+    const ScenarioRun again = playScenario("frames 400\ndump\nquit\n", options);
+    ASSERT_EQ(again.exitCode, 0) << again.logs();
+    const rapidjson::Value* engine = again.lastDump();
+    ASSERT_NE(engine, nullptr);
+    SCOPED_TRACE("after the second end");
+    EXPECT_EQ(std::string((*engine)["scene"].GetString()), c.scene) << "the resumed game ended again";
+    EXPECT_EQ((*engine)["score"].GetInt(), 71);
+    expectOneMoreGame((*engine)["stats"], c.statsBest);
+    EXPECT_EQ(storedSetting(data, "gameOverCount"), 5);
+    EXPECT_EQ(storedSetting(data, "recordCount"), c.records);
+    EXPECT_NE(again.logs().find("not counted again"), std::string::npos) << again.logs();
+    std::filesystem::remove_all(data);
+    std::filesystem::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, KilledBetweenTheWrites,
+                         testing::Values(KillBetweenCase{"GameOver", 900, "PlayFinishScene", 1, 900},
+                                         KillBetweenCase{"NewBest", 50, "PlayBestScene", 2, 250}),
+                         [](const testing::TestParamInfo<KillBetweenCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(Statistics, ANewBestCountsTheGameAndItsScoreIsTheBest) {
     ScenarioOptions options;
     options.gameJson = lastMove(50, 40);
