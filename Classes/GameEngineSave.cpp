@@ -269,8 +269,12 @@ bool GameEngine::saveGameConfig() {
     // that document.
     const bool unchanged = path == lastSavedPath && text == lastSavedText;
     lastSavedPath = path;
-    if (!unchanged)
+    if (!unchanged) {
+        // Room for a full board's document (about 4 kB) from the first save on: a board that
+        // grows makes its save copy without allocating.
+        lastSavedText.reserve(4096);
         lastSavedText = text;
+    }
     // Serialised here, written, flushed and renamed on the writer's thread; the result comes
     // back to this thread (at once while the writer has no thread). The observer hears of a save
     // when it is handed over while saves succeed, so it hears of them in the frame they are made.
