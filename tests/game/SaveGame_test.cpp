@@ -39,6 +39,17 @@ protected:
         freshEngine();
         return text;
     }
+    // Applies a document whose "game" holds `member` beside "isNew" (nothing when empty); true
+    // when that logged a line.
+    bool applyGameMember(const std::string& member) {
+        std::vector<std::string> lines;
+        vt::Log::setSink([&lines](const std::string& l) { lines.push_back(l); });
+        const bool applied = engine->applyGameConfig(R"({"game":{"isNew":false)" +
+                                                     (member.empty() ? "" : "," + member) + "}}");
+        vt::Log::setSink(nullptr);
+        EXPECT_TRUE(applied);
+        return !lines.empty();
+    }
     static std::string indexes(const std::set<int>& occupied) {
         std::string s = "[";
         for (int i = 0; i < 64; ++i) {
@@ -412,15 +423,16 @@ TEST_F(SaveTest, LoadedScoresAreBroughtIntoRangeWithALogLine) {
     }
 }
 
-struct LoadedHints {
+// A member of "game" as a document holds it, and the value it loads as.
+struct LoadedMember {
     const char* what;
     std::string member;  // inside "game", empty: absent
-    int hintsLeft;
+    int value;
     bool logged;
 };
 
 TEST_F(SaveTest, HintsLeftIsReadIntoRangeAndAbsentMeansANewGamesCount) {
-    const LoadedHints cases[] = {
+    const LoadedMember cases[] = {
         {"absent, as in older saves", "", 3, false}, {"one used", R"("hintsLeft":2)", 2, false},
         {"used up", R"("hintsLeft":0)", 0, false},   {"too many", R"("hintsLeft":7)", 3, true},
         {"negative", R"("hintsLeft":-2)", 0, true},  {"a fraction", R"("hintsLeft":1.5)", 1, true},
@@ -430,13 +442,8 @@ TEST_F(SaveTest, HintsLeftIsReadIntoRangeAndAbsentMeansANewGamesCount) {
         SCOPED_TRACE(c.what);
         freshEngine();
         engine->hintsLeft = 1;  // what an earlier document left
-        std::vector<std::string> lines;
-        vt::Log::setSink([&lines](const std::string& l) { lines.push_back(l); });
-        ASSERT_TRUE(engine->applyGameConfig(R"({"game":{"isNew":false)" +
-                                            (c.member.empty() ? "" : "," + c.member) + "}}"));
-        vt::Log::setSink(nullptr);
-        EXPECT_EQ(engine->hintsLeft, c.hintsLeft);
-        EXPECT_EQ(!lines.empty(), c.logged);
+        EXPECT_EQ(applyGameMember(c.member), c.logged);
+        EXPECT_EQ(engine->hintsLeft, c.value);
     }
 }
 
@@ -456,15 +463,8 @@ TEST_F(SaveTest, OnlyAGameThatUsedAHintSavesItsCount) {
     EXPECT_EQ(engine->hintsLeft, 1);
 }
 
-struct LoadedSerial {
-    const char* what;
-    std::string member;  // inside "game", empty: absent
-    int serial;
-    bool logged;
-};
-
 TEST_F(SaveTest, TheGameSerialRoundTripsAndAbsentOrDamagedMeansTheGameGetsANewOne) {
-    const LoadedSerial cases[] = {
+    const LoadedMember cases[] = {
         {"absent, as in older saves", "", 0, false},    {"a serial", R"("gameSerial":17)", 17, false},
         {"zero", R"("gameSerial":0)", 0, true},         {"negative", R"("gameSerial":-3)", 0, true},
         {"a fraction", R"("gameSerial":2.5)", 0, true}, {"text", R"("gameSerial":"17")", 0, true},
@@ -473,13 +473,8 @@ TEST_F(SaveTest, TheGameSerialRoundTripsAndAbsentOrDamagedMeansTheGameGetsANewOn
         SCOPED_TRACE(c.what);
         freshEngine();
         engine->gameSerial = 9;  // what an earlier document left
-        std::vector<std::string> lines;
-        vt::Log::setSink([&lines](const std::string& l) { lines.push_back(l); });
-        ASSERT_TRUE(engine->applyGameConfig(R"({"game":{"isNew":false)" +
-                                            (c.member.empty() ? "" : "," + c.member) + "}}"));
-        vt::Log::setSink(nullptr);
-        EXPECT_EQ(engine->gameSerial, c.serial);
-        EXPECT_EQ(!lines.empty(), c.logged);
+        EXPECT_EQ(applyGameMember(c.member), c.logged);
+        EXPECT_EQ(engine->gameSerial, c.value);
     }
     // A game without a serial saves as it always has; one with a serial adds it last.
     EXPECT_EQ(savedGameText(120, 40).find("gameSerial"), std::string::npos);

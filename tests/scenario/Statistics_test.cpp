@@ -52,31 +52,41 @@ void expectOneMoreGame(const rapidjson::Value& stats, int best) {
     EXPECT_EQ(ints(stats["recent"]), (std::vector<int>{100, 200, 71}));
 }
 
-TEST(Statistics, AGameOverAddsOneGameAndAKillRightAfterLosesNothing) {
-    const std::string data = freshFolder("stats-kill-data");
-    const std::string work = freshFolder("stats-kill-work");
-    std::ofstream(data + "/game.json") << lastMove(900, 40);
-    std::ofstream(data + "/UserDefault.json") << kEarlierStats;
-    std::string script = "frames 200\n" + kLastDrag + "frames 400\n";
-    for (int i = 0; i < 3000; ++i) script += "dump\nframes 20\n";
-    std::ofstream(work + "/script.txt") << script;
+// Plays `script` on `data`, then dumps every 20 frames and is killed (SIGKILL) as soon as a dump
+// shows `scene`; that dump goes into `shown`. A failure when the scene never showed.
+::testing::AssertionResult killedOn(const std::string& data, const std::string& work,
+                                    const std::string& script, const std::string& scene,
+                                    rapidjson::Document& shown) {
+    std::string full = script;
+    for (int i = 0; i < 3000; ++i) full += "dump\nframes 20\n";
+    std::ofstream(work + "/script.txt") << full;
     const std::string trace = work + "/trace.jsonl";
     const pid_t game =
         gameprocess::spawn(gameprocess::headless({"--check-invariants", "--seed", "3", "--data-dir", data,
                                                   "--script", work + "/script.txt", "--trace", trace}),
                            "", work + "/err.txt");
-    // Killed as soon as a dump shows the game-over screen.
-    rapidjson::Document over;
     const bool seen = gameprocess::awaitLine(
         trace,
-        [](const rapidjson::Document& line) {
-            return gameprocess::isType(line, "dump") &&
-                   std::string(line["engine"]["scene"].GetString()) == "PlayFinishScene";
+        [&scene](const rapidjson::Document& line) {
+            return gameprocess::isType(line, "dump") && line["engine"]["scene"].GetString() == scene;
         },
-        over);
+        shown);
     kill(game, SIGKILL);
-    ASSERT_EQ(gameprocess::wait(game), 128 + SIGKILL) << "the game ended before it was killed";
-    ASSERT_TRUE(seen) << "no game-over screen";
+    if (gameprocess::wait(game) != 128 + SIGKILL)
+        return ::testing::AssertionFailure() << "the game ended before it was killed";
+    if (!seen)
+        return ::testing::AssertionFailure() << "no " << scene;
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Statistics, AGameOverAddsOneGameAndAKillRightAfterLosesNothing) {
+    const std::string data = freshFolder("stats-kill-data");
+    const std::string work = freshFolder("stats-kill-work");
+    std::ofstream(data + "/game.json") << lastMove(900, 40);
+    std::ofstream(data + "/UserDefault.json") << kEarlierStats;
+    // Killed as soon as a dump shows the game-over screen.
+    rapidjson::Document over;
+    ASSERT_TRUE(killedOn(data, work, "frames 200\n" + kLastDrag + "frames 400\n", "PlayFinishScene", over));
     {
         SCOPED_TRACE("at the game-over screen");
         EXPECT_EQ(over["engine"]["score"].GetInt(), 71);
@@ -142,25 +152,8 @@ TEST_P(KilledBetweenTheWrites, TheResumedGameEndsAgainAndCountsOnce) {
 
     // The end, killed on the result screen; then the saved game is put back as it was before the
     // end's save: what the disk holds when the kill falls between the two writes.
-    std::string script = "frames 10\n";
-    for (int i = 0; i < 3000; ++i) script += "dump\nframes 20\n";
-    std::ofstream(work + "/script.txt") << script;
-    const std::string trace = work + "/trace.jsonl";
-    const pid_t game =
-        gameprocess::spawn(gameprocess::headless({"--check-invariants", "--seed", "3", "--data-dir", data,
-                                                  "--script", work + "/script.txt", "--trace", trace}),
-                           "", work + "/err.txt");
     rapidjson::Document over;
-    const bool seen = gameprocess::awaitLine(
-        trace,
-        [&c](const rapidjson::Document& line) {
-            return gameprocess::isType(line, "dump") &&
-                   std::string(line["engine"]["scene"].GetString()) == c.scene;
-        },
-        over);
-    kill(game, SIGKILL);
-    ASSERT_EQ(gameprocess::wait(game), 128 + SIGKILL) << "the game ended before it was killed";
-    ASSERT_TRUE(seen) << "no result screen";
+    ASSERT_TRUE(killedOn(data, work, "frames 10\n", c.scene, over));
     {
         SCOPED_TRACE("at the first end");
         expectOneMoreGame(over["engine"]["stats"], c.statsBest);
