@@ -69,10 +69,20 @@ void PlayKeyboard::onKeyPressed(Key key, bool repeat, bool shift) {
     if (engine->paused) {
         // The open menu takes every touch; the keys do what taps on it do (on the statistics
         // page over it, Escape is its close button).
-        if (key == Key::ESCAPE && !tapStatsPageClose())
+        PlayStatsLayer* page = PlayStatsLayer::findOpen(getParent());
+        if (key == Key::ESCAPE && page) {
+            if (!fingerIsDown)
+                page->tapCloseButton(TOUCH_ID);
+        } else if (key == Key::ESCAPE) {
             tapBesideTheMenuButtons();
-        else if (key == Key::KEY_M)
+        } else if (key == Key::KEY_M && page) {
+            // The page covers the menu's sound button: the key switches the sound itself, while
+            // the page is settled, and leaves the page and the menu open.
+            if (page->gate().isSettled() && menu)
+                menu->switchSound();
+        } else if (key == Key::KEY_M) {
             tapMenuSound();
+        }
         return;
     }
     switch (key) {
@@ -283,16 +293,6 @@ void PlayKeyboard::tapBesideTheMenuButtons() {
     // The board's middle: far from both buttons, inside the menu's swallowing listener.
     const vt::Rect& cell = GameEngine::getInstance()->boardRects[27];
     tap(board->convertToWorldSpace(Vec2(cell.getMidX() + board->offsetX, cell.getMidY())));
-}
-
-bool PlayKeyboard::tapStatsPageClose() {
-    PlayStatsLayer* page = PlayStatsLayer::findOpen(getParent());
-    if (!page)
-        return false;
-    auto it = page->getMembers().find("closeButton");
-    if (it != page->getMembers().end() && it->second->getParent())
-        tap(it->second->getParent()->convertToWorldSpace(it->second->getPosition()));
-    return true;
 }
 
 void PlayKeyboard::tapMenuSound() {

@@ -12,8 +12,9 @@
 //   Tab while a cell is held       the next occupied board cell instead
 //   Esc                            puts the held piece or cell back; otherwise opens or closes
 //                                  the pause menu (as a tap on the pause button, or beside the
-//                                  menu's buttons)
-//   M                              sound on or off (the menu's sound button while it is open)
+//                                  menu's buttons), or closes the statistics page over it
+//   M                              sound on or off (the menu's sound button while it is open; over
+//                                  the statistics page the sound alone, page and menu stay)
 //   H                              a hint (as a tap on the hint button), with nothing held
 //
 // A node of the play scene: it hears keys only while the scene runs. Not owning: the scene, its
@@ -62,8 +63,6 @@ private:
     void tapPauseButton();
     void tapBesideTheMenuButtons();
     void tapMenuSound();
-    // Taps the close button of a statistics page over the menu; false when none is open.
-    bool tapStatsPageClose();
     void tap(vt::Vec2 world);
 
     void fingerDown(vt::Vec2 layerPoint);

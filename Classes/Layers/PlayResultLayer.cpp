@@ -1,8 +1,11 @@
 #include "Layers/PlayResultLayer.h"
 
 #include "GameEngine.h"
+#include "Layers/PlayKeyboard.h"
 #include "Layers/PlayStatsLayer.h"
 #include "Layers/ResultScreen.h"
+#include "event/EventDispatcher.h"
+#include "event/EventListenerKeyboard.h"
 
 using namespace vt;
 
@@ -23,6 +26,26 @@ ControlHandler PlayResultLayer::resolveControlCallback(Ref* target, const std::s
         }
     }
     return {};
+}
+
+void PlayResultLayer::onEnter() {
+    PlayBaseLayer::onEnter();
+    if (hearsKeys)
+        return;
+    hearsKeys = true;
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [this](EventKeyboard::KeyCode key, Event* event) {
+        onKeyPressed(key, static_cast<EventKeyboard*>(event)->isRepeat());
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+void PlayResultLayer::onKeyPressed(EventKeyboard::KeyCode key, bool repeat) {
+    if (repeat || key != EventKeyboard::KeyCode::ESCAPE)
+        return;
+    // As a finger on the close button: a page still coming or already going takes no tap.
+    if (PlayStatsLayer* page = PlayStatsLayer::findOpen(getParent()))
+        page->tapCloseButton(PlayKeyboard::TOUCH_ID);
 }
 
 void PlayResultLayer::updateUI() {

@@ -1,8 +1,10 @@
 #pragma once
 // PlayResultLayer: what the game-over and new-best panels share. Both show the best and the final
 // score and offer share, leaderboard, rate and restart; they differ in their layout's callback
-// names, their closing timeline and what follows the restart. Main thread only.
+// names, their closing timeline and what follows the restart. On the desktop, Escape closes the
+// statistics page over the screen (a tap on its close button). Main thread only.
 #include "Layers/PlayBaseLayer.h"
+#include "event/EventKeyboard.h"
 
 class PlayResultLayer : public PlayBaseLayer {
 public:
@@ -17,6 +19,8 @@ public:
     };
 
     vt::ControlHandler resolveControlCallback(vt::Ref* target, const std::string& name) override;
+    // Starts hearing the keys, once: a scene-graph listener hears them only while the screen runs.
+    void onEnter() override;
 
     // Writes the scores into "FinishBestScoreLabel" and "FinishCurrentScoreLabel", where the
     // layout has them (looked up once).
@@ -36,7 +40,10 @@ protected:
     explicit PlayResultLayer(const Names& names) : names(names) {}
 
 private:
+    void onKeyPressed(vt::EventKeyboard::KeyCode key, bool repeat);
+
     const Names& names;
+    bool hearsKeys = false;
     vt::Label* bestScoreLabel = nullptr;
     vt::Label* currentScoreLabel = nullptr;
 };

@@ -9,6 +9,8 @@
 #include "Layers/ResultScreen.h"
 #include "base/Log.h"
 #include "base/RefPtr.h"
+#include "scene/Director.h"
+#include "scene/GLView.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"
 
@@ -124,6 +126,17 @@ void PlayStatsLayer::closeClicked(Ref*, ControlEvent) {
     gate().hold();
     GameEngine::getInstance()->playEffect("res/sounds/block_down.mp3");
     ResultScreen::playTimelineThen(this, "statsPop", [this] { dismiss(); });
+}
+
+bool PlayStatsLayer::tapCloseButton(int touchId) {
+    auto it = members.find("closeButton");
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (it == members.end() || !it->second->getParent() || !view)
+        return false;
+    const Vec2 at = it->second->getParent()->convertToWorldSpace(it->second->getPosition());
+    view->handleTouchBeginDesign(touchId, at);
+    view->handleTouchEndDesign(touchId, at);
+    return true;
 }
 
 void PlayStatsLayer::dismiss() {

@@ -31,6 +31,9 @@ public:
     void updateUI();
     // Plays the closing timeline, then removes the page and lets the screen below take taps.
     void closeClicked(vt::Ref* sender, vt::ControlEvent event);
+    // Taps the close button as touch `touchId` (a key's press), so the button and the page's gate
+    // decide as for a finger. False when the page has no close button on screen.
+    bool tapCloseButton(int touchId);
 
     // Whether the page holds `gate` (was opened over its screen).
     bool covers(const ScreenGate* gate) const { return coveredGate && coveredGate == gate; }

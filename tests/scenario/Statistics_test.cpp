@@ -300,6 +300,89 @@ TEST(StatsPageKeys, EscapeClosesThePageAndLeavesThePauseMenuOpen) {
     EXPECT_FALSE((*dumps[2])["engine"]["paused"].GetBool()) << "the next Escape closes the menu";
 }
 
+// The keys over the page, through the driver's `key`: Escape closes it as its close button does
+// (over a result screen too), M switches the sound under it, and both obey the page's gate: a key
+// while the page is still coming does nothing, and two at once close it once.
+struct PageKeyCase {
+    const char* name;
+    std::string frameSize;
+    int best;           // as in PageCase
+    std::string reach;  // script to the screen the page opens from
+    std::string openAt;
+    std::string keys;  // right after the tap that opens the page
+    bool stillOpen;
+    bool muted;
+    const char* scene;
+};
+
+class PageKeys : public testing::TestWithParam<PageKeyCase> {};
+
+// The lines after `line` in `run` that are `type` lines with `file`.
+int linesAfter(const ScenarioRun& run, const rapidjson::Document* line, const char* type,
+               const std::string& file) {
+    int n = 0;
+    bool after = false;
+    for (const auto& l : run.lines) {
+        if (l.get() == line)
+            after = true;
+        else if (after && std::string((*l)["type"].GetString()) == type && (*l)["file"].GetString() == file)
+            ++n;
+    }
+    return n;
+}
+
+TEST_P(PageKeys, ObeyThePagesGate) {
+    const PageKeyCase& c = GetParam();
+    ScenarioOptions options;
+    options.frameSize = c.frameSize;
+    std::vector<SavedCell> stuck;
+    for (int r = 0; r < 8; ++r)
+        for (int col = 0; col < 8; ++col)
+            if (r != col)
+                stuck.push_back({r, col, 1 + (r * 8 + col) % 7});
+    options.gameJson = c.best > 0 ? savedGame(c.best, 60, stuck, {{0, 1, 2}, {1, 2, 3}, {2, 4, 4}})
+                                  : savedGame(500, 0, {}, {{0, 1, 2}, {1, 2, 3}, {2, 4, 4}});
+    const ScenarioRun run = playScenario(c.reach + "down " + c.openAt + "\nframes 1\nup " + c.openAt +
+                                             "\ndump\n" + c.keys + "frames 60\ndump\nquit\n",
+                                         options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    const auto dumps = run.of("dump");
+    ASSERT_EQ(dumps.size(), 2u);
+    const rapidjson::Value& opened = (*dumps[0])["engine"];
+    const rapidjson::Value& after = (*dumps[1])["engine"];
+    ASSERT_TRUE(opened["stats"]["pageOpen"].GetBool()) << run.logs();
+    EXPECT_EQ(after["stats"]["pageOpen"].GetBool(), c.stillOpen);
+    EXPECT_EQ(after["mute"].GetBool(), c.muted);
+    EXPECT_EQ(std::string(after["scene"].GetString()), c.scene);
+    EXPECT_EQ(after["paused"].GetBool(), opened["paused"].GetBool()) << "the pause menu stays as it was";
+    EXPECT_EQ(linesAfter(run, dumps[0], "sound", "res/sounds/block_down.mp3"), c.stillOpen ? 0 : 1)
+        << "the page's closing click, once or not at all";
+}
+
+const std::string kPauseReach = "frames 200\ndown 566 1059\nframes 1\nup 566 1059\nframes 40\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PageKeys,
+    testing::Values(PageKeyCase{"EscapeTwiceOnGameOver", "640x1136", 100, "frames 600\n", "560 1060",
+                                "frames 60\nkey escape\nkey escape\n", false, false, "PlayFinishScene"},
+                    PageKeyCase{"EscapeTwiceOnNewBest", "640x1136", 50, "frames 600\n", "560 1060",
+                                "frames 60\nkey escape\nframes 1\nkey escape\n", false, false,
+                                "PlayBestScene"},
+                    PageKeyCase{"EscapeTwiceOnGameOverTall", "1125x2436", 100, "frames 600\n", "560 1300",
+                                "frames 60\nkey escape\nframes 2\nkey escape\n", false, false,
+                                "PlayFinishScene"},
+                    PageKeyCase{"EscapeWhileThePageComesOnNewBest", "640x1136", 50, "frames 600\n",
+                                "560 1060", "frames 2\nkey escape\n", true, false, "PlayBestScene"},
+                    PageKeyCase{"EscapeTwiceOverThePauseMenu", "640x1136", 0, kPauseReach, "566 806",
+                                "frames 60\nkey escape\nkey escape\n", false, false, "PlayScene"},
+                    PageKeyCase{"MOverThePauseMenu", "640x1136", 0, kPauseReach, "566 806",
+                                "frames 60\nkey m\n", true, true, "PlayScene"},
+                    PageKeyCase{"MTwiceOverThePauseMenu", "640x1136", 0, kPauseReach, "566 806",
+                                "frames 60\nkey m\nkey m\n", true, false, "PlayScene"},
+                    PageKeyCase{"MWhileThePageComes", "640x1136", 0, kPauseReach, "566 806",
+                                "frames 2\nkey m\n", true, false, "PlayScene"}),
+    [](const testing::TestParamInfo<PageKeyCase>& info) { return std::string(info.param.name); });
+
 const std::string kToGameOver = "frames 600\n";
 const std::string kToPause = "frames 200\ndown 566 1059\nframes 1\nup 566 1059\nframes 40\n";
 
