@@ -4,7 +4,7 @@ add_executable(summary_bench ${CMAKE_CURRENT_LIST_DIR}/summary_bench.cpp ${CMAKE
   ${CMAKE_CURRENT_LIST_DIR}/BlockRatio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlannerTiming.cpp)
 target_include_directories(summary_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(summary_bench PRIVATE vantrel_alloc_counter vantrel_driver)
+target_link_libraries(summary_bench PRIVATE vantrel_alloc_counter vantrel_driver vantrel_headless)
 if(TARGET vantrel_sdl)
   target_link_libraries(summary_bench PRIVATE vantrel_sdl)
   target_compile_definitions(summary_bench PRIVATE VANTREL_HAVE_SDL=1)

@@ -6,6 +6,11 @@ The modules and what each depends on are the vantrel_module(...) lines of platfo
 declared dependencies reach, nothing above; the declared graph itself must have no circle. The
 game (Classes/) never includes a backend, and platform/ never includes the game.
 
+Above the game sit the programs and what they share (PROGRAM_FOLDERS): a file there may include
+its own folder, the game, the platform's modules that are no backend, and what the libraries that
+its folder's CMakeLists.txt links reach (a backend module, the shared driver folder); nothing of
+a folder it does not link. Neither the game nor the platform includes those folders.
+
 Usage: check_includes.py [--root DIR]   (default: the repository holding this script)
 Exit code 0 when every include is in order, 1 when one is not (each named with file and line),
 2 when the declarations cannot be read.
@@ -20,6 +25,12 @@ MODULE_CALL = re.compile(r"^\s*vantrel_module\(([^)]*)\)", re.MULTILINE)
 DRAWING = re.compile(r"```mermaid\n(.*?)```", re.DOTALL)
 ARROW = re.compile(r"^\s*([\w-]+)\s*-->\s*([\w-]+)\s*$", re.MULTILINE)
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+# The folders of the programs (the desktop executable, the page, the phone library) and of what
+# they share, in the order a bare include is looked up.
+PROGRAM_FOLDERS = ("driver", "desktop", "web", "phone")
+TARGET_DEFINITION = re.compile(r"\badd_(?:library|executable)\(\s*([\w-]+)")
+TARGET_LINKS = re.compile(r"\btarget_link_libraries\(([^)]*)\)")
+VANTREL_TARGET = re.compile(r"\bvantrel_(\w+)")
 
 
 class Module:
@@ -143,6 +154,108 @@ def source_files(folder):
     return sorted(p for p in folder.rglob("*") if p.suffix in SOURCE_SUFFIXES and p.is_file())
 
 
+class Program:
+    """A folder above the game: the targets it defines and the vantrel_* libraries they link."""
+
+    def __init__(self, folder, targets, links):
+        self.folder = folder
+        self.targets = targets
+        self.links = links
+
+
+def read_programs(root):
+    programs = {}
+    for folder in PROGRAM_FOLDERS:
+        cmake_file = root / folder / "CMakeLists.txt"
+        if not cmake_file.is_file():
+            continue
+        text = re.sub(r"#[^\n]*", "", cmake_file.read_text())
+        targets = set(TARGET_DEFINITION.findall(text))
+        links = set()
+        for call in TARGET_LINKS.finditer(text):
+            words = call.group(1).split()
+            links.update("vantrel_" + name for word in words[1:]
+                         for name in VANTREL_TARGET.findall(word))
+        programs[folder] = Program(folder, targets, links - targets)
+    return programs
+
+
+def program_reach(programs, modules, allowed):
+    """For each program folder: (the platform modules, the program folders) its files may include."""
+    by_target = {target: folder for folder, p in programs.items() for target in p.targets}
+    below_backends = {m.name for m in modules.values() if not m.folder.startswith("backends/")}
+    result = {}
+
+    def reach(folder, seen):
+        if folder in result:
+            return result[folder]
+        mods, folders = set(below_backends), {folder}
+        for link in programs[folder].links:
+            name = link[len("vantrel_"):]
+            if link in by_target and by_target[link] not in seen:
+                other_mods, other_folders = reach(by_target[link], seen | {folder})
+                mods |= other_mods
+                folders |= other_folders
+            elif name in modules:
+                mods |= allowed[name]
+        result[folder] = (mods, folders)
+        return result[folder]
+
+    for folder in programs:
+        reach(folder, {folder})
+    return result
+
+
+def program_of(root, path):
+    """The program folder that holds `path`, or None."""
+    try:
+        first = path.resolve().relative_to(root.resolve()).parts[0]
+    except ValueError:
+        return None
+    return first if first in PROGRAM_FOLDERS else None
+
+
+def program_holding(root, target):
+    """The first program folder that holds the bare include `target`, or None."""
+    for folder in PROGRAM_FOLDERS:
+        if (root / folder / target).is_file():
+            return folder
+    return None
+
+
+def check_programs(root, programs, modules, folders):
+    """Problems of the program folders' includes, and the number of files checked."""
+    problems, checked = [], 0
+    allowed = reachable(modules)
+    reach = program_reach(programs, modules, allowed)
+    platform, game = root / "platform", root / "Classes"
+    for folder, program in programs.items():
+        mods, others = reach[folder]
+        for path in source_files(root / folder):
+            where = path.relative_to(root).as_posix()
+            checked += 1
+            for number, _, target in includes_of(path):
+                if (path.parent / target).is_file():
+                    owner = program_of(root, path.parent / target)
+                    if owner and owner not in others:
+                        problems.append(f"{where}:{number}: {folder} includes {target} of "
+                                        f"{owner}/, which {folder} does not link")
+                    continue
+                if (platform / target).is_file():
+                    module = module_of(target, folders)
+                    if module is not None and module not in mods:
+                        problems.append(f"{where}:{number}: {folder} includes {target} of "
+                                        f"{module}, which {folder} does not link")
+                    continue
+                if (game / target).is_file():
+                    continue
+                owner = program_holding(root, target)
+                if owner and owner not in others:
+                    problems.append(f"{where}:{number}: {folder} includes {target} of {owner}/, "
+                                    f"which {folder} does not link")
+    return problems, checked
+
+
 def check(root):
     platform = root / "platform"
     cmake_file = platform / "CMakeLists.txt"
@@ -196,6 +309,10 @@ def check(root):
                 elif (game / target).is_file():
                     problems.append(f"{where}:{number}: includes the game's {target}; the "
                                     "platform never includes the game")
+                elif program_holding(root, target):
+                    problems.append(f"{where}:{number}: includes {target} of "
+                                    f"{program_holding(root, target)}/; the platform never "
+                                    "includes what runs the game")
                 continue  # a system or third-party header
             if target_module is None or target_module in allowed[own]:
                 continue
@@ -215,6 +332,15 @@ def check(root):
             in_backend = (platform / target).is_file() and module_of(target, folders) in backends
             if in_backend or target.startswith("backends/"):
                 problems.append(f"{where}:{number}: the game includes the backend header {target}")
+            elif not (platform / target).is_file() and not (path.parent / target).is_file() \
+                    and not (game / target).is_file() and program_holding(root, target):
+                problems.append(f"{where}:{number}: the game includes {target} of "
+                                f"{program_holding(root, target)}/; the game never includes what "
+                                "runs it")
+
+    program_problems, program_files = check_programs(root, read_programs(root), modules, folders)
+    problems += program_problems
+    checked += program_files
 
     if problems:
         print("\n".join(problems))

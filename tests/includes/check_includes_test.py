@@ -36,6 +36,21 @@ FIXTURE_FILES = {
     "platform/action/MoveTo.cpp": '#include "scene/Node.h"\n#include "base/Ref.h"\n',
     "platform/backends/headless/Runtime.h": '#include "scene/Node.h"\n',
     "Classes/Game.h": '#pragma once\n#include "scene/Node.h"\n',
+    # Above the game: a shared driver folder, a program on the headless backend, a page.
+    "driver/CMakeLists.txt": "add_library(vantrel_driver STATIC Trace.cpp)\n"
+                             "target_link_libraries(vantrel_driver PUBLIC vantrel_game)\n",
+    "driver/Trace.h": '#pragma once\n#include "Game.h"\n#include "action/MoveTo.h"\n',
+    "platform/action/MoveTo.h": "#pragma once\n",
+    "desktop/CMakeLists.txt": "add_library(vantrel_desktop STATIC Runner.cpp)\n"
+                              "target_link_libraries(vantrel_desktop PUBLIC vantrel_driver\n"
+                              "  vantrel_headless)\n"
+                              "add_executable(vantrel main.cpp)\n"
+                              "target_link_libraries(vantrel PRIVATE vantrel_desktop)\n",
+    "desktop/Runner.h": '#pragma once\n#include "Trace.h"\n#include "backends/headless/Runtime.h"\n',
+    "desktop/main.cpp": '#include "Runner.h"\n#include "Game.h"\n',
+    "web/CMakeLists.txt": "add_executable(vantrel_page Page.cpp)\n"
+                          "target_link_libraries(vantrel_page PRIVATE vantrel_driver)\n",
+    "web/Page.cpp": '#include "Trace.h"\n#include "scene/Node.h"\n',
 }
 
 
@@ -85,6 +100,24 @@ class CheckIncludes(unittest.TestCase):
              "Classes/Play.cpp:1: includes action/Gone.h, which does not exist"),
             ("file outside any module", {"platform/stray/Thing.cpp": "int x;\n"},
              "platform/stray/Thing.cpp: lies in no module folder"),
+            ("shared driver includes a program's header", {"driver/Dump.cpp": '#include "Runner.h"\n'},
+             "driver/Dump.cpp:1: driver includes Runner.h of desktop/, which driver does not link"),
+            ("shared driver includes a backend",
+             {"driver/Dump.cpp": '#include "backends/headless/Runtime.h"\n'},
+             "driver/Dump.cpp:1: driver includes backends/headless/Runtime.h of headless, which "
+             "driver does not link"),
+            ("one program includes another's header", {"web/Page.cpp": '#include "Trace.h"\n#include "Runner.h"\n'},
+             "web/Page.cpp:2: web includes Runner.h of desktop/, which web does not link"),
+            ("one program reaches into another's folder",
+             {"web/Page.cpp": '#include "../desktop/Runner.h"\n'},
+             "web/Page.cpp:1: web includes ../desktop/Runner.h of desktop/"),
+            ("a program includes a backend it does not link",
+             {"web/Page.cpp": '#include "backends/headless/Runtime.h"\n'},
+             "web/Page.cpp:1: web includes backends/headless/Runtime.h of headless"),
+            ("game includes the driver", {"Classes/Play.cpp": '#include "Trace.h"\n'},
+             "Classes/Play.cpp:1: the game includes Trace.h of driver/"),
+            ("platform includes the driver", {"platform/action/Spawn.cpp": '#include "Trace.h"\n'},
+             "platform/action/Spawn.cpp:1: includes Trace.h of driver/; the platform never"),
         ]
         for what, extra, expected in cases:
             with self.subTest(what):
@@ -129,7 +162,7 @@ class CheckIncludes(unittest.TestCase):
     def test_the_real_order_catches_an_include_planted_in_the_real_tree(self):
         root = pathlib.Path(tempfile.mkdtemp(prefix="includes-real-"))
         self.addCleanup(shutil.rmtree, root)
-        for folder in ("platform", "Classes"):
+        for folder in ("platform", "Classes", "driver", "desktop", "web", "phone"):
             shutil.copytree(REPO / folder, root / folder)
         code, out = run(root)
         self.assertEqual(code, 0, out)
@@ -141,6 +174,14 @@ class CheckIncludes(unittest.TestCase):
             ("platform/schedule/Scheduler.cpp", "scene/ActionManager.h"),
             ("platform/resource/TextureCache.cpp", "render/Renderer.h"),
             ("Classes/GameEngine.cpp", "backends/headless/HeadlessRuntime.h"),
+            # What runs the game: the shared driver uses no backend and no program of its own
+            # users; the page never reaches the desktop's pieces; the phone library links no driver.
+            ("driver/Trace.cpp", "HeadlessDriver.h"),
+            ("driver/EngineDump.cpp", "backends/headless/HeadlessRuntime.h"),
+            ("web/PageMain.cpp", "HeadlessDriver.h"),
+            ("web/TestMode.cpp", "backends/sdl/SdlRuntime.h"),
+            ("phone/JniRuntime.cpp", "CommandLine.h"),
+            ("Classes/GameEngine.cpp", "EngineDump.h"),
         ]
         for file, header in plants:
             with self.subTest(file):

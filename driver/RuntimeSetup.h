@@ -1,6 +1,6 @@
 #pragma once
-// What every run of the desktop executable prepares before the game starts, windowed or
-// headless: the content folder, the data folder, the telemetry address, the project's page (for
+// What every run prepares before the game starts (the desktop executable windowed or headless,
+// the page): the content folder, the data folder, the telemetry address, the project's page (for
 // the rate button) and the host's answers, shown on screen.
 #include "CommandLine.h"
 
