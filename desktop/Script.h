@@ -7,7 +7,7 @@
 //   background | foreground
 //   host NAME                a native callback from the host
 //   key NAME                 a key pressed and let go: escape, enter, space, tab, shift+tab,
-//                            left, right, up, down, 1, 2, 3, m
+//                            left, right, up, down, 1, 2, 3, m, h
 //   dump
 //   screenshot FILE
 //   quit

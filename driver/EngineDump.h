@@ -2,5 +2,6 @@
 // The rules engine's state as JSON members, for the trace's "dump" lines.
 #include "Trace.h"
 
-// Writes "engine": {...} and "scene" into an open object.
+// Writes "engine": {...}, the running scene's class ("scene") among its members, into an open
+// object.
 void writeEngineDump(Trace::Writer& w);
