@@ -9,7 +9,8 @@ game (Classes/) never includes a backend, and platform/ never includes the game.
 Above the game sit the programs and what they share (PROGRAM_FOLDERS): a file there may include
 its own folder, the game, the platform's modules that are no backend, and what the libraries that
 its folder's CMakeLists.txt links reach (a backend module, the shared driver folder); nothing of
-a folder it does not link. Neither the game nor the platform includes those folders.
+a folder it does not link. Neither the game nor the platform includes those folders. The drawing
+under "## Above the platform" in platform/README.md shows what each of them links.
 
 Usage: check_includes.py [--root DIR]   (default: the repository holding this script)
 Exit code 0 when every include is in order, 1 when one is not (each named with file and line),
@@ -223,6 +224,47 @@ def program_holding(root, target):
     return None
 
 
+PROGRAM_DRAWING = re.compile(r"## Above the platform\n.*?```mermaid\n(.*?)```", re.DOTALL)
+LABELLED_ARROW = re.compile(r'^\s*(\w+)(?:\["[^"]*"\])?\s*-->\s*(\w+)(?:\["[^"]*"\])?\s*$', re.MULTILINE)
+
+
+def check_program_drawing(root, readme, programs, modules):
+    """Problems where the drawing of the programs shows other links than their CMakeLists.txt.
+
+    Its nodes: FOLDERDir for a program folder, gameDir for the game, NAMEBackend for a backend
+    (NAMEModule for another module); an arrow for each library a folder links directly.
+    """
+    if not programs or not readme.is_file():
+        return []
+    where = readme.relative_to(root)
+    block = PROGRAM_DRAWING.search(readme.read_text())
+    if not block:
+        return [f"{where}: no mermaid drawing under '## Above the platform' of the programs"]
+    by_target = {target: folder for folder, p in programs.items() for target in p.targets}
+
+    def node(link):
+        name = link[len("vantrel_"):]
+        if link in by_target:
+            return by_target[link] + "Dir"
+        if name == "game":
+            return "gameDir"
+        if name in modules:
+            return name + ("Backend" if modules[name].folder.startswith("backends/") else "Module")
+        return None
+
+    declared = set()
+    for folder, program in programs.items():
+        for link in program.links:
+            if node(link) and node(link) != folder + "Dir":
+                declared.add((folder + "Dir", node(link)))
+    drawn = set(LABELLED_ARROW.findall(block.group(1)))
+    problems = [f"{where}: the drawing of the programs lacks {a} --> {b}, which "
+                f"{a[:-3]}/CMakeLists.txt links" for a, b in sorted(declared - drawn)]
+    problems += [f"{where}: the drawing of the programs shows {a} --> {b}, which no "
+                 "CMakeLists.txt links" for a, b in sorted(drawn - declared)]
+    return problems
+
+
 def check_programs(root, programs, modules, folders):
     """Problems of the program folders' includes, and the number of files checked."""
     problems, checked = [], 0
@@ -338,8 +380,10 @@ def check(root):
                                 f"{program_holding(root, target)}/; the game never includes what "
                                 "runs it")
 
-    program_problems, program_files = check_programs(root, read_programs(root), modules, folders)
+    programs = read_programs(root)
+    program_problems, program_files = check_programs(root, programs, modules, folders)
     problems += program_problems
+    problems += check_program_drawing(root, platform / "README.md", programs, modules)
     checked += program_files
 
     if problems:

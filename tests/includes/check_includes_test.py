@@ -27,6 +27,15 @@ graph TD
   action --> scene
   scene --> base
 ```
+
+## Above the platform
+```mermaid
+graph TD
+  desktopDir["desktop/"] --> driverDir["driver/: vantrel_driver"]
+  desktopDir --> headlessBackend["headless"]
+  webDir["web/"] --> driverDir
+  driverDir --> gameDir["Classes/"]
+```
 """
 FIXTURE_FILES = {
     "platform/README.md": FIXTURE_DRAWING,
@@ -148,6 +157,13 @@ class CheckIncludes(unittest.TestCase):
             ("an unknown module", FIXTURE_DRAWING.replace("graph TD\n", "graph TD\n  base --> ghost\n"),
              "the drawing shows 'ghost', which is no module"),
             ("no drawing", "# modules\n", "platform/README.md: no mermaid drawing of the modules"),
+            ("a program's link not drawn", FIXTURE_DRAWING.replace("  desktopDir --> headlessBackend[\"headless\"]\n", ""),
+             "the drawing of the programs lacks desktopDir --> headlessBackend, which desktop/CMakeLists.txt links"),
+            ("a program's link drawn that none makes",
+             FIXTURE_DRAWING.replace("  webDir[", "  webDir --> headlessBackend\n  webDir["),
+             "the drawing of the programs shows webDir --> headlessBackend, which no CMakeLists.txt links"),
+            ("no drawing of the programs", FIXTURE_DRAWING[:FIXTURE_DRAWING.index("## Above")],
+             "no mermaid drawing under '## Above the platform' of the programs"),
         ]
         for what, drawing, expected in cases:
             with self.subTest(what):
