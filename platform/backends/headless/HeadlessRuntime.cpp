@@ -47,12 +47,7 @@ bool HeadlessRuntime::stepFrame() {
 }
 
 unsigned HeadlessRuntime::stepFrames(unsigned frames) {
-    unsigned ran = 0;
-    while (ran < frames && !Director::getInstance()->isEndRequested()) {
-        stepFrame();
-        ++ran;
-    }
-    return ran;
+    return SteppedFrames::run(frames, [this](float) { stepFrame(); });
 }
 
 void HeadlessRuntime::touchDown(int id, Vec2 design) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/AppLifecycle.h"
+#include "app/SteppedFrames.h"
 #include "base/Types.h"
 
 namespace vt {
@@ -22,7 +23,7 @@ class Renderer;
 
 class HeadlessRuntime {
 public:
-    static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+    static constexpr float FRAME_SECONDS = SteppedFrames::SECONDS;
 
     // `app` is not owned and must outlive the runtime.
     HeadlessRuntime(Application& app, Size frameSize, Renderer* renderer = nullptr);

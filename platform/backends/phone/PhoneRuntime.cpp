@@ -113,11 +113,7 @@ float PhoneRuntime::nextFrameSeconds() {
 }
 
 unsigned PhoneRuntime::stepFrames(unsigned frames) {
-    unsigned ran = 0;
-    while (ran < frames && !Director::getInstance()->isEndRequested()) {
-        runFrame(FRAME_SECONDS);
-        ++ran;
-    }
+    const unsigned ran = SteppedFrames::run(frames, [this](float seconds) { runFrame(seconds); });
     // Stepped time is not wall time: the next drawn frame starts measuring afresh.
     frameClock_.restart();
     return ran;

@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "app/AppLifecycle.h"
+#include "app/SteppedFrames.h"
 #include "base/Types.h"
 #include "schedule/FrameClock.h"
 
@@ -39,7 +40,7 @@ class NullRenderer;
 
 class PhoneRuntime {
 public:
-    static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+    static constexpr float FRAME_SECONDS = SteppedFrames::SECONDS;
     // A longer gap (a stall, a debugger stop) is not replayed as game time.
     static constexpr float LONGEST_FRAME_SECONDS = FrameClock::LONGEST_FRAME_SECONDS;
     // Seconds on a monotonic clock.

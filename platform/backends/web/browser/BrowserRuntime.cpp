@@ -223,11 +223,7 @@ void BrowserRuntime::animationFrame() {
 }
 
 unsigned BrowserRuntime::stepFrames(unsigned frames) {
-    unsigned ran = 0;
-    while (ran < frames && !Director::getInstance()->isEndRequested()) {
-        runFrame(FRAME_SECONDS);
-        ++ran;
-    }
+    const unsigned ran = SteppedFrames::run(frames, [this](float seconds) { runFrame(seconds); });
     // Stepped time is not wall time: a main loop after this measures afresh.
     frameClock_.restart();
     return ran;

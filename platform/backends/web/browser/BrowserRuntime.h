@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/AppLifecycle.h"
+#include "app/SteppedFrames.h"
 #include "backends/gles2/PointerMapping.h"
 #include "backends/web/browser/CanvasInput.h"
 #include "base/Types.h"
@@ -40,7 +41,7 @@ class GLView;
 class BrowserRuntime {
 public:
     static constexpr const char* CANVAS = "#canvas";
-    static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+    static constexpr float FRAME_SECONDS = SteppedFrames::SECONDS;
     // Called after the game went to the background (its saves written) or came back.
     using LifecycleObserver = std::function<void(bool background)>;
 
