@@ -147,6 +147,8 @@ public:
     bool loadGameConfig(const std::string& name, bool fromResources);
     // The document saveGameConfig writes, without writing it.
     std::string serializeGameConfig() const;
+    // The same into `text`, replacing what it held (its capacity is kept).
+    void serializeGameConfig(std::string& text) const;
     // Applies a document as loadGameConfig does; false when it is not a JSON object.
     bool applyGameConfig(const std::string& text);
 
@@ -339,6 +341,11 @@ private:
     // the path is cleared when a write of it failed.
     std::string lastSavedPath;
     std::string lastSavedText;
+    // Where the save goes and the document, made anew in these each save.
+    std::string savePath;
+    std::string saveText;
+    // A saved game's largest document (a full board) fits, so the buffers never grow in play.
+    static constexpr std::size_t SAVE_ROOM = 8192;
     // The last save failed and was logged; later failures stay quiet until one succeeds.
     bool saveFailing = false;
     // A start has used this engine: the next start makes a new one.

@@ -9,7 +9,6 @@
 #include "GameEngine.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
@@ -22,9 +21,10 @@
 #include "base/Log.h"
 #include "resource/FileUtils.h"
 #include "resource/FileWriter.h"
+#include "resource/JsonOutput.h"
 
 namespace {
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+using Writer = vt::JsonOutput::Writer<rapidjson::Writer>;
 
 void writeInt(Writer& w, const char* key, int value) {
     w.Key(key);
@@ -176,6 +176,12 @@ bool isClearing(const BlockUnit* cell) {
 }  // namespace
 
 std::string GameEngine::serializeGameConfig() const {
+    std::string text;
+    serializeGameConfig(text);
+    return text;
+}
+
+void GameEngine::serializeGameConfig(std::string& text) const {
     // A single cell lifted during the power buffer is off the board tables; save it where it was
     // picked up so a kill during the drag does not lose it.
     const BlockUnit* lifted = nullptr;
@@ -184,8 +190,8 @@ std::string GameEngine::serializeGameConfig() const {
         lifted = layer->dragUnit;
     }
 
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
+    vt::JsonOutput out(text);
+    Writer w(out, &out.stackAllocator(), vt::JsonOutput::DEPTH);
     w.StartObject();
 
     w.Key("game");
@@ -250,42 +256,41 @@ std::string GameEngine::serializeGameConfig() const {
     w.EndArray();
 
     w.EndObject();
-    return {buffer.GetString(), buffer.GetSize()};
 }
 
 bool GameEngine::saveGameConfig() {
+    // The path, the document and the writer's copy of it go into buffers kept from the last
+    // save: a save in play allocates nothing.
     vt::FileUtils* files = vt::FileUtils::getInstance();
-    const std::string path = files->getWritablePath() + "game.json";
-    if (path == damagedSavePath && !keepDamagedSaveAside()) {
+    files->getWritablePath(savePath);
+    savePath += "game.json";
+    if (savePath == damagedSavePath && !keepDamagedSaveAside()) {
         if (!saveFailing)
             vt::log("GameEngine::saveGameConfig: %s is not replaced until a copy of it is kept",
-                    path.c_str());
+                    savePath.c_str());
         saveFailing = true;
         return false;
     }
-    std::string text = serializeGameConfig();
+    saveText.reserve(SAVE_ROOM);
+    lastSavedText.reserve(SAVE_ROOM);
+    serializeGameConfig(saveText);
     // Save points often come in pairs with nothing changed between them (the end of a clear,
     // then Play's enter); the writer then skips the flush to disk while the file still holds
     // that document.
-    const bool unchanged = path == lastSavedPath && text == lastSavedText;
-    lastSavedPath = path;
-    if (!unchanged) {
-        // Room for a full board's document (about 4 kB) from the first save on: a board that
-        // grows makes its save copy without allocating.
-        lastSavedText.reserve(4096);
-        lastSavedText = text;
-    }
+    const bool unchanged = savePath == lastSavedPath && saveText == lastSavedText;
+    lastSavedPath.assign(savePath);
+    if (!unchanged)
+        lastSavedText.assign(saveText);
     // Serialised here, written, flushed and renamed on the writer's thread; the result comes
     // back to this thread (at once while the writer has no thread). The observer hears of a save
     // when it is handed over while saves succeed, so it hears of them in the frame they are made.
     vt::FileWriter* writer = vt::FileWriter::getInstance();
     const bool toldNow = writer->isStarted() && !saveFailing;
-    const bool handedOver =
-        writer->write(path, std::move(text),
-                      unchanged ? vt::FileWriter::Mode::ReplaceUnlessSame : vt::FileWriter::Mode::Replace,
-                      [this, path, toldNow](bool written) { noteSaveResult(path, written, !toldNow); });
+    const bool handedOver = writer->write(
+        savePath, saveText, unchanged ? vt::FileWriter::Mode::ReplaceUnlessSame : vt::FileWriter::Mode::Replace,
+        [this, toldNow](const std::string& path, bool written) { noteSaveResult(path, written, !toldNow); });
     if (toldNow && saveObserver)
-        saveObserver(path);
+        saveObserver(savePath);
     // The lines and combo of the clear this save settles.
     stats.persist();
     return handedOver;

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 #include "base/Log.h"
 
@@ -49,8 +48,8 @@ __attribute__((format(printf, 2, 3))) void report(std::string* into, const char*
         log("%s", line);
 }
 
-bool syncDirectory(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+bool syncDirectory(const char* dir) {
+    int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
@@ -60,23 +59,39 @@ bool syncDirectory(const std::string& dir) {
     return synced;
 }
 
+// Longer paths than this are refused by the system anyway.
+constexpr std::size_t kPathRoom = 4096;
+constexpr const char kTempSuffix[] = ".tmp.XXXXXX";
+
 }  // namespace
 
+// The names are made in buffers on the stack: a save on the writer's thread allocates nothing.
 bool AtomicFileWriter::write(const char* data, std::size_t size, const std::string& fullPath,
                              std::string* logLine) {
     if (fullPath.empty() || fullPath.back() == '/') {
         report(logLine, "FileUtils: cannot write \"%s\": not a file path", fullPath.c_str());
         return false;
     }
-    auto slash = fullPath.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "" : fullPath.substr(0, slash + 1);
-    std::string base = fullPath.substr(dir.size());
-    // A unique temp name beside the target: rename is atomic only within one file system.
-    std::string tmp = dir + "." + base + ".tmp.XXXXXX";
-    std::vector<char> tmpName(tmp.begin(), tmp.end());
-    tmpName.push_back('\0');
+    const auto slash = fullPath.find_last_of('/');
+    const std::size_t dirLength = slash == std::string::npos ? 0 : slash + 1;
+    // A unique temp name beside the target (".NAME.tmp.XXXXXX"): rename is atomic only within
+    // one file system.
+    char tmpName[kPathRoom + sizeof kTempSuffix + 1];
+    char folder[kPathRoom];
+    if (fullPath.size() >= kPathRoom) {
+        errno = ENAMETOOLONG;
+        if (noteFailed(fullPath, true))
+            report(logLine, "FileUtils: cannot write %s: %s", fullPath.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::snprintf(tmpName, sizeof tmpName, "%.*s.%s%s", static_cast<int>(dirLength), fullPath.c_str(),
+                  fullPath.c_str() + dirLength, kTempSuffix);
+    if (dirLength == 0)
+        std::snprintf(folder, sizeof folder, ".");
+    else
+        std::snprintf(folder, sizeof folder, "%.*s", static_cast<int>(dirLength), fullPath.c_str());
 
-    int fd = ::mkstemp(tmpName.data());
+    int fd = ::mkstemp(tmpName);
     if (fd < 0) {
         // A full or read-only disk refuses every save: one line until a write works again.
         if (noteFailed(fullPath, true)) {
@@ -97,19 +112,18 @@ bool AtomicFileWriter::write(const char* data, std::size_t size, const std::stri
         failedStep = "close";
         savedErrno = errno;
     }
-    if (!failedStep && ::rename(tmpName.data(), fullPath.c_str()) != 0) {
+    if (!failedStep && ::rename(tmpName, fullPath.c_str()) != 0) {
         failedStep = "replace";
         savedErrno = errno;
     }
     if (failedStep) {
-        ::unlink(tmpName.data());
+        ::unlink(tmpName);
         if (noteFailed(fullPath, true)) {
             report(logLine, "FileUtils: cannot %s %s: %s (the previous file is kept)", failedStep,
                    fullPath.c_str(), std::strerror(savedErrno));
         }
         return false;
     }
-    const std::string folder = dir.empty() ? "." : dir;
     if (!syncDirectory(folder)) {
         const int flushErrno = errno;
         // The new content is in place, but a power cut could still bring the old file back.
@@ -117,7 +131,7 @@ bool AtomicFileWriter::write(const char* data, std::size_t size, const std::stri
             report(logLine,
                    "FileUtils: wrote %s but could not flush its folder %s: %s (the write may not survive a "
                    "power cut)",
-                   fullPath.c_str(), folder.c_str(), std::strerror(flushErrno));
+                   fullPath.c_str(), folder, std::strerror(flushErrno));
         }
         return false;
     }

@@ -1,5 +1,6 @@
 #include "resource/FileUtils.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,6 +82,17 @@ std::string FileUtils::getWritablePath() const {
     std::string dir = withSlash((ec ? fs::path("/tmp") : tmp).string()) + "vantrel/";
     createDirectory(dir);
     return dir;
+}
+
+void FileUtils::getWritablePath(std::string& into) const {
+    {
+        std::lock_guard lock(pathMutex_);
+        if (!writablePath_.empty()) {
+            into.assign(writablePath_);
+            return;
+        }
+    }
+    into = getWritablePath();
 }
 
 bool FileUtils::hasWritablePath() const {
@@ -242,6 +254,10 @@ bool FileUtils::isWriteFailing(const std::string& fullPath) const {
 bool FileUtils::createDirectory(const std::string& dir) const {
     if (dir.empty())
         return false;
+    // Asked before every flush of the settings: a folder that is there costs no path object.
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
     std::error_code ec;
     fs::create_directories(dir, ec);
     return fs::is_directory(dir, ec);

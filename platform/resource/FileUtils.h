@@ -40,6 +40,8 @@ public:
     // Ends in '/'. Until a runtime sets one: "<system temp>/vantrel/", so a stray test never
     // writes into the player's real data directory.
     std::string getWritablePath() const;
+    // The same into `into`, replacing what it held: no allocation once it has held the path.
+    void getWritablePath(std::string& into) const;
     // True once a runtime has set a writable path (the default is only a stand-in).
     bool hasWritablePath() const;
 

@@ -1,11 +1,20 @@
 #include "resource/FileWriter.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "base/Log.h"
 #include "resource/FileUtils.h"
 
 namespace vt {
+
+namespace {
+// The room a new job starts with: a saved game and the settings fit in it, so the buffers of
+// the few jobs in use do not grow while the game is played.
+constexpr std::size_t kPathRoom = 256;
+constexpr std::size_t kDocumentRoom = 8192;
+constexpr std::size_t kDoneRoom = 8;
+}  // namespace
 
 // Never destroyed: runtimes held in statics flush it while the process ends.
 FileWriter* FileWriter::getInstance() {
@@ -37,8 +46,12 @@ void FileWriter::start() {
 // At exit nothing handed over is lost, but nothing is left to deliver the results to either.
 void FileWriter::stopAtExit() {
     endWorker();
-    std::lock_guard lock(mutex_);
-    results_.clear();
+    Jobs undelivered;
+    {
+        std::lock_guard lock(mutex_);
+        undelivered.splice(undelivered.end(), results_);
+    }
+    recycle(undelivered);
 }
 
 void FileWriter::stop() {
@@ -57,40 +70,58 @@ void FileWriter::endWorker() {
         worker_.join();
 }
 
-bool FileWriter::write(const std::string& fullPath, std::string data, Mode mode, Done done) {
+void FileWriter::fill(Jobs& into, const std::string& fullPath, std::string_view data, Mode mode, Done done) {
+    if (free_.empty()) {
+        Job& fresh = free_.emplace_back();
+        fresh.path.reserve(kPathRoom);
+        fresh.data.reserve(kDocumentRoom);
+        fresh.done.reserve(kDoneRoom);
+    }
+    into.splice(into.end(), free_, free_.begin());
+    Job& job = into.back();
+    job.path.assign(fullPath);
+    job.data.assign(data);
+    job.mode = mode;
+    if (done)
+        job.done.push_back(std::move(done));
+}
+
+bool FileWriter::write(const std::string& fullPath, std::string_view data, Mode mode, Done done) {
     std::unique_lock lock(mutex_);
     if (!worker_.joinable()) {
+        Jobs now;
+        fill(now, fullPath, data, mode, std::move(done));
         lock.unlock();
-        Job job{fullPath, std::move(data), mode, {}};
-        if (done)
-            job.done.push_back(std::move(done));
-        Result result = run(job);
-        if (!result.logLine.empty())
-            log("%s", result.logLine.c_str());
-        for (const Done& d : result.done) d(result.written);
-        return result.written;
+        run(now.front());
+        const bool written = now.front().written;
+        deliver(now);
+        return written;
     }
     if (!queue_.empty() && queue_.back().path == fullPath) {
         Job& last = queue_.back();
-        last.data = std::move(data);
+        last.data.assign(data);
         last.mode = mode;
         if (done)
             last.done.push_back(std::move(done));
         return true;
     }
-    queue_.push_back(Job{fullPath, std::move(data), mode, {}});
-    if (done)
-        queue_.back().done.push_back(std::move(done));
+    fill(queue_, fullPath, data, mode, std::move(done));
     lock.unlock();
     wake_.notify_one();
     return true;
 }
 
-FileWriter::Job FileWriter::takeFront() {
-    Job job = std::move(queue_.front());
-    queue_.pop_front();
+void FileWriter::writeFront(std::unique_lock<std::mutex>& lock) {
+    Jobs current;
+    current.splice(current.end(), queue_, queue_.begin());
     writing_ = true;
-    return job;
+    lock.unlock();
+    run(current.front());
+    lock.lock();
+    writing_ = false;
+    results_.splice(results_.end(), current);
+    finished_.notify_all();
+    wake_.notify_all();
 }
 
 void FileWriter::workerLoop() {
@@ -100,34 +131,21 @@ void FileWriter::workerLoop() {
         wake_.wait(lock, [this] { return !writing_ && (queue_.empty() ? stopping_ : !held_ || stopping_); });
         if (queue_.empty())
             return;
-        Job job = takeFront();
-        lock.unlock();
-        Result result = run(job);
-        lock.lock();
-        finish(std::move(result));
+        writeFront(lock);
     }
 }
 
-void FileWriter::finish(Result result) {
-    writing_ = false;
-    results_.push_back(std::move(result));
-    finished_.notify_all();
-    wake_.notify_all();
-}
-
-FileWriter::Result FileWriter::run(Job& job) {
+void FileWriter::run(Job& job) {
     FileUtils* files = FileUtils::getInstance();
-    Result result;
-    result.done = std::move(job.done);
+    job.logLine.clear();
     if (job.mode == Mode::ReplaceUnlessSame && !files->isWriteFailing(job.path) &&
         files->fileHolds(job.path, job.data)) {
-        result.written = true;
-        return result;
+        job.written = true;
+        return;
     }
-    result.written = files->writeStringToFile(job.data, job.path, result.logLine);
+    job.written = files->writeStringToFile(job.data, job.path, job.logLine);
     std::lock_guard lock(mutex_);
     ++filesWritten_;
-    return result;
 }
 
 void FileWriter::flush() {
@@ -143,27 +161,38 @@ void FileWriter::flush() {
             lock.lock();
             continue;
         }
-        Job job = takeFront();
-        lock.unlock();
-        Result result = run(job);
-        lock.lock();
-        finish(std::move(result));
+        writeFront(lock);
     }
 }
 
 void FileWriter::deliverResults() {
-    std::vector<Result> results;
+    Jobs finished;
     {
         std::lock_guard lock(mutex_);
         if (results_.empty())
             return;
-        results.swap(results_);
+        finished.splice(finished.end(), results_);
     }
-    for (const Result& r : results) {
-        if (!r.logLine.empty())
-            log("%s", r.logLine.c_str());
-        for (const Done& d : r.done) d(r.written);
+    deliver(finished);
+}
+
+void FileWriter::deliver(Jobs& jobs) {
+    for (const Job& job : jobs) {
+        if (!job.logLine.empty())
+            log("%s", job.logLine.c_str());
+        for (const Done& d : job.done) d(job.path, job.written);
     }
+    recycle(jobs);
+}
+
+void FileWriter::recycle(Jobs& jobs) {
+    for (Job& job : jobs) {
+        job.done.clear();
+        job.logLine.clear();
+        job.written = false;
+    }
+    std::lock_guard lock(mutex_);
+    free_.splice(free_.end(), jobs);
 }
 
 void FileWriter::hold(bool held) {

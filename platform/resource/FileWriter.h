@@ -12,13 +12,18 @@
 // returns its result (tests and tools that read the file right after). Results, and the log lines
 // of failed writes, reach the main thread through deliverResults() (each frame) and flush().
 //
+// Memory: a document is copied into a job of the writer's own, whose buffers are kept for the
+// next write once the job's result is delivered; with callers that serialise into buffers of
+// their own, a steady flow of saves allocates nothing on either thread.
+//
 // Threading: everything on the main thread; the worker only writes files.
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -32,9 +37,9 @@ public:
         // fail (a failed folder flush leaves the bytes in place but not durable).
         ReplaceUnlessSame,
     };
-    // Called on the main thread: whether the document (or a later one for the same file that
-    // replaced it in the queue) is durably on disk.
-    using Done = std::function<void(bool written)>;
+    // Called on the main thread with the file's path: whether the document (or a later one for
+    // the same file that replaced it in the queue) is durably on disk.
+    using Done = std::function<void(const std::string& fullPath, bool written)>;
 
     static FileWriter* getInstance();
 
@@ -46,9 +51,10 @@ public:
     void stop();
     bool isStarted() const { return worker_.joinable(); }
 
-    // Hands `data` over for `fullPath`. Started: queued, true. Not started: written now, `done`
-    // called, and the write's result returned.
-    bool write(const std::string& fullPath, std::string data, Mode mode, Done done = {});
+    // Hands a copy of `data` over for `fullPath` (the caller may reuse its buffer at once).
+    // Started: queued, true. Not started: written now, `done` called, and the write's result
+    // returned.
+    bool write(const std::string& fullPath, std::string_view data, Mode mode, Done done = {});
 
     // Returns once everything handed over is on disk (jobs the worker has not begun are written
     // on this thread), then delivers the results, writing what their callers hand over in turn.
@@ -64,33 +70,41 @@ public:
     unsigned long filesWritten() const;
 
 private:
+    // One document on its way, and then its result; kept for the next write once delivered.
     struct Job {
         std::string path;
         std::string data;
         Mode mode = Mode::Replace;
         std::vector<Done> done;
-    };
-    struct Result {
-        std::vector<Done> done;
         bool written = false;
         std::string logLine;
     };
+    using Jobs = std::list<Job>;
 
     FileWriter();
     ~FileWriter() = delete;
     void stopAtExit();
     void endWorker();
     void workerLoop();
-    // Takes the job at the front when no one else is writing; the caller holds the lock.
-    Job takeFront();
-    Result run(Job& job);
-    void finish(Result result);
+    // A free job (a new one only when none is free) filled and put at the end of `into`; the
+    // caller holds the lock.
+    void fill(Jobs& into, const std::string& fullPath, std::string_view data, Mode mode, Done done);
+    // Writes the job at the front of the queue; the caller holds `lock`, and nobody else writes.
+    void writeFront(std::unique_lock<std::mutex>& lock);
+    void run(Job& job);
+    // Logs the jobs' lines and calls their `done`s, then frees them.
+    void deliver(Jobs& jobs);
+    // Back to the free jobs, buffers kept; takes the lock.
+    void recycle(Jobs& jobs);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable finished_;
-    std::deque<Job> queue_;
-    std::vector<Result> results_;
+    // Jobs move between these lists and are never freed: handed over, written with their result
+    // not yet delivered, and free for the next write.
+    Jobs queue_;
+    Jobs results_;
+    Jobs free_;
     // One job is being written (by the worker or a flush): the next waits, so order holds.
     bool writing_ = false;
     bool held_ = false;

@@ -3,11 +3,11 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include "base/Log.h"
 #include "resource/FileUtils.h"
 #include "resource/FileWriter.h"
+#include "resource/JsonOutput.h"
 
 namespace vt {
 
@@ -20,17 +20,25 @@ std::string UserDefault::getFilePath() {
     return FileUtils::getInstance()->getWritablePath() + FILE_NAME;
 }
 
-int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
+namespace {
+// Room for the settings of a played game (window, counters, statistics, best scores) and more.
+constexpr std::size_t kDocumentRoom = 4096;
+}  // namespace
+
+int UserDefault::getIntegerForKey(std::string_view key, int defaultValue) {
     const auto held = lock();
     ensureLoaded();
     auto found = values_.find(key);
     return found == values_.end() ? defaultValue : found->second;
 }
 
-void UserDefault::setIntegerForKey(const std::string& key, int value) {
+void UserDefault::setIntegerForKey(std::string_view key, int value) {
     const auto held = lock();
     ensureLoaded();
-    values_[key] = value;
+    if (auto found = values_.find(key); found != values_.end())
+        found->second = value;
+    else
+        values_.emplace(key, value);
 }
 
 bool UserDefault::isFirstRun() {
@@ -48,8 +56,13 @@ void UserDefault::reload() {
 void UserDefault::ensureLoaded() {
     if (!loaded_) {
         load();
-    } else if (loadedPath_ != getFilePath()) {
-        log("UserDefault: the writable path changed; reading settings from %s", getFilePath().c_str());
+        return;
+    }
+    // Made in a kept string: every get and set asks.
+    FileUtils::getInstance()->getWritablePath(currentPath_);
+    currentPath_ += FILE_NAME;
+    if (loadedPath_ != currentPath_) {
+        log("UserDefault: the writable path changed; reading settings from %s", currentPath_.c_str());
         load();
     }
 }
@@ -124,24 +137,25 @@ bool UserDefault::backUpUnreadableFile() {
     return true;
 }
 
-bool UserDefault::document(std::string& text) {
+bool UserDefault::document() {
     ensureLoaded();
     if (backupPending_ && !backUpUnreadableFile()) {
-        log("UserDefault: settings not saved, so the unreadable file %s is not lost", getFilePath().c_str());
+        log("UserDefault: settings not saved, so the unreadable file %s is not lost", loadedPath_.c_str());
         return false;
     }
-    rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    document_.reserve(kDocumentRoom);
+    JsonOutput out(document_);
+    JsonOutput::Writer<rapidjson::PrettyWriter> writer(out, &out.stackAllocator(), JsonOutput::DEPTH);
     writer.StartObject();
     for (const auto& [key, value] : values_) {
         writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
         writer.Int(value);
     }
     writer.EndObject();
-    text.assign(buffer.GetString(), buffer.GetSize());
-    text += "\n";
+    out.Put('\n');
     FileUtils* files = FileUtils::getInstance();
-    files->createDirectory(files->getWritablePath());
+    files->getWritablePath(folder_);
+    files->createDirectory(folder_);
     return true;
 }
 
@@ -158,16 +172,15 @@ void UserDefault::noteFlushResult(bool written, const std::string& path) {
 
 bool UserDefault::flush() {
     const auto held = lock();
-    std::string text;
-    if (!document(text))
+    if (!document())
         return false;
-    const std::string path = getFilePath();
+    const std::string& path = loadedPath_;
     // This document holds every value: a background flush waiting for its turn is not needed.
     backgroundAgain_ = false;
     // Queued after the background writes still under way, so none of them is the last word.
     if (backgroundWrites_ > 0)
-        FileWriter::getInstance()->write(path, text, FileWriter::Mode::Replace);
-    const bool written = FileUtils::getInstance()->writeStringToFile(text, path);
+        FileWriter::getInstance()->write(path, document_, FileWriter::Mode::Replace);
+    const bool written = FileUtils::getInstance()->writeStringToFile(document_, path);
     noteFlushResult(written, path);
     return written;
 }
@@ -180,15 +193,13 @@ bool UserDefault::flushInBackground() {
         backgroundAgain_ = true;
         return true;
     }
-    std::string text;
-    if (!document(text))
+    if (!document())
         return false;
-    const std::string path = getFilePath();
     ++backgroundWrites_;
     // Handed over under the lock: the writer's queue holds the documents in the order they were
     // made.
-    FileWriter::getInstance()->write(path, std::move(text), FileWriter::Mode::Replace,
-                                     [this, path](bool written) {
+    FileWriter::getInstance()->write(loadedPath_, document_, FileWriter::Mode::Replace,
+                                     [this](const std::string& path, bool written) {
                                          const auto again = lock();
                                          --backgroundWrites_;
                                          noteFlushResult(written, path);

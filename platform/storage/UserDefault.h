@@ -7,7 +7,9 @@
 // are kept. A folder, device or dangling link in its place is logged and never opened: no
 // settings, replaced by the next flush. Changes live in memory until flush(), which replaces
 // the file crash-safely, or flushInBackground(), which has the FileWriter's worker replace it.
-// Either way the file ends with the newest values handed over.
+// Either way the file ends with the newest values handed over. Once the store holds its keys,
+// setting them and flushing in the background allocate nothing: the document is written into a
+// buffer kept for the next one, which the writer copies into a job of its own.
 // When the writable path changes, the next use reads the file there: values loaded from one
 // folder are never written over another folder's settings.
 //
@@ -16,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace vt {
 
@@ -29,8 +32,8 @@ public:
     // threads' changes. Re-entrant: the calls below may be made while holding it.
     [[nodiscard]] std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(mutex_); }
 
-    int getIntegerForKey(const std::string& key, int defaultValue = 0);
-    void setIntegerForKey(const std::string& key, int value);
+    int getIntegerForKey(std::string_view key, int defaultValue = 0);
+    void setIntegerForKey(std::string_view key, int value);
     // Writes every value; false + log when the file could not be replaced (the old one is kept).
     bool flush();
     // Hands every value to the FileWriter, so the caller does not wait for the disk: written on
@@ -57,11 +60,17 @@ private:
     bool parse(const std::string& text);
     bool backUpUnreadableFile();
     // The file's next content, or false (logged) while an unreadable file must not be replaced.
-    bool document(std::string& text);
+    bool document();
     void noteFlushResult(bool written, const std::string& path);
 
     std::recursive_mutex mutex_;
-    std::map<std::string, int> values_;
+    // Keys looked up as views: a key the store holds is set without building a string.
+    std::map<std::string, int, std::less<>> values_;
+    // Kept from one flush to the next: the file's content, the path the settings would be at
+    // now (to compare with loadedPath_) and the folder they go in.
+    std::string document_;
+    std::string currentPath_;
+    std::string folder_;
     bool loaded_ = false;
     std::string loadedPath_;
     bool firstRun_ = false;

@@ -55,7 +55,7 @@ public:
             save(saveOnBackground, "saved on the way out");
     }
     void save(const std::string& path, const std::string& text) {
-        FileWriter::getInstance()->write(path, text, FileWriter::Mode::Replace, [this](bool written) {
+        FileWriter::getInstance()->write(path, text, FileWriter::Mode::Replace, [this](const std::string&, bool written) {
             journal.push_back(written ? "saved" : "not saved");
         });
     }

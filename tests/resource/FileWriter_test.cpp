@@ -36,13 +36,15 @@ protected:
     }
     // A `done` that notes which save it belongs to, the thread it ran on and its result.
     FileWriter::Done note(const std::string& name) {
-        return [this, name](bool written) {
+        return [this, name](const std::string& path, bool written) {
             journal.push_back(name + (written ? " written" : " failed"));
+            pathsDone.push_back(path);
             onCallingThread &= std::this_thread::get_id() == caller;
         };
     }
     FileWriter& writer = *FileWriter::getInstance();
     std::vector<std::string> journal;
+    std::vector<std::string> pathsDone;
     std::thread::id caller = std::this_thread::get_id();
     bool onCallingThread = true;
 };

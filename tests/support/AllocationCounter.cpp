@@ -11,14 +11,21 @@
 namespace {
 
 std::atomic<std::uint64_t> gAllocations{0};
+// Constant-initialised: reading it never allocates, even inside operator new.
+thread_local std::uint64_t tAllocations = 0;
+
+void count() noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ++tAllocations;
+}
 
 void* allocate(std::size_t size) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     return std::malloc(size ? size : 1);
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t align) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     // aligned_alloc wants a size that is a multiple of the alignment.
     const std::size_t a = std::max(static_cast<std::size_t>(align), sizeof(void*));
     return std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a);
@@ -34,6 +41,10 @@ void* orThrow(void* p) {
 
 std::uint64_t vt::AllocationCounter::total() {
     return gAllocations.load(std::memory_order_relaxed);
+}
+
+std::uint64_t vt::AllocationCounter::thisThread() {
+    return tAllocations;
 }
 
 void* operator new(std::size_t size) {

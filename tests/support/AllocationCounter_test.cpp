@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,6 +70,28 @@ TEST(AllocationCounter, CountsOtherThreadsAndRestarts) {
     std::string grown(100, 'x');  // beyond the small-string buffer
     escape(grown.data());
     EXPECT_EQ(counter.count(), 1u);
+}
+
+// A counter of its own thread misses what another thread allocates meanwhile, and still sees
+// its own thread's allocations: it proves a thread allocates nothing while it hands work to another.
+TEST(AllocationCounter, CountsOtherThreadsOnlyWhenAsked) {
+    std::atomic<bool> go{false};
+    std::thread worker([&go] {
+        while (!go.load()) std::this_thread::yield();
+        for (int i = 0; i < 10; ++i) delete escape(new int(i));
+    });
+    // Made once the thread is (making it allocates on this thread).
+    AllocationCounter all;
+    AllocationCounter mine(AllocationCounter::Threads::This);
+    go = true;
+    worker.join();
+    EXPECT_GE(all.count(), 10u);
+    EXPECT_EQ(mine.count(), 0u);
+    std::string grown(100, 'x');
+    escape(grown.data());
+    EXPECT_EQ(mine.count(), 1u);
+    mine.restart();
+    EXPECT_EQ(mine.count(), 0u);
 }
 
 TEST(AllocationCounter, WorkWithoutTheHeapCountsNothing) {
