@@ -287,7 +287,8 @@ bool GameEngine::saveGameConfig() {
     vt::FileWriter* writer = vt::FileWriter::getInstance();
     const bool toldNow = writer->isStarted() && !saveFailing;
     const bool handedOver = writer->write(
-        savePath, saveText, unchanged ? vt::FileWriter::Mode::ReplaceUnlessSame : vt::FileWriter::Mode::Replace,
+        savePath, saveText,
+        unchanged ? vt::FileWriter::Mode::ReplaceUnlessSame : vt::FileWriter::Mode::Replace,
         [this, toldNow](const std::string& path, bool written) { noteSaveResult(path, written, !toldNow); });
     if (toldNow && saveObserver)
         saveObserver(savePath);

@@ -215,7 +215,8 @@ void HeadlessDriver::installObservers() {
         using Kind = RecordingAudioEngine::Request::Kind;
         if (r.kind == Kind::PLAY_EFFECT) {
             trace_.write("sound", [&](Trace::Writer& w) {
-                w.Key("file"), w.String(r.file.c_str()), w.Key("loop"), w.Bool(r.loop);
+                w.Key("file"), w.String(r.file.data(), static_cast<rapidjson::SizeType>(r.file.size()));
+                w.Key("loop"), w.Bool(r.loop);
             });
         } else if (r.kind == Kind::STOP_ALL_EFFECTS) {
             trace_.write("stop_effects");
@@ -223,7 +224,7 @@ void HeadlessDriver::installObservers() {
             trace_.write("music", [&](Trace::Writer& w) {
                 w.Key("op"), w.String(op);
                 if (!r.file.empty())
-                    w.Key("file"), w.String(r.file.c_str());
+                    w.Key("file"), w.String(r.file.data(), static_cast<rapidjson::SizeType>(r.file.size()));
             });
         }
     });

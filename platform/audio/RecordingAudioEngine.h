@@ -3,10 +3,14 @@
 // audio engine, what headless runs use, and what tests read to check the game's sounds.
 // What it remembers is bounded (a long headless run asks for a sound every few frames): the
 // last KEPT_REQUESTS requests at least, never more than twice that; the observer sees them all.
+// A request names its file by a view of one copy of the name that the engine keeps while a
+// kept request names it, so a sound asked for again allocates nothing.
 // Main thread only.
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/AudioEngine.h"
@@ -28,7 +32,9 @@ public:
             PRELOAD_MUSIC,
         };
         Kind kind;
-        std::string file;  // music requests: the current music file; effects: the file asked for
+        // Music requests: the current music file; effects: the file asked for. Valid while the
+        // engine keeps the request.
+        std::string_view file;
         bool loop = false;
         float pitch = 1.0f, pan = 0.0f, gain = 1.0f;
         unsigned effectId = 0;  // PLAY_EFFECT: the id handed out; STOP_EFFECT: the id asked for
@@ -54,7 +60,7 @@ public:
 
     const std::vector<Request>& requests() const { return requests_; }
     // Forgets the recorded requests; music state and effect ids carry on.
-    void clear() { requests_.clear(); }
+    void clear();
     // The music file last played, "" after stop.
     const std::string& getBackgroundMusicFile() const { return musicFile_; }
 
@@ -62,9 +68,14 @@ public:
     void setObserver(Observer observer) { observer_ = std::move(observer); }
 
 private:
-    void record(Request request);
+    // Records `request` naming `file` (kept as one copy while requests name it).
+    void record(Request request, const std::string& file = {});
+    std::string_view keepName(const std::string& file);
+    void forgetName(std::string_view file);
 
     std::vector<Request> requests_;
+    // Each name the kept requests use, once, with the number of them that do.
+    std::map<std::string, std::size_t, std::less<>> names_;
     Observer observer_;
     std::string musicFile_;
     bool musicLoaded_ = false;

@@ -131,13 +131,13 @@ std::string DesktopHost::deviceId() {
     }
     deviceId_ = newHexId();
     // Through the save writer: the first start does not wait for the disk.
-    FileWriter::getInstance()->write(path, deviceId_ + "\n", FileWriter::Mode::Replace,
-                                     [](const std::string& file, bool written) {
-                                         if (!written)
-                                             log("DesktopHost: could not keep the device identifier in %s; it "
-                                                 "lasts for this run only",
-                                                 file.c_str());
-                                     });
+    FileWriter::getInstance()->write(
+        path, deviceId_ + "\n", FileWriter::Mode::Replace, [](const std::string& file, bool written) {
+            if (!written)
+                log("DesktopHost: could not keep the device identifier in %s; it "
+                    "lasts for this run only",
+                    file.c_str());
+        });
     return deviceId_;
 }
 

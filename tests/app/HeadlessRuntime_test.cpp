@@ -55,9 +55,9 @@ public:
             save(saveOnBackground, "saved on the way out");
     }
     void save(const std::string& path, const std::string& text) {
-        FileWriter::getInstance()->write(path, text, FileWriter::Mode::Replace, [this](const std::string&, bool written) {
-            journal.push_back(written ? "saved" : "not saved");
-        });
+        FileWriter::getInstance()->write(
+            path, text, FileWriter::Mode::Replace,
+            [this](const std::string&, bool written) { journal.push_back(written ? "saved" : "not saved"); });
     }
     void applicationWillEnterForeground() override {
         Director::getInstance()->startAnimation();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "audio/AudioEngine.h"
 #include "audio/RecordingAudioEngine.h"
 
@@ -97,7 +98,7 @@ TEST(RecordingAudioEngine, ObserverSeesEachRequestAsItIsRecorded) {
     RecordingAudioEngine audio;
     std::vector<std::string> seen;
     audio.setObserver([&](const RecordingAudioEngine::Request& r) {
-        seen.push_back(r.file + (r.loop ? " loop" : ""));
+        seen.push_back(std::string(r.file) + (r.loop ? " loop" : ""));
         EXPECT_EQ(&r, &audio.requests().back());
     });
     audio.playEffect("a.mp3", true);
@@ -128,6 +129,32 @@ TEST(RecordingAudioEngine, ALongRunKeepsTheLatestRequestsInBoundedMemory) {
     EXPECT_EQ(requests.back().file, "res/sounds/effect_number_" + std::to_string(100 * kept) + ".mp3");
     for (std::size_t i = 1; i < requests.size(); ++i)
         ASSERT_EQ(requests[i].effectId, requests[i - 1].effectId + 1);
+}
+
+// A headless run asks for the same few sounds again and again: after the first time, asking
+// copies no name, and each request still names its own file, through trims of the history too.
+TEST(RecordingAudioEngine, ASoundAskedForAgainCopiesNoName) {
+    RecordingAudioEngine audio;
+    const std::string names[] = {"res/sounds/effect_number_1.mp3", "res/sounds/background.mp3",
+                                 "res/sounds/unbelievable.mp3"};
+    audio.playEffect(names[0]);
+    audio.playBackgroundMusic(names[1], true);
+    audio.playEffect(names[2]);
+    AllocationCounter counter;
+    const std::size_t requests = 3 * RecordingAudioEngine::KEPT_REQUESTS;
+    for (std::size_t i = 0; i < requests; ++i) {
+        if (i % 3 == 1)
+            audio.pauseBackgroundMusic();  // names the music playing
+        else
+            audio.playEffect(names[i % 3]);
+    }
+    EXPECT_EQ(counter.count(), 0u);
+    const auto& kept = audio.requests();
+    ASSERT_GE(kept.size(), RecordingAudioEngine::KEPT_REQUESTS);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const std::size_t n = requests - kept.size() + i;
+        ASSERT_EQ(kept[i].file, names[n % 3]) << "request " << n;
+    }
 }
 
 TEST(AudioEngine, DefaultInstanceRecordsAndAnInstalledOneReplacesIt) {

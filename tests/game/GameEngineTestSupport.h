@@ -159,7 +159,7 @@ protected:
         std::vector<std::string> files;
         for (const auto& r : audio().requests()) {
             if (r.kind == vt::RecordingAudioEngine::Request::Kind::PLAY_EFFECT)
-                files.push_back(r.file);
+                files.emplace_back(r.file);
         }
         return files;
     }

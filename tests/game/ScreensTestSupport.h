@@ -134,8 +134,8 @@ protected:
         runtime->getAudio().setObserver([this](const vt::RecordingAudioEngine::Request& r) {
             if (r.kind != Kind::PLAY_EFFECT)
                 return;
-            sounds.push_back({r.file, runtime->getFrameNumber()});
-            order.push_back("sound " + r.file);
+            sounds.push_back({std::string(r.file), runtime->getFrameNumber()});
+            order.push_back("sound " + std::string(r.file));
         });
         ASSERT_TRUE(runtime->launch());
     }

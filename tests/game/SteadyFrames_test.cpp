@@ -1,8 +1,8 @@
 // The real play scene, frame by frame: once a shine or a clear has run once, running it again
 // allocates nothing in any frame; and the cells' shines and cracks go to the renderer in one
 // batch per picture, above every cell, instead of one batch each between the cells' squares. Saves are
-// written on the main thread here (the counter counts every thread), and the frame that saves the game is
-// left out: the document is built anew for every save.
+// written on the main thread here unless a test starts the writer, so the frames that save count the
+// whole save: the documents, the writer's jobs and the crash-safe write.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -72,6 +72,7 @@ protected:
         vt::FileWriter::getInstance()->stop();
     }
     void TearDown() override {
+        vt::FileWriter::getInstance()->stop();
         engine->setSaveObserver(nullptr);
         engine->setLayer(nullptr);
         enginetest::resetEngine(engine);
@@ -86,13 +87,14 @@ protected:
         return dynamic_cast<PlayScene*>(vt::Director::getInstance()->getRunningScene());
     }
 
-    // Allocations of one frame; -1 when the frame saved the game.
+    // Allocations of one frame (by every thread, or by this one alone); notes a frame that saved.
     long countedFrame() {
         saved = false;
-        vt::AllocationCounter counter;
+        vt::AllocationCounter counter(threads);
         runtime->stepFrame();
         const long allocations = static_cast<long>(counter.count());
-        return saved ? -1 : allocations;
+        framesSaved += saved;
+        return allocations;
     }
 
     // A resting board cell at `index`, built as the game builds them.
@@ -130,18 +132,16 @@ protected:
     }
 
     // Drops the square and steps until the engine is back in Play; the most the landing or any
-    // frame of the clear allocated (the frames that save left out), and how many frames it took.
+    // frame of the clear allocated (the save at its end and the sounds included), and how many
+    // frames it took.
     long fourLineClear(int& frames) {
         Block* square = setUpFourLineClear();
         saved = false;
         long landing = 0;
         {
-            // Muted: a sound's request carries its file name as a string of its own.
-            engine->mute = true;
-            vt::AllocationCounter counter;
+            vt::AllocationCounter counter(threads);
             const bool fits = engine->dropBlock(0, square);
             landing = static_cast<long>(counter.count());
-            engine->mute = false;
             if (!fits) {
                 ADD_FAILURE() << "the square did not fit";
                 return -1;
@@ -150,9 +150,11 @@ protected:
         EXPECT_FALSE(saved) << "a landing that clears saves once the clear is over";
         EXPECT_EQ(engine->getGameState(), GameEngine::Elimination);
         long most = landing;
+        framesSaved = 0;
         for (frames = 0; engine->getGameState() != GameEngine::Play && frames < 600; ++frames)
             most = std::max(most, countedFrame());
         EXPECT_EQ(engine->getGameState(), GameEngine::Play);
+        EXPECT_GT(framesSaved, 0) << "the end of the clear saves the game";
         return most;
     }
 
@@ -203,7 +205,9 @@ protected:
     GameEngine* engine = nullptr;
     std::filesystem::path dataDir;
     bool saved = false;
+    int framesSaved = 0;
     bool writerWasStarted = false;
+    vt::AllocationCounter::Threads threads = vt::AllocationCounter::Threads::All;
 };
 
 TEST_F(SteadyFrames, ASecondShineAllocatesNothingInAnyFrame) {
@@ -250,11 +254,27 @@ TEST_F(SteadyFrames, ASecondFourLineClearAllocatesNothingInAnyFrame) {
     ASSERT_GT(frames, 10);
 }
 
+// As the game runs: the writer's thread writes the files, and the main thread's part of the
+// second clear (the saves at its end handed over, the settings with them) allocates nothing.
+TEST_F(SteadyFrames, ASecondFourLineClearAllocatesNothingOnTheMainThreadWithTheWriterRunning) {
+    VANTREL_SKIP_ON_WASM("threads");
+    vt::FileWriter::getInstance()->start();
+    threads = vt::AllocationCounter::Threads::This;
+    int frames = 0;
+    fourLineClear(frames);
+    runtime->stepFrames(60);
+    EXPECT_EQ(fourLineClear(frames), 0) << "the most allocations of one frame of the second clear";
+    vt::FileWriter::getInstance()->flush();
+    // The files hold what the game last handed over.
+    EXPECT_EQ(vt::FileUtils::getInstance()->getStringFromFile((dataDir / "game.json").string()),
+              engine->serializeGameConfig());
+}
+
 // A landing that clears nothing saves the board at once; with the cells of earlier clears kept
-// for it, the save's document is all it allocates.
-TEST_F(SteadyFrames, ASecondLandingAllocatesOnlyTheSave) {
-    // The bound compares two counts of the standard library's own allocations; wasm's 32-bit
-    // libc++ makes one more on the landing path than the native builds do.
+// for it, neither the landing nor a save of its board alone allocates.
+TEST_F(SteadyFrames, ASecondLandingAndItsSaveAllocateNothing) {
+    // The counts include the standard library's own allocations; wasm's 32-bit libc++ makes one
+    // on the landing path that the native builds do not.
     VANTREL_SKIP_ON_WASM("allocation counts of a 32-bit standard library");
     int frames = 0;
     fourLineClear(frames);
@@ -293,8 +313,8 @@ TEST_F(SteadyFrames, ASecondLandingAllocatesOnlyTheSave) {
     const auto placed = filled();
     land(BoardGrid::indexOf(4, 4), landing, save);
     ASSERT_EQ(filled(), placed + 4);
-    EXPECT_GT(save, 0) << "the save builds its document anew";
-    EXPECT_LE(landing, save) << "a landing allocates no more than the save of its board";
+    EXPECT_EQ(save, 0) << "the save writes into the buffers of the last one";
+    EXPECT_EQ(landing, 0) << "the landing, its save included";
     for (int i : {BoardGrid::indexOf(4, 4), BoardGrid::indexOf(4, 5), BoardGrid::indexOf(5, 4),
                   BoardGrid::indexOf(5, 5)}) {
         const BlockUnit* cell = engine->boardUnits[i];

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "ResourceTestSupport.h"
 
 namespace vt {
@@ -73,6 +74,7 @@ TEST_F(FileWriterTest, KeepsTheOrderAndMergesOnlyTheLastFileInLine) {
     EXPECT_EQ(readFile(settings), "s");
     EXPECT_EQ(journal, (std::vector<std::string>{"game 1 written", "game 2 written", "settings written",
                                                  "game 3 written"}));
+    EXPECT_EQ(pathsDone, (std::vector<std::string>{game, game, settings, game})) << "each told its file";
     EXPECT_TRUE(onCallingThread);
 }
 
@@ -122,6 +124,46 @@ TEST_F(FileWriterTest, WithoutAWorkerTheWriteHappensAtOnce) {
     std::filesystem::create_directories(scratch / "blocked/inside");
     EXPECT_FALSE(writer.write(scratch / "blocked", "x", Mode::Replace, note("blocked")));
     EXPECT_EQ(journal.back(), "blocked failed");
+}
+
+// Once its jobs have held a saved game and the settings, the writer allocates nothing on either
+// thread for the next saves of the two: queued, merged, skipped as unchanged, written by the
+// worker or by a flush.
+TEST_F(FileWriterTest, SteadySavesOfTwoFilesAllocateNothingOnAnyThread) {
+    VANTREL_SKIP_ON_WASM("threads");
+    const std::string game = scratch / "game.json";
+    const std::string settings = scratch / "settings.json";
+    std::string document(3000, 'g');
+    const std::string other(600, 's');
+    int written = 0;
+    const FileWriter::Done count = [&written](const std::string&, bool ok) { written += ok; };
+    auto round = [&](int i) {
+        document[0] = static_cast<char>('a' + i % 26);
+        // Held: the second document for the game replaces the first in line, and the last one
+        // is the same bytes the first write leaves on disk.
+        writer.hold(true);
+        writer.write(game, document, Mode::Replace, count);
+        writer.write(game, document, Mode::Replace, count);
+        writer.write(settings, other, Mode::Replace, count);
+        writer.write(game, document, Mode::ReplaceUnlessSame, count);
+        writer.hold(false);
+        writer.flush();
+        // The worker writes these as they come.
+        document[1] = static_cast<char>('a' + i % 26);
+        writer.write(game, document, Mode::Replace, count);
+        writer.write(settings, other, Mode::Replace, count);
+        writer.flush();
+    };
+    round(0);
+    round(1);
+    const unsigned long files = writer.filesWritten();
+    AllocationCounter counter;
+    for (int i = 2; i < 8; ++i) round(i);
+    EXPECT_EQ(counter.count(), 0u);
+    EXPECT_EQ(written, 8 * 6);
+    EXPECT_EQ(writer.filesWritten() - files, 6u * 4) << "the merged and the unchanged document not written";
+    EXPECT_EQ(readFile(game), document);
+    EXPECT_EQ(readFile(settings), other);
 }
 
 // Saves handed to the writer as fast as the game can, the process killed at random moments:

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../WasmSkip.h"
+#include "AllocationCounter.h"
 #include "base/Log.h"
 #include "resource/FileUtils.h"
 #include "resource/FileWriter.h"
@@ -264,6 +265,29 @@ TEST_F(UserDefaultTest, ABackgroundFlushThatFailsIsLoggedWhenItsResultComesBack)
     writer->stop();  // delivers the result
     EXPECT_TRUE(logged("could not save settings"));
     EXPECT_TRUE(fs::exists(file() / "keep-me"));
+}
+
+// The statistics are set and flushed at every clear: once the store holds their keys (longer
+// than a string holds in place), neither the main thread nor the writer's allocates for that.
+TEST_F(UserDefaultTest, SettingHeldKeysAndFlushingInTheBackgroundAllocatesNothing) {
+    VANTREL_SKIP_ON_WASM("threads");
+    FileWriter* writer = FileWriter::getInstance();
+    writer->start();
+    const char* keys[] = {"statsLinesCleared", "statsGamesPlayed", "statsLongestGame"};
+    auto round = [&](int value) {
+        for (const char* key : keys) settings->setIntegerForKey(key, value);
+        EXPECT_TRUE(settings->flushInBackground());
+        writer->flush();
+    };
+    round(1);
+    round(2);
+    AllocationCounter counter;
+    for (int value = 3; value < 10; ++value) round(value * 1000);
+    EXPECT_EQ(counter.count(), 0u);
+    writer->stop();
+    EXPECT_EQ(readFile(file()),
+              "{\n    \"statsGamesPlayed\": 9000,\n    \"statsLinesCleared\": 9000,\n    "
+              "\"statsLongestGame\": 9000\n}\n");
 }
 
 TEST_F(UserDefaultTest, ValuesFromAnotherFolderNeverOverwriteTheSettingsHere) {
