@@ -464,9 +464,9 @@ public:
 
     // The upright four of slot 0 dropped on column 0: four rows clear. Measured from the release
     // until the engine is back in Play.
-    // What a clear's allocations are made of, beyond the frames themselves: the frame that saves
-    // the game at its end (its document is built anew) and the sounds the recording audio
-    // engine of a headless run keeps a copy of the name of.
+    // What a clear's frames hold beyond their animation: the frame that saves the game at its end
+    // (the game and the settings serialised and handed to the writer; its thread's write counts
+    // too when it falls in a measured frame) and the sounds a headless run's audio engine records.
     struct ClearParts {
         unsigned long saveFrameAllocations = 0;
         std::size_t soundsRecorded = 0;
@@ -545,8 +545,9 @@ public:
 
     // Wall time of saving the game where the game saves it, on the main thread; the writer's
     // write, fsync and rename are waited for after each save, outside the measured time, and
-    // their median is put in `writerMs`. The score changes before every save: the engine skips
-    // writing a document the file already holds.
+    // their median is put in `writerMs`. The allocations are the whole save's on every thread,
+    // the writer's write and its result included. The score changes before every save: the
+    // engine skips writing a document the file already holds.
     Samples saves(int count, double& writerMs) {
         Samples s;
         std::vector<double> writer;
@@ -560,9 +561,10 @@ public:
             const double t0 = seconds(CLOCK_MONOTONIC);
             engine()->saveGameConfig();
             const double t1 = seconds(CLOCK_MONOTONIC);
-            s.allocations.push_back(static_cast<unsigned long>(vt::AllocationCounter::total() - a0));
             vt::FileWriter::getInstance()->flush();
-            writer.push_back((seconds(CLOCK_MONOTONIC) - t1) * 1000);
+            const double t2 = seconds(CLOCK_MONOTONIC);
+            s.allocations.push_back(static_cast<unsigned long>(vt::AllocationCounter::total() - a0));
+            writer.push_back((t2 - t1) * 1000);
             s.ms.push_back((t1 - t0) * 1000);
         }
         engine()->_scoreCurrent = score;
@@ -883,19 +885,19 @@ int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl, 
         std::fprintf(stderr, "summary_bench: the second clear: %s\n", problem.c_str());
         return 1;
     }
-    frameRow(prefix + "four-line clear", again, true, steady,
-             "release to Play again; a second clear, the first one's cells given back; of its " +
-                 std::to_string(static_cast<unsigned long>(
-                     std::lround(again.meanAllocations() * static_cast<double>(again.ms.size())))) +
-                 " allocations the save at its end " + std::to_string(parts.saveFrameAllocations) +
-                 (kind == Runtime::Headless ? ", the recording audio engine's copies of " +
-                                                  std::to_string(parts.soundsRecorded) + " sound names"
-                                            : std::string()));
+    frameRow(
+        prefix + "four-line clear", again, true, steady,
+        "release to Play again; a second clear, the first one's cells given back; of its " +
+            std::to_string(static_cast<unsigned long>(
+                std::lround(again.meanAllocations() * static_cast<double>(again.ms.size())))) +
+            " allocations (every thread) the frame that saves " + std::to_string(parts.saveFrameAllocations) +
+            (kind == Runtime::Headless ? ", with " + std::to_string(parts.soundsRecorded) + " sounds recorded"
+                                       : std::string()));
     if (!gl) {
         double writerMs = 0;
         const Samples ram = bench.saves(200, writerMs);
         frameRow("save game.json (RAM, /dev/shm)", ram, false, "<= 0.05 ms main thread",
-                 "main thread; the writer " + ms(writerMs));
+                 "main thread; the writer " + ms(writerMs) + "; allocations of the whole save, both threads");
         // The same saves on a real disk: one game per process, so the data folder moves.
         const std::string diskDir = makeDataDir(std::filesystem::temp_directory_path(), "disk");
         vt::FileUtils::getInstance()->setWritablePath(diskDir);
