@@ -271,7 +271,7 @@ def check_programs(root, programs, modules, folders):
     allowed = reachable(modules)
     reach = program_reach(programs, modules, allowed)
     platform, game = root / "platform", root / "Classes"
-    for folder, program in programs.items():
+    for folder in programs:
         mods, others = reach[folder]
         for path in source_files(root / folder):
             where = path.relative_to(root).as_posix()
