@@ -4,6 +4,7 @@
 // older than the hint starts with three, and a finished one deals a new game with three.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,6 +51,22 @@ PlacementPlanner::Tray trayOf(const rapidjson::Value& engine) {
     return tray;
 }
 
+// The shadow of dump `shown` is a drop of its piece where it fits, the planner's first on the
+// board as `before` (the dump before the press) had it: the press changed nothing on it.
+void expectThePlannersFirstDrop(const rapidjson::Value& shown, const rapidjson::Value& before) {
+    const int slot = shown["hint"]["slot"].GetInt();
+    const int index = shown["hint"]["index"].GetInt();
+    const BoardGrid board = boardOf(shown);
+    EXPECT_EQ(board, boardOf(before));
+    const PlacementPlanner::Tray tray = trayOf(shown);
+    ASSERT_TRUE(slot >= 0 && slot < 3 && tray[slot]) << slot;
+    EXPECT_TRUE(board.fits(index, *tray[slot])) << "the shadow lies where its piece fits";
+    const auto plan = PlacementPlanner::planTray(board, tray);
+    ASSERT_TRUE(plan.has_value());
+    EXPECT_EQ(slot, plan->first().slot);
+    EXPECT_EQ(index, plan->first().index);
+}
+
 // A half-full board on which the pieces have many places and some clears.
 const std::vector<SavedCell> kBusyBoard = {{0, 0, 1}, {0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 6},
                                            {1, 0, 7}, {1, 1, 1}, {1, 2, 2}, {1, 5, 3}, {1, 6, 4}, {1, 7, 5},
@@ -70,19 +87,8 @@ TEST(Hint, ShowsThePlannersFirstDropAsTheShadowForAboutTwoSeconds) {
 
     const rapidjson::Value& shown = *engines[1];
     ASSERT_TRUE(shown["hint"].IsObject()) << run.logs();
-    const int slot = shown["hint"]["slot"].GetInt();
-    const int index = shown["hint"]["index"].GetInt();
     EXPECT_EQ(shown["hintsLeft"].GetInt(), 2);
-    // The board is the one the hint was planned on: the press changed nothing on it.
-    const BoardGrid board = boardOf(shown);
-    EXPECT_EQ(board, boardOf(*engines[0]));
-    const PlacementPlanner::Tray tray = trayOf(shown);
-    ASSERT_TRUE(slot >= 0 && slot < 3 && tray[slot]) << slot;
-    EXPECT_TRUE(board.fits(index, *tray[slot])) << "the shadow lies where its piece fits";
-    const auto plan = PlacementPlanner::planTray(board, tray);
-    ASSERT_TRUE(plan.has_value());
-    EXPECT_EQ(slot, plan->first().slot);
-    EXPECT_EQ(index, plan->first().index);
+    expectThePlannersFirstDrop(shown, *engines[0]);
 
     // Still there a little before two seconds, gone a little after.
     EXPECT_TRUE((*engines[2])["hint"].IsObject());
@@ -183,6 +189,76 @@ TEST(Hint, NoHintInTheTutorial) {
     EXPECT_TRUE((*engine)["hint"].IsNull());
     EXPECT_EQ((*engine)["hintsLeft"].GetInt(), 3);
     EXPECT_EQ(run.count("sound", "file", "res/sounds/button.mp3"), 0);
+}
+
+// The power mode reached by play: a board that the first tray clears twelve lines of, then
+// drops chosen (by a search for clears of two or more lines over the deals of seed 5) until the
+// meter is full, each made from the keyboard: the piece lifted, the target put in the lower-left
+// corner, then moved to the drop's cell.
+std::string playToThePowerMode() {
+    const std::pair<int, int> drops[] = {{0, 7},  {1, 0},  {2, 24}, {1, 1},  {2, 25}, {0, 48}, {1, 8},
+                                         {0, 20}, {2, 22}, {0, 2},  {2, 12}, {1, 0},  {0, 25}, {2, 50},
+                                         {1, 18}, {0, 1},  {2, 6},  {1, 24}, {1, 40}, {2, 48}, {0, 9},
+                                         {0, 23}, {1, 26}, {2, 5},  {0, 0}};
+    std::string script = "frames 200\n";
+    for (const auto& [slot, index] : drops) {
+        script += "key " + std::to_string(slot + 1) + "\n";
+        for (int i = 0; i < 7; ++i) script += "key left\nkey down\n";
+        for (int i = 0; i < BoardGrid::columnOf(index); ++i) script += "key right\n";
+        for (int i = 0; i < BoardGrid::rowOf(index); ++i) script += "key up\n";
+        script += "key enter\nframes 100\n";
+    }
+    return script;
+}
+
+TEST(Hint, InThePowerModeTheShadowIsALegalDropAndALiftedCellTakesItAwayWithoutAHint) {
+    ScenarioOptions options;
+    options.seed = 5;
+    std::vector<SavedCell> cells;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            if (r < 5 ? c < 7 : c != 6)
+                cells.push_back({r, c, 1 + (r * 8 + c) % 7});
+    options.gameJson = savedGame(500, 0, cells, {{0, 29, 3}, {1, 3, 4}, {2, 3, 5}});
+    // H; Enter lifts the board cell nearest the cursor; H while it is held; Esc puts it back; H.
+    ScenarioRun run =
+        playScenario(playToThePowerMode() +
+                         "dump\nkey h\nframes 2\ndump\nkey enter\nframes 2\ndump\nkey h\nframes "
+                         "2\ndump\nkey escape\nframes 2\nkey h\nframes 2\ndump\n",
+                     options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    const auto engines = dumps(run);
+    ASSERT_EQ(engines.size(), 5u);
+    const rapidjson::Value& reached = *engines[0];
+    ASSERT_TRUE(reached["bufferOn"].GetBool()) << "the drops no longer fill the meter: the deals changed";
+    ASSERT_EQ(reached["state"].GetInt(), 9) << "Play";
+    EXPECT_EQ(reached["hintsLeft"].GetInt(), 3);
+
+    // The shadow: the planner's first drop on the board as it is, where its piece fits.
+    const rapidjson::Value& shown = *engines[1];
+    ASSERT_TRUE(shown["hint"].IsObject()) << run.logs();
+    EXPECT_TRUE(shown["bufferOn"].GetBool());
+    EXPECT_EQ(shown["hintsLeft"].GetInt(), 2);
+    expectThePlannersFirstDrop(shown, reached);
+    const BoardGrid board = boardOf(shown);
+    const int slot = shown["hint"]["slot"].GetInt();
+    const int index = shown["hint"]["index"].GetInt();
+
+    // A lifted cell changes the board: the shadow goes, and while the cell is held H gives none
+    // and spends none.
+    EXPECT_TRUE((*engines[2])["hint"].IsNull());
+    const BoardGrid holding = boardOf(*engines[2]);
+    EXPECT_EQ(std::count(holding.begin(), holding.end(), 1), std::count(board.begin(), board.end(), 1) - 1)
+        << "a cell is in the hand";
+    EXPECT_TRUE((*engines[3])["hint"].IsNull());
+    EXPECT_EQ((*engines[3])["hintsLeft"].GetInt(), 2);
+    // Put back, the board is as before and the next hint shows the same drop.
+    EXPECT_EQ(boardOf(*engines[4]), board);
+    ASSERT_TRUE((*engines[4])["hint"].IsObject());
+    EXPECT_EQ((*engines[4])["hint"]["slot"].GetInt(), slot);
+    EXPECT_EQ((*engines[4])["hint"]["index"].GetInt(), index);
+    EXPECT_EQ((*engines[4])["hintsLeft"].GetInt(), 1);
+    EXPECT_EQ(logsStartingWith(run, "PlayScene: hint:"), 2);
 }
 
 TEST(Hint, AFinishedGameDealsANewOneWithThreeHints) {
