@@ -6,12 +6,12 @@
 //                                   tray planner per call
 //   summary_bench --planner         the tray planner's rows only
 //   summary_bench --renderer gl     the same frames drawn by the GL ES 2 renderer offscreen
-//                                   (SDL_VIDEODRIVER=offscreen), start-up to the first drawn frame,
-//                                   and the near-limit reference of the frames at rest and dragging
+//                                   (SDL_VIDEODRIVER=offscreen), and the near-limit reference of
+//                                   the frames at rest and dragging
 //   summary_bench --renderer phone  the same frames through the phone runtime of libvantrel.so,
 //                                   drawn into a host-made EGL pbuffer context (Mesa surfaceless)
-//   summary_bench --renderer window start-up to the first frame in a real window, then the windowed
-//                                   executable at rest for 20 s (CPU, peak memory); needs DISPLAY
+//   summary_bench --renderer window the windowed executable at rest for 20 s (CPU, peak memory);
+//                                   needs DISPLAY (start-up is startup_bench's)
 //   summary_bench --data-on-disk    the headless four-line clear with the data folder on the disk
 //                                   (the save at its end flushes to a real disk), nothing else
 //   --saves-on-main-thread          with either: no background writer, every save writes, flushes
@@ -72,9 +72,7 @@
 #include "NearLimitReference.h"
 #endif
 #ifdef VANTREL_HAVE_SDL
-#include "app/ExitSequence.h"
 #include "backends/sdl/OffscreenGL.h"
-#include "backends/sdl/SdlRuntime.h"
 #endif
 #ifdef VANTREL_HAVE_PHONE
 #include "EglPbuffer.h"
@@ -90,19 +88,6 @@ double seconds(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Seconds since this process was started by the kernel (10 ms resolution of /proc).
-double secondsSinceProcessStart() {
-    std::ifstream in("/proc/self/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Field 22 (starttime), counted after the ")" that ends the command name.
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    for (int i = 3; i <= 22 && fields >> field; ++i) {
-    }
-    const double start = std::strtod(field.c_str(), nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    return seconds(CLOCK_BOOTTIME) - start;
 }
 
 struct Samples {
@@ -802,13 +787,10 @@ int runFrames(const char* label, Runtime kind, vt::Renderer* renderer, bool gl, 
         vt::Director::getInstance()->setRenderer(tally.get());
     }
     bench.setTally(tally.get());
-    const double t0 = seconds(CLOCK_MONOTONIC);
+    // Start-up has its own bench (startup_bench): a median of several processes, each step apart,
+    // with the driver's shader cache warm and empty; one start here would be whichever of those
+    // this process happened to meet.
     bench.start();
-    const double firstFrameMs = (seconds(CLOCK_MONOTONIC) - t0) * 1000;
-    if (gl && kind == Runtime::Headless) {
-        row("start-up to first drawn frame (GL offscreen)", ms(secondsSinceProcessStart() * 1000), "-", "-",
-            "-", "<= 120 ms", "since process start; in the game's start-up alone " + ms(firstFrameMs));
-    }
     if (!bench.waitForPlay()) {
         std::fprintf(stderr, "summary_bench: the game never reached Play\n");
         return 1;
@@ -1023,32 +1005,8 @@ void windowedAtRestRows() {
 #endif
 }
 
-// Start-up to the first frame drawn into a real window, in this process as the executable does
-// it; then the windowed executable at rest.
+// The windowed executable at rest (its start-up is startup_bench's).
 int runWindow() {
-    {
-        const std::string dir = makeDataDir("/dev/shm", "window-start");
-        CommandLine options;
-        options.dataDir = dir;
-        if (!prepareRuntime(options))
-            return 2;
-        GameApplication app;
-        vt::SdlRuntime runtime(app, vt::Size(640, 1136));
-        const double t0 = seconds(CLOCK_MONOTONIC);
-        if (!runtime.open() || !app.applicationDidFinishLaunching()) {
-            std::fprintf(stderr, "summary_bench: no window\n");
-            return 1;
-        }
-        runtime.runFrame(1.0f / 60);
-        glFinish();
-        row("start-up to first drawn frame (window)", ms(secondsSinceProcessStart() * 1000), "-", "-", "-",
-            "<= 120 ms",
-            "since process start; in the game's start-up alone " +
-                ms((seconds(CLOCK_MONOTONIC) - t0) * 1000));
-        vt::ExitSequence::beforeTeardown();
-        std::filesystem::remove_all(dir);
-    }
-    std::fflush(stdout);
     windowedAtRestRows();
     return 0;
 }

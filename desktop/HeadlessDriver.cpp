@@ -27,6 +27,7 @@
 #include "net/HttpRequest.h"
 #include "resource/FileUtils.h"
 #include "resource/FileWriter.h"
+#include "resource/TextureCache.h"
 #include "scene/Director.h"
 
 using namespace vt;
@@ -86,12 +87,17 @@ int HeadlessDriver::run() {
     bool wantsScreenshots = false;
     for (const ScriptCommand& c : script.commands)
         wantsScreenshots |= c.kind == ScriptCommand::Kind::Screenshot;
-    if (wantsScreenshots && screenshotFactory_)
-        screenshots_ = screenshotFactory_(frame.width, frame.height);
-    runtime_ =
-        std::make_unique<HeadlessRuntime>(*app_, frame, screenshots_ ? &screenshots_->renderer() : nullptr);
+    runtime_ = std::make_unique<HeadlessRuntime>(*app_, frame);
     installObservers();
     runtime_->launch();
+    if (wantsScreenshots && screenshotFactory_) {
+        // The first scene's pictures decode on a worker while the GL context is made.
+        TextureCache::getInstance()->startDecodingAhead();
+        screenshots_ = screenshotFactory_(frame.width, frame.height);
+        TextureCache::getInstance()->finishDecodingAhead(screenshots_ != nullptr);
+        if (screenshots_)
+            runtime_->setRenderer(&screenshots_->renderer());
+    }
     afterFrame();
 
     for (const ScriptCommand& command : script.commands) {

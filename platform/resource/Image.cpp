@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "base/Log.h"
+#include "resource/FileReader.h"
 #include "resource/FileUtils.h"
 
 // The one definition of stb_image in the program; only PNG is needed, so the other decoders
@@ -73,6 +74,21 @@ bool Image::initWithImageFile(const std::string& name) {
     if (!initWithImageData(data.data(), data.size(), path))
         return false;
     path_ = path;
+    return true;
+}
+
+bool Image::initWithFullPath(const std::string& fullPath) {
+    pixels_.clear();
+    width_ = height_ = 0;
+    path_.clear();
+    std::vector<std::uint8_t> data;
+    if (!FileReader::read(fullPath, data)) {
+        log("Image: file not found: %s", fullPath.c_str());
+        return false;
+    }
+    if (!initWithImageData(data.data(), data.size(), fullPath))
+        return false;
+    path_ = fullPath;
     return true;
 }
 

@@ -13,6 +13,9 @@ public:
     // `name` is resolved through FileUtils. Missing or undecodable file: false + log, and the
     // image stays empty.
     bool initWithImageFile(const std::string& name);
+    // The file at `fullPath`, read without FileUtils: safe from any thread. The same answers and
+    // log lines as initWithImageFile.
+    bool initWithFullPath(const std::string& fullPath);
     // Decodes an encoded file held in memory; `what` names it in log lines.
     bool initWithImageData(const std::uint8_t* data, std::size_t size,
                            const std::string& what = "image data");

@@ -106,7 +106,19 @@ void Texture2D::decodeFromFile() const {
     if (undecodable_)
         return;
     Image image;
-    if (!image.initWithImageFile(path_)) {
+    image.initWithImageFile(path_);
+    settleDecoded(image);
+}
+
+bool Texture2D::adoptDecoded(Image& image) {
+    if (!needsDecoding())
+        return false;
+    settleDecoded(image);
+    return true;
+}
+
+void Texture2D::settleDecoded(Image& image) const {
+    if (image.isEmpty()) {
         undecodable_ = true;
         log("Texture2D: %s no longer decodes; drawn without its picture", path_.c_str());
         return;

@@ -55,6 +55,12 @@ public:
     // Frees the pixels when they can be decoded again from the file; true when it did.
     bool releasePixels();
     bool isFromFile() const { return fromFile_; }
+    // A file's texture with neither pixels in memory nor a backend copy: its first draw decodes.
+    bool needsDecoding() const { return fromFile_ && pixels_.empty() && !backendHandle_ && !undecodable_; }
+    // Takes the pixels of `image`, decoded elsewhere (a worker) from this texture's file; an
+    // empty image means that decode failed. Settles as decoding here would have, log lines
+    // included. False, and nothing taken, unless needsDecoding().
+    bool adoptDecoded(Image& image);
     bool hasPremultipliedAlpha() const { return premultiplied_; }
 
     // Where the texture came from (the full path for cached files), for logs and debugging.
@@ -70,6 +76,8 @@ public:
 private:
     Texture2D() = default;
     void decodeFromFile() const;
+    // Keeps what a decode of the file gave, or marks the file undecodable.
+    void settleDecoded(Image& image) const;
 
     // Decoded on demand for a file's texture, hence mutable.
     mutable std::vector<std::uint8_t> pixels_;

@@ -1,10 +1,20 @@
 #include "resource/TextureCache.h"
 
+#include <chrono>
+#include <utility>
+#include <vector>
+
 #include "base/Log.h"
+#include "resource/BackgroundDecoder.h"
 #include "resource/FileUtils.h"
 #include "resource/Image.h"
 
 namespace vt {
+
+TextureCache::TextureCache() = default;
+
+// A worker still decoding ends before the cache goes.
+TextureCache::~TextureCache() = default;
 
 TextureCache* TextureCache::getInstance() {
     static TextureCache instance;
@@ -109,6 +119,45 @@ std::size_t TextureCache::getPixelBytesInMemory() const {
             bytes += std::size_t(texture->getPixelsWide()) * std::size_t(texture->getPixelsHigh()) * 4;
     }
     return bytes;
+}
+
+}  // namespace vt
+
+namespace vt {
+
+std::size_t TextureCache::startDecodingAhead() {
+    if (ahead_)
+        return 0;
+    std::vector<std::string> paths;
+    for (const auto& [key, texture] : textures_)
+        if (texture->needsDecoding())
+            paths.push_back(texture->getPath());
+    if (paths.empty())
+        return 0;
+    const std::size_t count = paths.size();
+    ahead_ = std::make_unique<BackgroundDecoder>(std::move(paths));
+    return count;
+}
+
+std::size_t TextureCache::finishDecodingAhead(bool keep) {
+    if (!ahead_)
+        return 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<BackgroundDecoder::Picture> pictures = ahead_->wait();
+    aheadWaitMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    aheadDecodeMs_ = ahead_->getDecodeMilliseconds();
+    ahead_.reset();
+    std::size_t taken = 0;
+    if (!keep)
+        return taken;
+    // A texture removed meanwhile, or decoded by a draw after all, lets its picture go.
+    for (BackgroundDecoder::Picture& picture : pictures) {
+        auto it = textures_.find(picture.path);
+        if (it != textures_.end() && it->second->adoptDecoded(picture.image))
+            ++taken;
+    }
+    return taken;
 }
 
 }  // namespace vt

@@ -4,6 +4,7 @@
 // are decoded when a renderer first uploads them. The cache holds a reference to
 // each texture it lists. Main thread only.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -12,6 +13,7 @@
 
 namespace vt {
 
+class BackgroundDecoder;
 class Image;
 
 class TextureCache {
@@ -40,11 +42,29 @@ public:
     // Bytes of decoded pixels the listed textures hold in memory now.
     std::size_t getPixelBytesInMemory() const;
 
+    // Starts decoding, on a worker thread, the pictures of the listed textures that their first
+    // draw would decode (those of the scene just set up), while the caller does other work: a
+    // runtime makes its GL context meanwhile. Returns how many; none when a decode is running.
+    std::size_t startDecodingAhead();
+    // Waits for that worker and hands each texture still listed the picture decoded for it, as
+    // its first draw would have decoded it. Call it before anything is drawn; returns how many
+    // textures took a picture. Nothing to do when no decode runs. With `keep` false the
+    // pictures are dropped (nothing is going to draw them).
+    std::size_t finishDecodingAhead(bool keep = true);
+    // Milliseconds the last worker spent decoding, and the caller waiting for it in
+    // finishDecodingAhead (for the start-up bench).
+    double getAheadDecodeMilliseconds() const { return aheadDecodeMs_; }
+    double getAheadWaitMilliseconds() const { return aheadWaitMs_; }
+
 private:
-    TextureCache() = default;
+    TextureCache();
+    ~TextureCache();
     std::string keyFor(const std::string& file) const;
 
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    std::unique_ptr<BackgroundDecoder> ahead_;
+    double aheadDecodeMs_ = 0;
+    double aheadWaitMs_ = 0;
 };
 
 }  // namespace vt

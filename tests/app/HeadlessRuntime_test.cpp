@@ -144,6 +144,27 @@ TEST_F(HeadlessRuntimeTest, EndRequestStopsStepping) {
     EXPECT_EQ(renderer.framesRendered(), 1u);
 }
 
+// A driver that wants screenshots launches the game first and makes its GL renderer meanwhile:
+// frames go to whichever renderer was set last, and back to the runtime's own with none.
+TEST_F(HeadlessRuntimeTest, FramesGoToTheRendererSetAfterLaunch) {
+    NullRenderer later;
+    HeadlessRuntime runtime(game, Size(640, 1136));
+    ASSERT_TRUE(runtime.launch());
+    NullRenderer* own = runtime.getNullRenderer();
+    ASSERT_NE(own, nullptr);
+    runtime.setRenderer(&later);
+    EXPECT_EQ(runtime.getNullRenderer(), nullptr);
+    EXPECT_EQ(&runtime.getRenderer(), &later);
+    runtime.stepFrames(2);
+    EXPECT_EQ(later.framesRendered(), 2u);
+    EXPECT_EQ(own->framesRendered(), 0u);
+    runtime.setRenderer(nullptr);
+    EXPECT_EQ(runtime.getNullRenderer(), own);
+    runtime.stepFrame();
+    EXPECT_EQ(own->framesRendered(), 1u);
+    EXPECT_EQ(later.framesRendered(), 2u);
+}
+
 // The background writer is held, so only the runtime's own wait can bring the save to the disk:
 // a phone may end a hidden app at once, and an exit ends the process.
 TEST_F(HeadlessRuntimeTest, ASaveQueuedBeforeTheBackgroundOrTheExitIsOnDiskAfterIt) {

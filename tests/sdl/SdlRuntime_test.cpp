@@ -20,6 +20,7 @@
 #include "render/Renderer.h"
 #include "resource/FileUtils.h"
 #include "resource/Image.h"
+#include "resource/TextureCache.h"
 #include "scene/Sprite.h"
 #include "schedule/Scheduler.h"
 #include "storage/UserDefault.h"
@@ -362,6 +363,69 @@ TEST_F(SdlRuntimeTest, WithoutAVideoDeviceTheGameIsNotStartedAndTheExitCodeSaysS
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(app.launched);
     EXPECT_TRUE(app.calls.empty());
+}
+
+// Two of the game's pictures over the whole design, nothing else.
+class PictureApp : public Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        Director::getInstance()->getOpenGLView()->setDesignResolutionSize(640, 1136,
+                                                                          ResolutionPolicy::FIXED_WIDTH);
+        Scene* scene = Scene::create();
+        for (const char* file : {"res/images/bg_game.png", "res/images/splash_logo.png"}) {
+            Sprite* picture = Sprite::create(file);
+            if (!picture)
+                return false;
+            picture->setPosition(Vec2(320, 568));
+            scene->addChild(picture);
+            pictures.push_back(picture->getTexture());
+        }
+        Director::getInstance()->runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    std::vector<RefPtr<Texture2D>> pictures;
+};
+
+// openAndLaunch decodes the first scene's pictures on a worker while the window is made; they
+// are in the textures before anything is drawn, and the frame is the very one that decoding in
+// the first draw gives.
+TEST_F(SdlRuntimeTest, PicturesDecodedWhileTheWindowIsMadeDrawTheSameFrame) {
+    std::vector<std::uint8_t> frames[2];
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "decoded ahead" : "decoded by the first draw");
+        TextureCache::getInstance()->removeAllTextures();
+        PictureApp app;
+        {
+            test::DriverAllocations driver;
+            SdlRuntime runtime(app, Size(320, 568));
+            const std::size_t decodes = Image::getDecodeCount();
+            if (ahead) {
+                if (!runtime.openAndLaunch())
+                    GTEST_SKIP() << "no GL ES 2 window on this machine";
+                ASSERT_EQ(app.pictures.size(), 2u);
+                for (const RefPtr<Texture2D>& t : app.pictures)
+                    EXPECT_TRUE(t->hasPixelsInMemory()) << t->getPath();
+                EXPECT_EQ(Image::getDecodeCount(), decodes + 3) << "the icon and both pictures";
+            } else {
+                if (!runtime.open())
+                    GTEST_SKIP() << "no GL ES 2 window on this machine";
+                ASSERT_TRUE(app.applicationDidFinishLaunching());
+                for (const RefPtr<Texture2D>& t : app.pictures)
+                    EXPECT_FALSE(t->hasPixelsInMemory()) << t->getPath();
+            }
+            runtime.saveScreenshotAfterNextFrame(shot);
+            EXPECT_TRUE(runtime.runFrame(1.0f / 60));
+            EXPECT_EQ(Image::getDecodeCount(), decodes + 3) << "each picture decoded once";
+        }
+        Image image;
+        ASSERT_TRUE(image.initWithImageFile(shot));
+        frames[ahead] = image.getData();
+    }
+    EXPECT_FALSE(frames[0].empty());
+    EXPECT_TRUE(frames[0] == frames[1]);
+    TextureCache::getInstance()->removeAllTextures();
 }
 
 }  // namespace

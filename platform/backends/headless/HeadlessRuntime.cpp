@@ -33,6 +33,17 @@ HeadlessRuntime::~HeadlessRuntime() {
     view_->release();
 }
 
+void HeadlessRuntime::setRenderer(Renderer* renderer) {
+    if (!renderer && !ownRenderer_)
+        ownRenderer_ = std::make_unique<NullRenderer>();
+    renderer_ = renderer ? renderer : ownRenderer_.get();
+    Director::getInstance()->setRenderer(renderer_);
+}
+
+NullRenderer* HeadlessRuntime::getNullRenderer() const {
+    return renderer_ == ownRenderer_.get() ? ownRenderer_.get() : nullptr;
+}
+
 bool HeadlessRuntime::launch() {
     return lifecycle_.launch();
 }

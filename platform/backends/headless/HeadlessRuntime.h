@@ -55,8 +55,11 @@ public:
 
     GLView* getView() const { return view_; }
     Renderer& getRenderer() const { return *renderer_; }
-    // Null when a renderer was passed in.
-    NullRenderer* getNullRenderer() const { return ownRenderer_.get(); }
+    // Draws with `renderer` (kept alive by the caller) from the next frame on; null: the
+    // runtime's own null renderer. Lets a caller launch the game before its GL context exists.
+    void setRenderer(Renderer* renderer);
+    // The runtime's own null renderer while it is the one drawing, else null.
+    NullRenderer* getNullRenderer() const;
     RecordingAudioEngine& getAudio() const { return *audio_; }
 
 private:

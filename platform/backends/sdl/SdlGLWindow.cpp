@@ -134,9 +134,8 @@ std::vector<WindowPlacement::Area> SdlGLWindow::usableScreens() {
     return screens;
 }
 
-bool SdlGLWindow::setIcon(const std::string& imageFile) {
-    Image image;
-    if (!image.initWithImageFile(imageFile)) {
+bool SdlGLWindow::setIcon(const Image& image, const std::string& imageFile) {
+    if (image.isEmpty()) {
         log("SdlGLWindow: no icon (%s unreadable)", imageFile.c_str());
         return false;
     }

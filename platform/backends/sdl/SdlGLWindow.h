@@ -16,6 +16,8 @@ struct SDL_Window;
 
 namespace vt {
 
+class Image;
+
 class SdlGLWindow {
 public:
     struct Options {
@@ -53,8 +55,9 @@ public:
     static std::vector<WindowPlacement::Area> usableScreens();
     // True when the swap waits for the display's refresh.
     bool hasVsync() const { return vsync_; }
-    // Sets the window icon from a picture file read through FileUtils; false + log on failure.
-    bool setIcon(const std::string& imageFile);
+    // Sets the window icon from the decoded picture of `imageFile`; an empty one (the file was
+    // missing or broken): false + log.
+    bool setIcon(const Image& image, const std::string& imageFile);
 
 private:
     SdlGLWindow() = default;

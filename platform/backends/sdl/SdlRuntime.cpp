@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "app/Application.h"
 #include "audio/AudioEngine.h"
@@ -15,13 +17,30 @@
 #include "backends/sdl/SdlGLWindow.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
+#include "resource/BackgroundDecoder.h"
 #include "resource/FileUtils.h"
 #include "resource/FileWriter.h"
+#include "resource/Image.h"
+#include "resource/TextureCache.h"
 #include "scene/Director.h"
 #include "scene/GLView.h"
 #include "schedule/FrameClock.h"
 
 namespace vt {
+
+namespace {
+
+// The icon's file for a decoder; none (logged as a decode would) when it is not found.
+std::vector<std::string> iconFile() {
+    std::string path = FileUtils::getInstance()->fullPathForFilename(SdlRuntime::ICON_FILE);
+    if (path.empty()) {
+        log("Image: file not found: %s", SdlRuntime::ICON_FILE);
+        return {};
+    }
+    return {path};
+}
+
+}  // namespace
 
 SdlRuntime::SdlRuntime(Application& app, Size framePixels)
     : app_(app),
@@ -47,6 +66,8 @@ SdlRuntime::~SdlRuntime() {
     renderer_.reset();
     offscreen_.reset();
     window_.reset();
+    if (videoHeld_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (view_)
         view_->release();
 }
@@ -54,6 +75,63 @@ SdlRuntime::~SdlRuntime() {
 bool SdlRuntime::open() {
     if (open_)
         return true;
+    BackgroundDecoder icon(iconFile());
+    prepare();
+    return openWindow(icon);
+}
+
+bool SdlRuntime::openAndLaunch() {
+    if (open_)
+        return launched_ || launch();
+    // The icon and the first scene's pictures decode on workers while the window and its GL
+    // context are made: the longest step of a start, spent in the window system and the driver.
+    BackgroundDecoder icon(iconFile());
+    // A machine with no video device does not start the game at all.
+    if (!videoHeld_) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            log("SdlRuntime: no window with GL ES 2 on this machine: %s", SDL_GetError());
+            return false;
+        }
+        videoHeld_ = true;
+    }
+    prepare();
+    const auto start = std::chrono::steady_clock::now();
+    if (!launch())
+        return false;
+    TextureCache::getInstance()->startDecodingAhead();
+    const auto launched = std::chrono::steady_clock::now();
+    const bool opened = openWindow(icon);
+    const auto windowMade = std::chrono::steady_clock::now();
+    TextureCache::getInstance()->finishDecodingAhead();
+    steps_.launchMs = std::chrono::duration<double, std::milli>(launched - start).count();
+    steps_.windowMs = std::chrono::duration<double, std::milli>(windowMade - launched).count();
+    return opened;
+}
+
+void SdlRuntime::prepare() {
+    if (view_)
+        return;
+    // Sound first: the game's start-up already plays.
+    audio_ = SdlAudioEngine::openOrSilent();
+    AudioEngine::setInstance(audio_.get());
+    view_ = GLView::create(framePixels_);
+    view_->retain();
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view_);
+    // The window keeps showing the last frame; a still one is not drawn again.
+    director->setSkipsStillFrames(true);
+}
+
+bool SdlRuntime::launch() {
+    if (!app_.applicationDidFinishLaunching()) {
+        log("SdlRuntime: the game did not launch");
+        return false;
+    }
+    launched_ = true;
+    return true;
+}
+
+bool SdlRuntime::openWindow(BackgroundDecoder& icon) {
     SdlGLWindow::Options options;
     options.title = WINDOW_TITLE;
     options.width = int(framePixels_.width);
@@ -63,26 +141,19 @@ bool SdlRuntime::open() {
     if (remembersPlacement_)
         options.placement = WindowPlacement::load();
     window_ = SdlGLWindow::create(options);
-    if (!window_)
+    if (!window_) {
+        log("SdlRuntime: no window with GL ES 2 on this machine");
         return false;
-    window_->setIcon(ICON_FILE);
+    }
+    std::vector<BackgroundDecoder::Picture> icons = icon.wait();
+    window_->setIcon(icons.empty() ? Image() : icons.front().image, ICON_FILE);
     // A window that opens full screen keeps the windowed place it had, for the way back.
     if (window_->isFullScreen() && options.placement)
         windowed_ = *options.placement;
     renderer_ = std::make_unique<GLRenderer>();
     if (!renderer_->isReady())
         return false;
-
-    audio_ = SdlAudioEngine::openOrSilent();
-    AudioEngine::setInstance(audio_.get());
-
-    view_ = GLView::create(framePixels_);
-    view_->retain();
-    Director* director = Director::getInstance();
-    director->setOpenGLView(view_);
-    director->setRenderer(renderer_.get());
-    // The window keeps showing the last frame; a still one is not drawn again.
-    director->setSkipsStillFrames(true);
+    Director::getInstance()->setRenderer(renderer_.get());
     router_ = std::make_unique<SdlEventRouter>(*view_, app_);
     open_ = true;
     syncWindowGeometry();
@@ -90,12 +161,8 @@ bool SdlRuntime::open() {
 }
 
 int SdlRuntime::run() {
-    if (!open_ && !open())
+    if (!open_ ? !openAndLaunch() : !launched_ && !launch())
         return 1;
-    if (!app_.applicationDidFinishLaunching()) {
-        log("SdlRuntime: the game did not launch");
-        return 1;
-    }
     const std::uint64_t ticksPerSecond = SDL_GetPerformanceFrequency();
     const double ticks = double(ticksPerSecond);
     std::uint64_t last = SDL_GetPerformanceCounter();
@@ -270,11 +337,8 @@ int runWindowed(Application& app, Size framePixels, const std::function<void()>&
     SdlRuntime runtime(app, framePixels);
     runtime.setRemembersPlacement(true);
     runtime.setObserver(std::move(observer));
-    int code = 1;
-    if (runtime.open())
-        code = runtime.run();
-    else
-        log("runWindowed: no window with GL ES 2 on this machine");
+    // Logs why when there is no window or the game did not launch.
+    const int code = runtime.run();
     if (beforeTeardown)
         beforeTeardown();
     return code;

@@ -30,6 +30,7 @@ namespace vt {
 
 class Application;
 class AudioEngine;
+class BackgroundDecoder;
 class GLFrameBuffer;
 class GLRenderer;
 class GLView;
@@ -49,8 +50,14 @@ public:
 
     // Window, context, renderer and audio; false (logged) when no window or GL ES 2 context.
     bool open();
-    // applicationDidFinishLaunching, then frames until the window closes, Ctrl+Q or the director
-    // is asked to end. Returns the process exit code: 0, or 1 when the game did not launch.
+    // The game's start with the window's: audio and view, applicationDidFinishLaunching, then
+    // the window and its GL context while a worker decodes the pictures the first scene shows;
+    // they are handed over before anything is drawn. False (logged) when the game did not
+    // launch or there is no window. An open runtime only launches the game, once.
+    bool openAndLaunch();
+    // openAndLaunch unless open (else applicationDidFinishLaunching, once), then frames until
+    // the window closes, Ctrl+Q or the director is asked to end. Returns the process exit code:
+    // 0, or 1 when there is no window or the game did not launch.
     int run();
     // One frame: pending events, the director's frame, present, swap. False once quitting, or
     // when the runtime is not open.
@@ -79,7 +86,20 @@ public:
     // True once the frame is drawn letterboxed into a drawable of another size.
     bool isScaledDown() const { return offscreen_ != nullptr; }
 
+    // How long openAndLaunch spent in the game's start-up and then in making the window and its
+    // context (the pictures decoding meanwhile), in milliseconds; for the start-up bench.
+    struct Steps {
+        double launchMs = 0;
+        double windowMs = 0;
+    };
+    const Steps& getSteps() const { return steps_; }
+
 private:
+    // Audio, view and director; nothing that needs the window.
+    void prepare();
+    bool launch();
+    // Window, icon (decoded by `icon`), GL context and renderer, input.
+    bool openWindow(BackgroundDecoder& icon);
     // Tells the router the window's shape; makes the off-screen frame once the drawable differs
     // from the frame (closing the runtime if the driver cannot).
     void syncWindowGeometry();
@@ -99,6 +119,10 @@ private:
     std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<SdlEventRouter> router_;
     bool open_ = false;
+    bool launched_ = false;
+    // openAndLaunch holds the video subsystem from before the game's launch to the end.
+    bool videoHeld_ = false;
+    Steps steps_;
     bool lastFrameDrawn_ = true;
     bool framesStopped_ = false;
     bool remembersPlacement_ = false;
