@@ -3,19 +3,12 @@
 // same texture left without its picture; and only the pictures a first draw would decode.
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "PngWriter.h"
 #include "ResourceTestSupport.h"
 #include "base/RefPtr.h"
 #include "resource/BackgroundDecoder.h"
