@@ -85,7 +85,22 @@ bool CellPalette::apply(Id id) {
         return false;
     }
     active = id;
+    loadBoardSheet();
     return true;
+}
+
+void CellPalette::loadBoardSheet() {
+    const char* sheet = active == HighContrast ? HIGH_CONTRAST_BOARD_SHEET : BOARD_SHEET;
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(sheet);
+    const ValueMap frames = path.empty() ? ValueMap{} : files->getValueMapFromFile(path);
+    if (frames.empty()) {
+        log("CellPalette: the board sheet %s is missing; the board draws its pictures one texture each",
+            sheet);
+        return;
+    }
+    // Read again each time: the other palette's sheet may have taken the tray slot's name.
+    SpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(frames, path);
 }
 
 bool CellPalette::choose(Id id, Node* root) {
@@ -107,6 +122,9 @@ void CellPalette::refresh(Node* root) {
                 ground->setTexture(boardBackground());
             if (Sprite* grid = board->getSprite("checkerBoard_effect"))
                 grid->setTexture(boardGrid());
+            for (const char* slot : {"blockBoardBg_1_effect", "blockBoardBg_2_effect", "blockBoardBg_3"})
+                if (Sprite* sprite = board->getSprite(slot))
+                    sprite->setTexture(TRAY_SLOT);
         } else if (auto* play = dynamic_cast<PlayScene*>(node)) {
             play->cacheBurstTextures();
         }

@@ -20,6 +20,10 @@ public:
     static constexpr int COUNT = 2;
     static constexpr const char* SETTINGS_KEY = "cellPalette";
     static constexpr const char* HIGH_CONTRAST_SHEET = "res/plist/game_hc.plist";
+    // The board's pictures and the tray slot on one texture, one sheet per palette.
+    static constexpr const char* BOARD_SHEET = "res/images/board.plist";
+    static constexpr const char* HIGH_CONTRAST_BOARD_SHEET = "res/images/board_hc.plist";
+    static constexpr const char* TRAY_SLOT = "res/images/tray_slot.png";
 
     // The palette the cells are drawn in now.
     static Id current() { return active; }
@@ -38,6 +42,10 @@ public:
     // Makes the sprite-frame cache hand out the cell frames of `id`. False, with a log line and
     // the cells left as they were, when its sheet cannot be loaded.
     static bool apply(Id id);
+    // Makes the sprite-frame cache hand out the board sheet of the current palette. Both sheets
+    // frame the tray slot, so it draws from the texture of the board it sits under. A sheet that
+    // cannot be loaded leaves the cache as it was, with a log line: the lone files draw the same.
+    static void loadBoardSheet();
     // Shows the current palette on the cells, the board pictures and the clearing effects under
     // `root`, and on the engine's pieces and cells that are off the scene for the moment.
     static void refresh(vt::Node* root);

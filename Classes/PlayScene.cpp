@@ -78,8 +78,13 @@ bool PlayScene::init() {
     // Pictures and sounds of the play screen.
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/images/wipes.plist");
-    // Before the layout: its buttons and the power bar's ground then draw from one texture.
+    // Before the layout: its buttons and the power bar's ground then draw from one texture, and
+    // so do the pictures that blur together while the board shakes.
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/images/play.plist");
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/images/backdrop.plist");
+    CellPalette::loadBoardSheet();
+    // Before the pools: a clear's blocks of every colour draw from one texture.
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/images/shards.plist");
     for (int colour = 1; colour <= 7; ++colour)
         TextureCache::getInstance()->addImage(CellPalette::particleTexturePath(colour));
     AudioEngine* audio = AudioEngine::getInstance();
@@ -487,10 +492,17 @@ void PlayScene::buildParticlePools() {
 
 void PlayScene::cacheBurstTextures() {
     // Looked up once here: a burst must not search the cache (and build path texts) mid-clear.
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
     for (int colour = 1; colour <= 7; ++colour) {
-        burstTextures[colour] =
-            TextureCache::getInstance()->addImage(CellPalette::particleTexturePath(colour));
+        const std::string path = CellPalette::particleTexturePath(colour);
+        // A loaded sheet's frame first, so that the blocks of every colour are one batch.
+        SpriteFrame* frame = frames->hasSpriteFrame(path) ? frames->getSpriteFrameByName(path) : nullptr;
+        if (frame && (!frame->getTexture() || frame->isRotated()))
+            frame = nullptr;
+        burstFrames[colour] = frame;
+        burstTextures[colour] = frame ? frame->getTexture() : TextureCache::getInstance()->addImage(path);
     }
+    burstFrames[0] = burstFrames[1];
     burstTextures[0] = burstTextures[1];
 }
 
@@ -558,7 +570,10 @@ void PlayScene::onEventPlayElimination(EventCustom* event) {
         s->resetSystem();
     }
     if (ParticleSystem* s = firstIdle(3)) {
-        s->setTexture(burstTextures[burst.colour].get());
+        if (const SpriteFrame* frame = burstFrames[burst.colour].get())
+            s->setTexture(burstTextures[burst.colour].get(), frame->getRect());
+        else
+            s->setTexture(burstTextures[burst.colour].get());
         s->setPosition(burst.position);
         s->resetSystem();
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/RefPtr.h"
+#include "resource/SpriteFrame.h"
 #include "resource/Texture2D.h"
 #include "resource/Value.h"
 #include "scene/Scene.h"
@@ -104,6 +105,8 @@ private:
 
     std::array<vt::EventListenerCustom*, 4> eventListeners{};
     int shownHints = -1;  // the count the hint button shows
-    // The particle texture of each colour (index 0 stands for colour 1), held from set-up on.
+    // The particle texture of each colour (index 0 stands for colour 1), held from set-up on, and
+    // the frame of it that a sheet gives the colour's picture (null: the whole texture).
     vt::RefPtr<vt::Texture2D> burstTextures[8];
+    vt::RefPtr<vt::SpriteFrame> burstFrames[8];
 };

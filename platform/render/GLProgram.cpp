@@ -12,17 +12,25 @@ const char* const GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT = R"(
 attribute vec4 a_position;
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
+attribute vec4 a_texFrame;
+attribute vec2 a_texSize;
 #ifdef GL_ES
 varying lowp vec4 v_fragmentColor;
 varying mediump vec2 v_texCoord;
+varying highp vec4 v_texFrame;
+varying highp vec2 v_texSize;
 #else
 varying vec4 v_fragmentColor;
 varying vec2 v_texCoord;
+varying vec4 v_texFrame;
+varying vec2 v_texSize;
 #endif
 void main() {
     gl_Position = a_position;
     v_fragmentColor = a_color;
     v_texCoord = a_texCoord;
+    v_texFrame = a_texFrame;
+    v_texSize = a_texSize;
 }
 )";
 
@@ -92,6 +100,8 @@ void GLProgram::bindStandardAttributes() {
     bindAttribLocation(ATTRIBUTE_NAME_POSITION, VERTEX_ATTRIB_POSITION);
     bindAttribLocation(ATTRIBUTE_NAME_COLOR, VERTEX_ATTRIB_COLOR);
     bindAttribLocation(ATTRIBUTE_NAME_TEX_COORD, VERTEX_ATTRIB_TEX_COORD);
+    bindAttribLocation(ATTRIBUTE_NAME_TEX_FRAME, VERTEX_ATTRIB_TEX_FRAME);
+    bindAttribLocation(ATTRIBUTE_NAME_TEX_SIZE, VERTEX_ATTRIB_TEX_SIZE);
 }
 
 bool GLProgram::link() {

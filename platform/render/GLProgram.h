@@ -7,7 +7,12 @@
 //
 // Shaders are GLSL ES 1.00. The built-in sprite vertex shader receives positions already in clip
 // space (the renderer transforms on the CPU) and passes `v_fragmentColor` (premultiplied colour)
-// and `v_texCoord` to the fragment shader, whose texture sampler is `u_texture`.
+// and `v_texCoord` to the fragment shader, whose texture sampler is `u_texture`. It also passes
+// the picture the quad shows, as the renderer works it out from the quad's texture coordinates:
+// `v_texFrame`, its rectangle in the texture (min x, min y, max x, max y) half a texel inside its
+// edges, and `v_texSize`, its size in texture coordinates. A shader that samples around
+// `v_texCoord` scales its offsets by the size and clamps to the rectangle, so a picture packed
+// into a sheet looks as it does in a texture of its own with clamped edges.
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +28,13 @@ public:
     static constexpr const char* ATTRIBUTE_NAME_POSITION = "a_position";
     static constexpr const char* ATTRIBUTE_NAME_COLOR = "a_color";
     static constexpr const char* ATTRIBUTE_NAME_TEX_COORD = "a_texCoord";
+    static constexpr const char* ATTRIBUTE_NAME_TEX_FRAME = "a_texFrame";
+    static constexpr const char* ATTRIBUTE_NAME_TEX_SIZE = "a_texSize";
     static constexpr unsigned VERTEX_ATTRIB_POSITION = 0;
     static constexpr unsigned VERTEX_ATTRIB_COLOR = 1;
     static constexpr unsigned VERTEX_ATTRIB_TEX_COORD = 2;
+    static constexpr unsigned VERTEX_ATTRIB_TEX_FRAME = 3;
+    static constexpr unsigned VERTEX_ATTRIB_TEX_SIZE = 4;
     static constexpr const char* UNIFORM_NAME_SAMPLER = "u_texture";
     // Position, texture coordinate and colour; no model-view-projection matrix.
     static const char* const SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT;
@@ -45,7 +54,7 @@ public:
     static void setBackend(Backend* backend);
     static Backend* getBackend();
 
-    // Binds the three standard attributes and links. Null when a source is empty or linking fails.
+    // Binds the standard attributes and links. Null when a source is empty or linking fails.
     static GLProgram* createWithByteArrays(const std::string& vertexSource,
                                            const std::string& fragmentSource);
     ~GLProgram() override;

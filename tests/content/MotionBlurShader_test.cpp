@@ -8,6 +8,8 @@
 #include <GLES2/gl2.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,8 @@ struct Gl {
     decltype(&glTexParameteri) texParameteri;
     decltype(&glVertexAttribPointer) vertexAttribPointer;
     decltype(&glEnableVertexAttribArray) enableVertexAttribArray;
+    decltype(&glVertexAttrib4f) vertexAttrib4f;
+    decltype(&glVertexAttrib2f) vertexAttrib2f;
     decltype(&glViewport) viewport;
     decltype(&glClearColor) clearColor;
     decltype(&glClear) clear;
@@ -90,9 +94,10 @@ struct Gl {
                load(texImage2D, gles, "glTexImage2D") && load(texParameteri, gles, "glTexParameteri") &&
                load(vertexAttribPointer, gles, "glVertexAttribPointer") &&
                load(enableVertexAttribArray, gles, "glEnableVertexAttribArray") &&
-               load(viewport, gles, "glViewport") && load(clearColor, gles, "glClearColor") &&
-               load(clear, gles, "glClear") && load(drawArrays, gles, "glDrawArrays") &&
-               load(readPixels, gles, "glReadPixels");
+               load(vertexAttrib4f, gles, "glVertexAttrib4f") &&
+               load(vertexAttrib2f, gles, "glVertexAttrib2f") && load(viewport, gles, "glViewport") &&
+               load(clearColor, gles, "glClearColor") && load(clear, gles, "glClear") &&
+               load(drawArrays, gles, "glDrawArrays") && load(readPixels, gles, "glReadPixels");
     }
 };
 
@@ -181,7 +186,7 @@ protected:
         return s;
     }
 
-    // Builds the program the way the board layer does: platform vertex shader, attributes at 0, 1, 2.
+    // Builds the program the way the board layer does: platform vertex shader, standard attributes.
     GLuint program() {
         std::string frag = vt::FileUtils::getInstance()->getStringFromFile("res/shader/motionblur.frag");
         EXPECT_FALSE(frag.empty()) << log();
@@ -193,6 +198,8 @@ protected:
         gl.bindAttribLocation(p, 0, "a_position");
         gl.bindAttribLocation(p, 1, "a_color");
         gl.bindAttribLocation(p, 2, "a_texCoord");
+        gl.bindAttribLocation(p, 3, "a_texFrame");
+        gl.bindAttribLocation(p, 4, "a_texSize");
         gl.linkProgram(p);
         GLint ok = 0;
         gl.getProgramiv(p, GL_LINK_STATUS, &ok);
@@ -204,17 +211,35 @@ protected:
         return p;
     }
 
-    // Draws a texture whose left half is white and right half clear over the whole surface.
-    std::vector<std::uint8_t> draw(GLuint p, int num, float weight, float insX, float insY) {
-        std::vector<std::uint8_t> tex(kSize * kSize * 4, 0);
+    // A texture, and the rectangle of it (texture coordinates) that the quad shows.
+    struct Picture {
+        int width = kSize, height = kSize;
+        std::vector<std::uint8_t> rgba;
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    };
+    // Left half white, right half clear: the whole texture.
+    static Picture halfWhite() {
+        Picture picture;
+        picture.rgba.assign(kSize * kSize * 4, 0);
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize / 2; ++x)
-                for (int c = 0; c < 4; ++c) tex[(y * kSize + x) * 4 + c] = 255;
+                for (int c = 0; c < 4; ++c) picture.rgba[(y * kSize + x) * 4 + c] = 255;
+        return picture;
+    }
+
+    std::vector<std::uint8_t> draw(GLuint p, int num, float weight, float insX, float insY) {
+        return draw(p, num, weight, insX, insY, halfWhite());
+    }
+    // Draws the picture over the whole surface (nearest texels, clamped edges). The picture's
+    // rectangle goes to the shader as the renderer gives it: half a texel inside, and its size.
+    std::vector<std::uint8_t> draw(GLuint p, int num, float weight, float insX, float insY,
+                                   const Picture& picture) {
         DriverAllocations driver;
         GLuint t;
         gl.genTextures(1, &t);
         gl.bindTexture(GL_TEXTURE_2D, t);
-        gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, tex.data());
+        gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      picture.rgba.data());
         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -226,11 +251,15 @@ protected:
         gl.uniform2f(gl.uniformLocation(p, "v_ins"), insX, insY);
         static const float pos[] = {-1, -1, 0, 1, 1, -1, 0, 1, -1, 1, 0, 1, 1, 1, 0, 1};
         static const float col[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-        static const float uv[] = {0, 0, 1, 0, 0, 1, 1, 1};
+        const float uv[] = {picture.u0, picture.v0, picture.u1, picture.v0,
+                            picture.u0, picture.v1, picture.u1, picture.v1};
         gl.vertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, pos);
         gl.vertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, col);
         gl.vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, uv);
         for (GLuint a = 0; a < 3; ++a) gl.enableVertexAttribArray(a);
+        const float halfU = 0.5f / float(picture.width), halfV = 0.5f / float(picture.height);
+        gl.vertexAttrib4f(3, picture.u0 + halfU, picture.v0 + halfV, picture.u1 - halfU, picture.v1 - halfV);
+        gl.vertexAttrib2f(4, picture.u1 - picture.u0, picture.v1 - picture.v0);
         gl.viewport(0, 0, kSize, kSize);
         gl.clearColor(0, 0, 0, 0);
         gl.clear(GL_COLOR_BUFFER_BIT);
@@ -271,6 +300,57 @@ TEST_F(MotionBlurShaderTest, SmearsAlongTheStep) {
     EXPECT_GT(red(px, kSize / 2), 100);
     EXPECT_LT(red(px, kSize / 2), 255);
     EXPECT_EQ(red(px, kSize - 1), 0);  // farther than five steps from the edge
+}
+
+// A picture packed into a sheet among neighbours of another colour blurs exactly as its lone
+// file does: the step counts in the picture's own size, and no sample reaches past its edge.
+TEST_F(MotionBlurShaderTest, APictureInASheetBlursAsItsLoneFileAndNeverSamplesItsNeighbours) {
+    GLuint p = program();
+    // An 8 x 8 picture: white on the left, blue on the right of its top rows, else clear. Every
+    // mix of these has as much red as green; the neighbours are opaque red.
+    constexpr int kPicture = kSize / 2;
+    const auto texel = [](int x, int y) -> std::array<std::uint8_t, 4> {
+        if (x < kPicture / 2)
+            return {255, 255, 255, 255};
+        if (y >= kPicture - 2)
+            return {0, 0, 255, 255};
+        return {0, 0, 0, 0};
+    };
+    Picture lone;
+    lone.width = lone.height = kPicture;
+    lone.rgba.resize(kPicture * kPicture * 4);
+    for (int y = 0; y < kPicture; ++y)
+        for (int x = 0; x < kPicture; ++x)
+            std::copy_n(texel(x, y).begin(), 4, &lone.rgba[(y * kPicture + x) * 4]);
+    // The same picture in the middle of a 16 x 16 sheet, with no border.
+    constexpr int kAt = (kSize - kPicture) / 2;
+    Picture framed;
+    framed.rgba.resize(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool inside = x >= kAt && x < kAt + kPicture && y >= kAt && y < kAt + kPicture;
+            const std::array<std::uint8_t, 4> red{255, 0, 0, 255};
+            std::copy_n((inside ? texel(x - kAt, y - kAt) : red).begin(), 4,
+                        &framed.rgba[(y * kSize + x) * 4]);
+        }
+    framed.u0 = framed.v0 = float(kAt) / kSize;
+    framed.u1 = framed.v1 = float(kAt + kPicture) / kSize;
+
+    struct Step {
+        float x, y;
+    } steps[] = {{-0.125f, 0}, {0.125f, 0}, {0, -0.125f}, {0, 0.3f}, {0.5f, -0.5f}, {-0.002f, -0.002f}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(step.x) + ", " + std::to_string(step.y));
+        const std::vector<std::uint8_t> alone = draw(p, 5, 1.0f / 6, step.x, step.y, lone);
+        const std::vector<std::uint8_t> inSheet = draw(p, 5, 1.0f / 6, step.x, step.y, framed);
+        int differing = 0, bled = 0;
+        for (std::size_t i = 0; i < inSheet.size(); i += 4) {
+            differing += !std::equal(&alone[i], &alone[i + 4], &inSheet[i]);
+            bled += inSheet[i] > inSheet[i + 1];
+        }
+        EXPECT_EQ(bled, 0) << "pixels that took a sample of a neighbour";
+        EXPECT_EQ(differing, 0) << "pixels unlike the lone file's";
+    }
 }
 
 }  // namespace

@@ -97,12 +97,12 @@ TEST_P(PaletteButton, TheButtonRedrawsEveryCellAtOnceSavesTheChoiceAndClosesTheM
     GameEngine* engine = GameEngine::getInstance();
     ASSERT_EQ(engine->mute, muted);
     EXPECT_EQ(cellFiles(), std::set<std::string>{"game.png"});
-    EXPECT_EQ(boardFile("checkerBoard_bg_effect"), "board_bg.png");
+    EXPECT_EQ(boardFile("checkerBoard_bg_effect"), "board.png");
     EXPECT_EQ(savedPalette(), -1) << "nothing is saved before the player chooses";
 
     for (auto [palette, cells, ground, grid] :
-         {std::tuple{CellPalette::HighContrast, "game_hc.png", "board_bg_hc.png", "board_grid_hc.png"},
-          {CellPalette::Standard, "game.png", "board_bg.png", "board_grid.png"}}) {
+         {std::tuple{CellPalette::HighContrast, "game_hc.png", "board_hc.png", "board_hc.png"},
+          {CellPalette::Standard, "game.png", "board.png", "board.png"}}) {
         SCOPED_TRACE(cells);
         open();
         ASSERT_TRUE(engine->paused);
@@ -112,6 +112,9 @@ TEST_P(PaletteButton, TheButtonRedrawsEveryCellAtOnceSavesTheChoiceAndClosesTheM
         EXPECT_EQ(cellFiles(), std::set<std::string>{cells});
         EXPECT_EQ(boardFile("checkerBoard_bg_effect"), ground);
         EXPECT_EQ(boardFile("checkerBoard_effect"), grid);
+        // The tray slots sit under the board's sheet, one batch with it.
+        for (const char* slot : {"blockBoardBg_1_effect", "blockBoardBg_2_effect", "blockBoardBg_3"})
+            EXPECT_EQ(boardFile(slot), ground) << slot;
         EXPECT_EQ(savedPalette(), palette);
         EXPECT_EQ(played("res/sounds/button.mp3"), muted ? 0 : 1);
         EXPECT_FALSE(engine->paused);
@@ -148,8 +151,9 @@ TEST_F(PaletteTest, ThePaletteChosenIsTheOneAStartShows) {
     scene = reachPlay();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(cellFiles(), std::set<std::string>{"game_hc.png"});
-    EXPECT_EQ(boardFile("checkerBoard_bg_effect"), "board_bg_hc.png");
-    EXPECT_EQ(boardFile("checkerBoard_effect"), "board_grid_hc.png");
+    EXPECT_EQ(boardFile("checkerBoard_bg_effect"), "board_hc.png");
+    EXPECT_EQ(boardFile("checkerBoard_effect"), "board_hc.png");
+    EXPECT_EQ(boardFile("blockBoardBg_2_effect"), "board_hc.png");
 }
 
 struct SavedValue {

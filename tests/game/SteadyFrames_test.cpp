@@ -16,6 +16,7 @@
 #include "AllocationCounter.h"
 #include "Block.h"
 #include "BlockUnit.h"
+#include "CellPalette.h"
 #include "GameApplication.h"
 #include "GameEngine.h"
 #include "GameEngineTestSupport.h"
@@ -73,6 +74,8 @@ protected:
     }
     void TearDown() override {
         vt::FileWriter::getInstance()->stop();
+        // Later tests in this process start from the standard cells.
+        CellPalette::apply(CellPalette::Standard);
         engine->setSaveObserver(nullptr);
         engine->setLayer(nullptr);
         enginetest::resetEngine(engine);
@@ -361,27 +364,53 @@ TEST_F(SteadyFrames, TheShineDrawsAsOneBatchAboveTheCells) {
 }
 
 // Cracking cells: the six crack pictures share one texture, so every crack of the clear is one
-// batch above every square, in every frame, however many pictures are in use.
+// batch above every square, in every frame, however many pictures are in use. The pictures that
+// blur while the board shakes share two textures and one state of the blur program, and the
+// blocks of the bursts one texture whatever their colours: no frame of the clear passes 12 draw
+// calls, in either palette.
 TEST_F(SteadyFrames, TheCracksOfAClearDrawAsOneBatchAboveTheCells) {
-    Block* square = setUpFourLineClear();
-    ASSERT_TRUE(engine->dropBlock(0, square));
-    std::size_t mostPictures = 0;
-    std::size_t mostBatches = 0;
-    bool cracked = false;
-    for (int f = 0; f < 600 && engine->getGameState() != GameEngine::Play; ++f) {
-        runtime->stepFrame();
-        const Batches b = lastFrameBatches();
-        SCOPED_TRACE("frame " + std::to_string(f) + " of the clear");
-        EXPECT_LE(b.cracks, 1u);
-        EXPECT_FALSE(b.squareAfterOverlay);
-        cracked = cracked || b.cracks == 1;
-        mostPictures = std::max(mostPictures, crackPicturesShown());
-        mostBatches = std::max(mostBatches, b.all);
+    for (const CellPalette::Id palette : {CellPalette::Standard, CellPalette::HighContrast}) {
+        SCOPED_TRACE(palette == CellPalette::Standard ? "standard palette" : "high-contrast palette");
+        ASSERT_TRUE(CellPalette::apply(palette));
+        CellPalette::refresh(playScene());
+        Block* square = setUpFourLineClear();
+        ASSERT_TRUE(engine->dropBlock(0, square));
+        std::size_t mostPictures = 0;
+        std::size_t mostBatches = 0;
+        std::size_t mostBlurred = 0;
+        std::vector<const vt::Texture2D*> blockTextures;
+        bool cracked = false;
+        for (int f = 0; f < 600 && engine->getGameState() != GameEngine::Play; ++f) {
+            runtime->stepFrame();
+            const Batches b = lastFrameBatches();
+            SCOPED_TRACE("frame " + std::to_string(f) + " of the clear");
+            EXPECT_LE(b.cracks, 1u);
+            EXPECT_FALSE(b.squareAfterOverlay);
+            cracked = cracked || b.cracks == 1;
+            mostPictures = std::max(mostPictures, crackPicturesShown());
+            mostBatches = std::max(mostBatches, b.all);
+            std::size_t blurred = 0;
+            for (const vt::NullRenderer::Batch& batch : runtime->getNullRenderer()->batches())
+                blurred += batch.programState != nullptr;
+            mostBlurred = std::max(mostBlurred, blurred);
+            for (const std::vector<vt::ParticleSystem*>& pool : playScene()->particlePools)
+                for (const vt::ParticleSystem* system : pool)
+                    if (system->getParticleCount() > 0 &&
+                        std::find(blockTextures.begin(), blockTextures.end(), system->getTexture()) ==
+                            blockTextures.end())
+                        blockTextures.push_back(system->getTexture());
+        }
+        EXPECT_TRUE(cracked);
+        EXPECT_GT(mostPictures, 1u) << "several crack pictures were in use";
+        EXPECT_GT(mostBlurred, 0u) << "the board shook";
+        // The background and score board, then the board, its grid and the tray slots; the score
+        // label between them.
+        EXPECT_LE(mostBlurred, 2u) << "the most batches drawn blurred in one frame";
+        // The glow and the stars share one, the blocks of every colour another.
+        EXPECT_EQ(blockTextures.size(), 2u) << "textures of the bursts";
+        EXPECT_LE(mostBatches, 12u) << "the most batches of one frame of the clear";
+        runtime->stepFrames(60);
     }
-    EXPECT_TRUE(cracked);
-    EXPECT_GT(mostPictures, 1u) << "several crack pictures were in use";
-    // The rest frame's batches, one batch of cracks and one per particle pool alive.
-    EXPECT_LE(mostBatches, 14u) << "the most batches of one frame of the clear";
 }
 
 // A cell comes with its shake: the first clear that shakes new cells builds no actions for them.

@@ -43,14 +43,16 @@ TEST_F(GLProgramTest, BindsStandardAttributesAndKeepsSources) {
     EXPECT_TRUE(program->isLinked());
     EXPECT_EQ(program->getFragmentSource(), kFragment);
     const auto& bindings = program->getAttribBindings();
-    ASSERT_EQ(bindings.size(), 3u);
+    ASSERT_EQ(bindings.size(), 5u);
     EXPECT_EQ(bindings[0], std::make_pair(std::string("a_position"), 0u));
     EXPECT_EQ(bindings[1], std::make_pair(std::string("a_color"), 1u));
     EXPECT_EQ(bindings[2], std::make_pair(std::string("a_texCoord"), 2u));
+    EXPECT_EQ(bindings[3], std::make_pair(std::string("a_texFrame"), 3u));
+    EXPECT_EQ(bindings[4], std::make_pair(std::string("a_texSize"), 4u));
     // Rebinding a name moves it instead of adding a second entry.
-    program->bindAttribLocation("a_color", 5);
-    EXPECT_EQ(program->getAttribBindings().size(), 3u);
-    EXPECT_EQ(program->getAttribBindings()[1].second, 5u);
+    program->bindAttribLocation("a_color", 6);
+    EXPECT_EQ(program->getAttribBindings().size(), 5u);
+    EXPECT_EQ(program->getAttribBindings()[1].second, 6u);
 }
 
 TEST_F(GLProgramTest, EmptySourceGivesNoProgram) {

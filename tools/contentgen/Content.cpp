@@ -49,6 +49,21 @@ bool writeCells(const std::string& root) {
         ok &= save(particleShard(c, hc), root, "res/images/" + std::to_string(c * 11) + "_hc.png");
     ok &= save(boardBackground(hc), root, "res/images/board_bg_hc.png");
     ok &= save(boardGrid(hc), root, "res/images/board_grid_hc.png");
+    // The board of that palette, as the standard one's sheet holds it; the tray slot under the
+    // same name, so that it draws from the texture of the board it sits under.
+    Sheet boardHc = Sheet::extruding(true);
+    boardHc.add("res/images/board_bg_hc.png", boardBackground(hc));
+    boardHc.add("res/images/board_grid_hc.png", boardGrid(hc));
+    boardHc.add("res/images/tray_slot.png", traySlot());
+    ok &= boardHc.write(root + "/res/images", "board_hc");
+    // A clear's blocks in every colour of both palettes, framed by their file names: the blocks of
+    // all the colours alive are one batch.
+    Sheet shards = Sheet::extruding();
+    for (const CellPalette palette : {CellPalette::Standard, hc})
+        for (int c = 1; c <= 7; ++c)
+            shards.add("res/images/" + std::to_string(c * 11) + (palette == hc ? "_hc" : "") + ".png",
+                       particleShard(c, palette));
+    ok &= shards.write(root + "/res/images", "shards");
 
     // The play screen's pictures that draw next to each other and never blur, framed by their own
     // file names, so each run of them is one batch.
@@ -89,6 +104,17 @@ bool writeScreens(const std::string& root) {
     ok &= save(boardBackground(), root, "res/images/board_bg.png");
     ok &= save(boardGrid(), root, "res/images/board_grid.png");
     ok &= save(traySlot(), root, "res/images/tray_slot.png");
+    // The play layout's pictures that blur while the board shakes, framed by their file names:
+    // each run of them draws from one texture with one state of the blur program, one batch.
+    Sheet backdrop = Sheet::extruding(true);
+    backdrop.add("res/images/bg_game.png", background(720, 1386));
+    backdrop.add("res/images/score_board.png", scoreBoard());
+    ok &= backdrop.write(root + "/res/images", "backdrop");
+    Sheet board = Sheet::extruding(true);
+    board.add("res/images/board_bg.png", boardBackground());
+    board.add("res/images/board_grid.png", boardGrid());
+    board.add("res/images/tray_slot.png", traySlot());
+    ok &= board.write(root + "/res/images", "board");
     ok &= save(splashLogo(), root, "res/images/splash_logo.png");
     ok &= save(splashBlocks(), root, "res/images/splash_blocks.png");
 
@@ -305,17 +331,30 @@ bool writeShader(const std::string& root) {
 // matrix) provides them:
 //   varying vec2 v_texCoord       texture coordinate of the fragment
 //   varying vec4 v_fragmentColor  vertex colour (premultiplied), multiplied in at the end
+//   varying vec4 v_texFrame       the sprite's picture in its texture (min x, min y, max x, max y),
+//                                 half a texel inside its edges
+//   varying vec2 v_texSize        the picture's size in texture coordinates (1, 1 for a lone file)
 //   uniform sampler2D u_texture   the sprite's texture
 // Uniforms set by the game:
 //   i_num     number of extra samples along v_ins (0 gives a plain texture lookup)
 //   f_weight  weight of every sample; the sum is normalised, so any positive weight is safe
-//   v_ins     step between samples in texture coordinates; (0, 0) gives a plain texture lookup
+//   v_ins     step between samples in coordinates of the picture; (0, 0) gives a plain lookup
+// A picture packed into a sheet smears as far as its lone file would, and its samples stop at
+// its own edge texels, as clamp-to-edge stops a lone file's: nothing of a neighbour bleeds in.
+// Sample positions in a sheet need more than half floats: a step of a texel's fraction in a
+// large texture would round to whole texels.
 #ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
+#endif
 #endif
 
 varying vec2 v_texCoord;
 varying vec4 v_fragmentColor;
+varying vec4 v_texFrame;
+varying vec2 v_texSize;
 uniform sampler2D u_texture;
 uniform int i_num;
 uniform float f_weight;
@@ -331,11 +370,13 @@ void main()
         float w = max(f_weight, 0.0001);
         vec4 sum = colour * w;
         float total = w;
+        vec2 step = v_ins * v_texSize;
         for (int i = 1; i <= MAX_SAMPLES; ++i) {
             if (i > i_num) {
                 break;
             }
-            sum += texture2D(u_texture, v_texCoord + v_ins * float(i)) * w;
+            vec2 at = min(max(v_texCoord + step * float(i), v_texFrame.xy), v_texFrame.zw);
+            sum += texture2D(u_texture, at) * w;
             total += w;
         }
         colour = sum / total;

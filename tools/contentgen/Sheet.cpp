@@ -97,7 +97,8 @@ bool Sheet::write(const std::string& dir, const std::string& base) const {
     // Choose the power-of-two width that gives the smallest power-of-two texture.
     int bestW = 0, bestH = 0;
     std::vector<Placed> best, placed;
-    for (int w = nextPow2(widest + 2 * kPad); w <= 4096; w <<= 1) {
+    const int narrowest = widest + 2 * kPad;
+    for (int w = narrow_ ? narrowest : nextPow2(narrowest); w <= (narrow_ ? narrowest : 4096); w <<= 1) {
         const int used = pack(sizes, w, placed, order);
         int h = extrude_ ? used : nextPow2(used);
         if (bestW == 0 || long(w) * h < long(bestW) * bestH) {

@@ -13,9 +13,12 @@ public:
     Sheet() = default;
     // Edges repeated two pixels outwards and the height not rounded up: a frame then samples as its
     // lone picture with clamp-to-edge at any scale, with no texture wasted below the last shelf.
-    static Sheet extruding() {
+    // `narrow`: as wide as the widest picture rather than a power of two, for a few large
+    // pictures stacked on shelves of their own.
+    static Sheet extruding(bool narrow = false) {
         Sheet s;
         s.extrude_ = true;
+        s.narrow_ = narrow;
         return s;
     }
     void add(const std::string& name, const Canvas& picture);
@@ -29,6 +32,7 @@ private:
     };
     std::vector<Entry> entries_;
     bool extrude_ = false;
+    bool narrow_ = false;
 };
 
 std::string xmlEscape(const std::string& s);

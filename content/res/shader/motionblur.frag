@@ -3,17 +3,30 @@
 // matrix) provides them:
 //   varying vec2 v_texCoord       texture coordinate of the fragment
 //   varying vec4 v_fragmentColor  vertex colour (premultiplied), multiplied in at the end
+//   varying vec4 v_texFrame       the sprite's picture in its texture (min x, min y, max x, max y),
+//                                 half a texel inside its edges
+//   varying vec2 v_texSize        the picture's size in texture coordinates (1, 1 for a lone file)
 //   uniform sampler2D u_texture   the sprite's texture
 // Uniforms set by the game:
 //   i_num     number of extra samples along v_ins (0 gives a plain texture lookup)
 //   f_weight  weight of every sample; the sum is normalised, so any positive weight is safe
-//   v_ins     step between samples in texture coordinates; (0, 0) gives a plain texture lookup
+//   v_ins     step between samples in coordinates of the picture; (0, 0) gives a plain lookup
+// A picture packed into a sheet smears as far as its lone file would, and its samples stop at
+// its own edge texels, as clamp-to-edge stops a lone file's: nothing of a neighbour bleeds in.
+// Sample positions in a sheet need more than half floats: a step of a texel's fraction in a
+// large texture would round to whole texels.
 #ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
+#endif
 #endif
 
 varying vec2 v_texCoord;
 varying vec4 v_fragmentColor;
+varying vec4 v_texFrame;
+varying vec2 v_texSize;
 uniform sampler2D u_texture;
 uniform int i_num;
 uniform float f_weight;
@@ -29,11 +42,13 @@ void main()
         float w = max(f_weight, 0.0001);
         vec4 sum = colour * w;
         float total = w;
+        vec2 step = v_ins * v_texSize;
         for (int i = 1; i <= MAX_SAMPLES; ++i) {
             if (i > i_num) {
                 break;
             }
-            sum += texture2D(u_texture, v_texCoord + v_ins * float(i)) * w;
+            vec2 at = min(max(v_texCoord + step * float(i), v_texFrame.xy), v_texFrame.zw);
+            sum += texture2D(u_texture, at) * w;
             total += w;
         }
         colour = sum / total;

@@ -146,8 +146,8 @@ void GLFrameBuffer::present(int drawableWidth, int drawableHeight) {
         glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     }
     glBindBuffer(GL_ARRAY_BUFFER, corners_);
-    glDisableVertexAttribArray(1);
-    glDisableVertexAttribArray(2);
+    // Only the corners: the sprite attributes' arrays stay behind in the renderer's buffer.
+    for (GLuint attribute = 1; attribute <= 4; ++attribute) glDisableVertexAttribArray(attribute);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

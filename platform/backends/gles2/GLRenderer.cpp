@@ -1,5 +1,6 @@
 #include "backends/gles2/GLRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -139,14 +140,36 @@ void GLRenderer::drawQuads(const QuadCommand& command) {
         batchBlend_ = command.blend;
         batchState_ = command.programState;
     }
+    // Half a texel of the texture, so that a clamp to the frame reads only the frame's own texels.
+    const Texture2D* texture = command.texture;
+    const bool sized = texture && texture->getPixelsWide() > 0 && texture->getPixelsHigh() > 0;
+    const float halfU = sized ? 0.5f / float(texture->getPixelsWide()) : 0.5f;
+    const float halfV = sized ? 0.5f / float(texture->getPixelsHigh()) : 0.5f;
     for (std::size_t i = 0; i < command.count; ++i) {
         if (vertices_.size() / 4 >= MAX_BATCH_QUADS)
             flush();
         const Quad& quad = command.quads[i];
+        // The quad shows the whole of its picture: a lone file's texture, or a sheet's frame.
+        float minU = quad.bl.texCoord.x, maxU = minU, minV = quad.bl.texCoord.y, maxV = minV;
+        for (const Vertex* v : {&quad.br, &quad.tl, &quad.tr}) {
+            minU = std::min(minU, v->texCoord.x);
+            maxU = std::max(maxU, v->texCoord.x);
+            minV = std::min(minV, v->texCoord.y);
+            maxV = std::max(maxV, v->texCoord.y);
+        }
+        const auto inside = [](float lo, float hi, float half, float& from, float& to) {
+            from = lo + half;
+            to = hi - half;
+            if (from > to)  // under a texel wide: its middle
+                from = to = (lo + hi) / 2;
+        };
+        float fromU, toU, fromV, toV;
+        inside(minU, maxU, halfU, fromU, toU);
+        inside(minV, maxV, halfV, fromV, toV);
         for (const Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
             vertices_.push_back(GLVertex{(v->position.x - origin_.x) * scale_.x - 1,
                                          (v->position.y - origin_.y) * scale_.y - 1, v->color, v->texCoord.x,
-                                         v->texCoord.y});
+                                         v->texCoord.y, fromU, fromV, toU, toV, maxU - minU, maxV - minV});
         }
     }
     quads_ += command.count;
@@ -187,6 +210,12 @@ void GLRenderer::flush() {
                           reinterpret_cast<const void*>(offsetof(GLVertex, color)));
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(GLVertex, u)));
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_FRAME);
+    glEnableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_SIZE);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_FRAME, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GLVertex, frameMinU)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_SIZE, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(GLVertex, frameWidth)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glDrawElements(GL_TRIANGLES, GLsizei(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls_;

@@ -57,11 +57,14 @@ public:
     std::size_t texturesUploaded() const { return uploaded_.size(); }
 
 private:
-    // Same layout as vt::Vertex, position in clip space.
+    // vt::Vertex with the position in clip space, and the picture its quad shows: the quad's
+    // texture-coordinate rectangle half a texel inside its edges, and its size.
     struct GLVertex {
         float x, y;
         Color4B color;
         float u, v;
+        float frameMinU, frameMinV, frameMaxU, frameMaxV;
+        float frameWidth, frameHeight;
     };
     static constexpr std::size_t MAX_BATCH_QUADS = 16384;  // 16-bit indices
 
