@@ -99,6 +99,11 @@ public:
     void setTexture(Texture2D* texture);
     void setTexture(Texture2D* texture, const Rect& rectInPixels);
     Texture2D* getTexture() const { return texture_.get(); }
+    // The part of the texture the particles show, in texture coordinates (0 to 1, v downwards).
+    Rect getTextureCoordRect() const {
+        return Rect(texTopLeft_.x, texTopLeft_.y, texBottomRight_.x - texTopLeft_.x,
+                    texBottomRight_.y - texTopLeft_.y);
+    }
     void setBlendFunc(const BlendFunc& blend) { config_.blend = blend; }
     const BlendFunc& getBlendFunc() const { return config_.blend; }
     void setStartColor(const Color4F& color) { config_.startColor = color; }

@@ -7,7 +7,8 @@
 
 #include "event/EventDispatcher.h"
 #include "particle/ParticleSystem.h"
-#include "resource/TextureCache.h"
+#include "resource/SpriteFrame.h"
+#include "resource/SpriteFrameCache.h"
 
 namespace screenstest {
 namespace {
@@ -74,6 +75,22 @@ protected:
         EXPECT_NEAR(c.b * 255, b, 0.01f);
         EXPECT_FLOAT_EQ(c.a, 1.0f);
     }
+    // The system shows the picture of `file`: its frame in the sheet that packs the blocks of
+    // every colour, or the lone file when no sheet frames it.
+    static void expectPicture(const vt::ParticleSystem* system, const char* file) {
+        SCOPED_TRACE(file);
+        vt::SpriteFrameCache* frames = vt::SpriteFrameCache::getInstance();
+        ASSERT_TRUE(frames->hasSpriteFrame(file)) << "the blocks' sheet is loaded with the play scene";
+        const vt::SpriteFrame* frame = frames->getSpriteFrameByName(file);
+        vt::Texture2D* sheet = frame->getTexture();
+        ASSERT_EQ(system->getTexture(), sheet);
+        const vt::Rect shown = system->getTextureCoordRect();
+        const float w = float(sheet->getPixelsWide()), h = float(sheet->getPixelsHigh());
+        EXPECT_FLOAT_EQ(shown.origin.x * w, frame->getRect().origin.x);
+        EXPECT_FLOAT_EQ(shown.origin.y * h, frame->getRect().origin.y);
+        EXPECT_FLOAT_EQ(shown.size.width * w, frame->getRect().size.width);
+        EXPECT_FLOAT_EQ(shown.size.height * h, frame->getRect().size.height);
+    }
     PlayScene* scene = nullptr;
 };
 
@@ -111,13 +128,12 @@ TEST_F(BurstPools, RedBurstAtItsCellWithTintAndTexture) {
     expectColour(scene->particlePools[0][0]->getEndColor(), 250, 50, 50);
     expectColour(scene->particlePools[2][0]->getEndColor(), 250, 50, 50);
     EXPECT_EQ(scene->particlePools[1][0]->getEndColor().r, file2End.r) << "pool 2 keeps its end colour";
-    EXPECT_EQ(scene->particlePools[3][0]->getTexture(),
-              vt::TextureCache::getInstance()->addImage("res/images/44.png"));
+    expectPicture(scene->particlePools[3][0], "res/images/44.png");
 
     burst("9_5005");
     vt::ParticleSystem* second = scene->particlePools[3][1];
     EXPECT_EQ(second->getPosition(), vt::Vec2(5, 5));
-    EXPECT_EQ(second->getTexture(), vt::TextureCache::getInstance()->addImage("res/images/11.png"));
+    expectPicture(second, "res/images/11.png");
     expectColour(scene->particlePools[0][1]->getStartColor(), 225, 167, 246);
 }
 

@@ -3,9 +3,15 @@
 // progress timer at 50 %, blend functions, and a shader program fed int/float/vec2 uniforms.
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "OffscreenFixture.h"
 #include "backends/gles2/GLScreenshot.h"
@@ -14,6 +20,7 @@
 #include "render/GLProgram.h"
 #include "render/GLProgramState.h"
 #include "resource/FileUtils.h"
+#include "resource/SpriteFrame.h"
 #include "scene/Label.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Sprite.h"
@@ -314,6 +321,85 @@ TEST_F(GLRendererTest, StatesSharingAProgramKeepTheirOwnValuesFromFrameToFrame) 
         } else {
             EXPECT_GT(GLShaderBackend::instance().uniformWrites(), writes);
         }
+    }
+}
+
+// The game's motion blur on a picture packed into a sheet (edges repeated two texels outwards, as
+// the content tool packs them, then opaque red neighbours) draws as on the picture's lone file:
+// the renderer tells the shader each quad's picture, so a step counts in the picture's own size
+// and no sample, however far it steps, reads past the picture's edge into a neighbour.
+TEST_F(GLRendererTest, AFramedPictureBlursAsItsLoneFileAndNeverSamplesItsNeighbours) {
+    std::ifstream file(std::string(VANTREL_CONTENT_DIR) + "/res/shader/motionblur.frag");
+    const std::string fragment((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    RefPtr<GLProgram> blur =
+        GLProgram::createWithByteArrays(GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT, fragment);
+    ASSERT_TRUE(blur) << logText();
+    // An 8 x 8 picture with no red in it: a green ramp, a blue stripe, a clear corner.
+    constexpr int kPicture = 8, kSheet = 32, kAt = 12, kBorder = 2;
+    const auto texel = [](int x, int y) -> std::array<std::uint8_t, 4> {
+        if (x >= 6 && y >= 6)
+            return {0, 0, 0, 0};
+        if (y == 2)
+            return {0, 0, 255, 255};
+        return {0, std::uint8_t(40 + x * 30), 60, 255};
+    };
+    std::vector<std::uint8_t> lone(kPicture * kPicture * 4), sheet(kSheet * kSheet * 4);
+    for (int y = 0; y < kPicture; ++y)
+        for (int x = 0; x < kPicture; ++x) std::copy_n(texel(x, y).begin(), 4, &lone[(y * kPicture + x) * 4]);
+    for (int y = 0; y < kSheet; ++y)
+        for (int x = 0; x < kSheet; ++x) {
+            const int px = x - kAt, py = y - kAt;
+            const bool framed =
+                px >= -kBorder && px < kPicture + kBorder && py >= -kBorder && py < kPicture + kBorder;
+            const std::array<std::uint8_t, 4> red{255, 0, 0, 255};
+            const auto value =
+                framed ? texel(std::clamp(px, 0, kPicture - 1), std::clamp(py, 0, kPicture - 1)) : red;
+            std::copy_n(value.begin(), 4, &sheet[(y * kSheet + x) * 4]);
+        }
+    RefPtr<Texture2D> loneTexture = Texture2D::makeWithData(std::move(lone), kPicture, kPicture, true);
+    RefPtr<Texture2D> sheetTexture = Texture2D::makeWithData(std::move(sheet), kSheet, kSheet, true);
+
+    // Side by side, three times their size (six pixels a texel), each with its own blur state.
+    Sprite* alone = addSprite(scene, loneTexture.get(), Vec2(16, 64));
+    Sprite* framed = Sprite::createWithSpriteFrame(
+        SpriteFrame::createWithTexture(sheetTexture.get(), Rect(kAt, kAt, kPicture, kPicture)));
+    framed->setPosition(Vec2(48, 64));
+    scene->addChild(framed);
+    for (Sprite* sprite : {alone, framed}) sprite->setScale(3);
+    struct Step {
+        float x, y;
+    } steps[] = {{0, 0}, {-0.25f, 0}, {0.25f, 0}, {0, 0.25f}, {0, -0.25f}, {0.2f, -0.15f}, {-0.002f, 0.002f}};
+    const int side = kPicture * 3 * 2;  // pixels
+    const int loneLeft = 16 * 2 - side / 2, framedLeft = 48 * 2 - side / 2, top = kHeight - 64 * 2 - side / 2;
+    std::vector<std::uint8_t> still;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(step.x) + ", " + std::to_string(step.y));
+        for (Sprite* sprite : {alone, framed}) {
+            GLProgramState* state = GLProgramState::create(blur.get());
+            state->setUniformInt("i_num", 5);
+            state->setUniformFloat("f_weight", 1.0f / 6);
+            state->setUniformVec2("v_ins", Vec2(step.x, step.y));
+            sprite->setGLProgramState(state);
+        }
+        frame();
+        int differing = 0, bled = 0;
+        std::vector<std::uint8_t> shown;
+        for (int y = top; y < top + side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const std::uint8_t* a = &pixels[(std::size_t(y) * kWidth + std::size_t(loneLeft + x)) * 4];
+                const std::uint8_t* f = &pixels[(std::size_t(y) * kWidth + std::size_t(framedLeft + x)) * 4];
+                bool same = true;
+                for (int c = 0; c < 3; ++c) same = same && std::abs(int(a[c]) - int(f[c])) <= 1;
+                differing += !same;
+                bled += f[0] > 1;
+                shown.insert(shown.end(), a, a + 3);
+            }
+        EXPECT_EQ(bled, 0) << "pixels of the framed picture that took a sample of a neighbour";
+        EXPECT_EQ(differing, 0) << "pixels of the framed picture unlike the lone file's";
+        if (still.empty())
+            still = shown;
+        else
+            EXPECT_NE(shown, still) << "the blur smeared the picture";
     }
 }
 
