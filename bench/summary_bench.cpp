@@ -155,6 +155,9 @@ struct Samples {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     }
+    std::size_t maxDrawCalls() const {
+        return drawCalls.empty() ? 0 : *std::max_element(drawCalls.begin(), drawCalls.end());
+    }
 };
 
 // One line of the table; `goal` is what the measurement should reach on this machine.
@@ -174,7 +177,9 @@ void frameRow(const std::string& what, const Samples& s, bool showDraws, const s
     char allocs[48];
     std::snprintf(allocs, sizeof allocs, "%.1f / %lu", s.meanAllocations(), s.maxAllocations());
     row(what, ms(s.quantile(0.5)), ms(s.quantile(0.99)), allocs,
-        showDraws ? std::to_string(s.medianDrawCalls()) : "-", goal,
+        // The goal holds for every frame: the most beside the median.
+        showDraws ? std::to_string(s.medianDrawCalls()) + " / " + std::to_string(s.maxDrawCalls()) : "-",
+        goal,
         (note.empty() ? "" : note + ", ") + std::to_string(s.ms.size()) + (showDraws ? " frames" : " saves") +
             (s.tallied && s.drawnMs.size() < s.ms.size() ? " (" + std::to_string(s.drawnMs.size()) + " drawn)"
                                                          : "") +
@@ -1035,7 +1040,7 @@ int main(int argc, char** argv) {
             plannerRows();
             return 0;
         } else if (!std::strcmp(argv[i], "--header")) {
-            row("measurement", "median", "p99", "allocs/frame", "draw calls", "goal", "notes");
+            row("measurement", "median", "p99", "allocs/frame", "calls/max", "goal", "notes");
             row("----------------------------------------------", "-----------", "----------", "------------",
                 "----------", "----------------------------------", "-----");
             return 0;
