@@ -40,7 +40,6 @@
 #include "RuntimeSetup.h"
 #include "app/Application.h"
 #include "backends/headless/HeadlessRuntime.h"
-#include "backends/sdl/MixerLibrary.h"
 #include "backends/sdl/OffscreenGL.h"
 #include "backends/sdl/SdlRuntime.h"
 #include "base/Log.h"
@@ -81,7 +80,7 @@ double msSinceProcessStart() {
 }
 
 // The steps of one start, in the order they run.
-constexpr const char* kSteps[] = {"to main", "set-up", "loading the mixer",
+constexpr const char* kSteps[] = {"to main", "set-up", "waiting for the mixer",
                                   "context", "launch", "first frame"};
 constexpr int kStepCount = 6;
 
@@ -139,19 +138,18 @@ int startOnce(const std::string& mode) {
     vt::Application& app = *made;
     int rc = 0;
     if (mode == "bare" || mode == "window") {
-        // Loading the mixer (the sound device's first step) apart from the window and context.
-        vt::MixerLibrary::get();
-        lap(step[2]);
         vt::SdlRuntime runtime(app, vt::Size(640, 1136));
         runtime.setRemembersPlacement(false);
-        // As the executable starts: the game launches, then the window and its context are made
-        // while its pictures decode on a worker.
+        // As the executable starts: the mixer's library loads on a worker while the video
+        // subsystem starts, the game launches, then the window and its context are made while
+        // its pictures decode on a worker.
         if (!runtime.openAndLaunch())
             return 3;
-        double both = 0;
-        lap(both);
+        double all = 0;
+        lap(all);
+        step[2] = runtime.getSteps().mixerWaitMs;
         step[4] = runtime.getSteps().launchMs;
-        step[3] = both - step[4];
+        step[3] = all - step[2] - step[4];
         // The bare window draws a few frames: the driver compiles its code for the draw on the first ones.
         for (int i = 0; i < (mode == "bare" ? 5 : 1); ++i) rc = runtime.runFrame(1.0f / 60) ? 0 : 5;
         glFinish();

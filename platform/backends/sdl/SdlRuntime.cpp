@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "app/Application.h"
@@ -12,6 +13,7 @@
 #include "backends/gles2/GLFrameBuffer.h"
 #include "backends/gles2/GLRenderer.h"
 #include "backends/gles2/GLScreenshot.h"
+#include "backends/sdl/MixerLibrary.h"
 #include "backends/sdl/SdlAudioEngine.h"
 #include "backends/sdl/SdlEventRouter.h"
 #include "backends/sdl/SdlGLWindow.h"
@@ -86,13 +88,22 @@ bool SdlRuntime::openAndLaunch() {
     // The icon and the first scene's pictures decode on workers while the window and its GL
     // context are made: the longest step of a start, spent in the window system and the driver.
     BackgroundDecoder icon(iconFile());
-    // A machine with no video device does not start the game at all.
-    if (!videoHeld_) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            log("SdlRuntime: no window with GL ES 2 on this machine: %s", SDL_GetError());
-            return false;
+    {
+        // The sound device's library (and the codecs it links) loads while the video subsystem
+        // starts; the device opens after both.
+        std::jthread mixer([] { MixerLibrary::get(); });
+        // A machine with no video device does not start the game at all.
+        if (!videoHeld_) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                log("SdlRuntime: no window with GL ES 2 on this machine: %s", SDL_GetError());
+                return false;
+            }
+            videoHeld_ = true;
         }
-        videoHeld_ = true;
+        const auto waitFrom = std::chrono::steady_clock::now();
+        mixer.join();
+        steps_.mixerWaitMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - waitFrom).count();
     }
     prepare();
     const auto start = std::chrono::steady_clock::now();

@@ -86,9 +86,11 @@ public:
     // True once the frame is drawn letterboxed into a drawable of another size.
     bool isScaledDown() const { return offscreen_ != nullptr; }
 
-    // How long openAndLaunch spent in the game's start-up and then in making the window and its
-    // context (the pictures decoding meanwhile), in milliseconds; for the start-up bench.
+    // How long openAndLaunch waited for the mixer's library after the video subsystem started,
+    // spent in the game's start-up, and then in making the window and its context (the
+    // pictures decoding meanwhile), in milliseconds; for the start-up bench.
     struct Steps {
+        double mixerWaitMs = 0;
         double launchMs = 0;
         double windowMs = 0;
     };
