@@ -289,13 +289,22 @@ void GameEngine::allCellsToState(int cellState, int endIndex) {
     }
 }
 
-void GameEngine::playEffect(const char* file, bool loop, float pan) const {
-    if (mute || !file)
-        return;
+const std::string& GameEngine::soundName(const char* file) const {
     auto name = std::find(soundNames.begin(), soundNames.end(), file);
     if (name == soundNames.end())
         name = soundNames.insert(soundNames.end(), file);
-    vt::AudioEngine::getInstance()->playEffect(*name, loop, 1.0f, pan, 1.0f);
+    return *name;
+}
+
+void GameEngine::playEffect(const char* file, bool loop, float pan) const {
+    if (mute || !file)
+        return;
+    vt::AudioEngine::getInstance()->playEffect(soundName(file), loop, 1.0f, pan, 1.0f);
+}
+
+void GameEngine::preloadEffect(const char* file) const {
+    if (file)
+        vt::AudioEngine::getInstance()->preloadEffect(soundName(file));
 }
 
 void GameEngine::dispatchEvent(const char* name, void* userData) {

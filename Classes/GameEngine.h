@@ -65,6 +65,9 @@ public:
     // Plays a sound effect unless the player has switched sound off: every game sound goes
     // through here.
     void playEffect(const char* file, bool loop = false, float pan = 1.0f) const;
+    // Has the audio engine load an effect, and keeps its name as playEffect does, so that even
+    // its first play builds no name.
+    void preloadEffect(const char* file) const;
 
     bool init() override;
     ~GameEngine() override;
@@ -330,9 +333,10 @@ private:
     std::vector<vt::RefPtr<vt::Node>> detachedNodes;
     // Cells taken off the board, so a landing builds no new cells, sprites or actions.
     std::vector<vt::RefPtr<BlockUnit>> spareCells;
-    // The audio engine takes file names as strings: one kept per sound played, so playing it
-    // again builds none.
+    // The audio engine takes file names as strings: one kept per sound preloaded or played, so
+    // playing it again builds none.
     mutable std::vector<std::string> soundNames;
+    const std::string& soundName(const char* file) const;
     SaveObserver saveObserver;
     StateObserver stateObserver;
     // A save's result from the writer: the log line and the observer, or the next save writes.

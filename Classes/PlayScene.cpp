@@ -94,7 +94,7 @@ bool PlayScene::init() {
           "res/sounds/remove2.mp3", "res/sounds/remove3.mp3", "res/sounds/remove4.mp3",
           "res/sounds/remove5.mp3", "res/sounds/remove6.mp3", "res/sounds/replay.mp3", "res/sounds/score.mp3",
           "res/sounds/unbelievable.mp3"}) {
-        audio->preloadEffect(effect);
+        engine->preloadEffect(effect);
     }
 
     Size visible = Director::getInstance()->getVisibleSize();

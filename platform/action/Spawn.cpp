@@ -17,6 +17,8 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
         longest = std::max(longest, action->getDuration());
     }
     spawn->initWithDuration(longest);
+    // Room for the parts' flags now: starting the spawn, again and again, allocates nothing.
+    spawn->finished_.assign(spawn->actions_.size(), false);
     spawn->autorelease();
     return spawn;
 }

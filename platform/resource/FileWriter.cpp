@@ -14,6 +14,9 @@ namespace {
 constexpr std::size_t kPathRoom = 256;
 constexpr std::size_t kDocumentRoom = 8192;
 constexpr std::size_t kDoneRoom = 8;
+// Jobs made at once: the game's file, the settings, the next game's file in line and one being
+// written, so even the first saves of a run make none.
+constexpr int kFirstJobs = 4;
 }  // namespace
 
 // Never destroyed: runtimes held in statics flush it while the process ends.
@@ -25,6 +28,14 @@ FileWriter* FileWriter::getInstance() {
 // FileUtils first, so it is there as long as the worker.
 FileWriter::FileWriter() {
     FileUtils::getInstance();
+    for (int i = 0; i < kFirstJobs; ++i) addFreeJob();
+}
+
+void FileWriter::addFreeJob() {
+    Job& fresh = free_.emplace_back();
+    fresh.path.reserve(kPathRoom);
+    fresh.data.reserve(kDocumentRoom);
+    fresh.done.reserve(kDoneRoom);
 }
 
 void FileWriter::start() {
@@ -71,12 +82,8 @@ void FileWriter::endWorker() {
 }
 
 void FileWriter::fill(Jobs& into, const std::string& fullPath, std::string_view data, Mode mode, Done done) {
-    if (free_.empty()) {
-        Job& fresh = free_.emplace_back();
-        fresh.path.reserve(kPathRoom);
-        fresh.data.reserve(kDocumentRoom);
-        fresh.done.reserve(kDoneRoom);
-    }
+    if (free_.empty())
+        addFreeJob();
     into.splice(into.end(), free_, free_.begin());
     Job& job = into.back();
     job.path.assign(fullPath);

@@ -86,6 +86,8 @@ private:
     void stopAtExit();
     void endWorker();
     void workerLoop();
+    // A new free job, with room for a saved game.
+    void addFreeJob();
     // A free job (a new one only when none is free) filled and put at the end of `into`; the
     // caller holds the lock.
     void fill(Jobs& into, const std::string& fullPath, std::string_view data, Mode mode, Done done);

@@ -244,5 +244,25 @@ TEST_F(ActionManagerTest, AFreshManagerRunsActionsOnManyNewTargetsWithoutAllocat
     }
 }
 
+// A kept spawn (a piece's landing: a move and a scale at once) allocates nothing when it runs,
+// its first run included.
+TEST_F(ActionManagerTest, AKeptSpawnRunsWithoutAllocating) {
+    RefPtr<Node> node(Node::create());
+    RefPtr<Action> landing(
+        Spawn::create(MoveTo::create(0.1f, Vec2(30, 0)), ScaleTo::create(0.1f, 2), nullptr));
+    ActionManager manager;
+    for (int run = 0; run < 2; ++run) {
+        node->setPosition(Vec2(0, 0));
+        node->setScale(1);
+        AllocationCounter counter;
+        manager.addAction(landing.get(), node.get(), false);
+        manager.update(0.05f);
+        manager.update(0.06f);
+        EXPECT_EQ(counter.count(), 0u) << "run " << run;
+        EXPECT_FLOAT_EQ(node->getPositionX(), 30);
+        EXPECT_FLOAT_EQ(node->getScale(), 2);
+    }
+}
+
 }  // namespace
 }  // namespace vt::testing
