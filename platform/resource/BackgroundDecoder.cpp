@@ -10,7 +10,12 @@ BackgroundDecoder::BackgroundDecoder(std::vector<std::string> fullPaths) {
     for (std::string& path : fullPaths) pictures_.push_back(Picture{std::move(path), Image()});
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
     if (!pictures_.empty())
-        worker_ = std::thread([this] { decodeAll(); });
+        worker_ = std::thread([this] {
+            const auto start = std::chrono::steady_clock::now();
+            decodeRemaining();
+            decodeMs_ =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        });
 #endif
 }
 
@@ -23,17 +28,17 @@ std::vector<BackgroundDecoder::Picture> BackgroundDecoder::wait() {
     if (waited_)
         return {};
     waited_ = true;
+    decodedByWaiter_ = decodeRemaining();
     if (worker_.joinable())
         worker_.join();
-    else
-        decodeAll();
     return std::move(pictures_);
 }
 
-void BackgroundDecoder::decodeAll() {
-    const auto start = std::chrono::steady_clock::now();
-    for (Picture& picture : pictures_) picture.image.initWithFullPath(picture.path);
-    decodeMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+std::size_t BackgroundDecoder::decodeRemaining() {
+    std::size_t decoded = 0;
+    for (std::size_t i = next_.fetch_add(1); i < pictures_.size(); i = next_.fetch_add(1), ++decoded)
+        pictures_[i].image.initWithFullPath(pictures_[i].path);
+    return decoded;
 }
 
 }  // namespace vt

@@ -141,5 +141,31 @@ TEST_F(BackgroundDecoderTest, OnlyWhatAFirstDrawWouldDecodeIsDecodedAhead) {
     EXPECT_EQ(Image::getDecodeCount(), decodes + 4) << "three on the worker, one by the draw";
 }
 
+// A caller that waits at once takes over the pictures the worker has not begun: however the two
+// share them, each is decoded exactly once, and the pictures come back in the order asked.
+TEST_F(BackgroundDecoderTest, EveryPictureIsDecodedOnceWhoeverTakesIt) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".png";
+        writePng(name, 8 + i, 3);
+        paths.push_back(scratch / name);
+    }
+    const std::size_t decodes = Image::getDecodeCount();
+    BackgroundDecoder decoder(paths);
+    std::vector<BackgroundDecoder::Picture> pictures = decoder.wait();
+    EXPECT_TRUE(decoder.wait().empty()) << "handed back once";
+    EXPECT_EQ(Image::getDecodeCount(), decodes + paths.size());
+    EXPECT_LE(decoder.getDecodedByWaiter(), paths.size());
+    ASSERT_EQ(pictures.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        EXPECT_EQ(pictures[i].path, paths[i]);
+        Image expected;
+        ASSERT_TRUE(expected.initWithImageFile(paths[i]));
+        EXPECT_EQ(pictures[i].image.getWidth(), 8 + int(i));
+        EXPECT_EQ(pictures[i].image.getData(), expected.getData());
+    }
+}
+
 }  // namespace
 }  // namespace vt
