@@ -41,6 +41,8 @@ bool LoadingScene::init() {
     if (!Scene::init())
         return false;
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/plist/game.plist");
+    // The background from the sheet that the play screen draws it from: one copy of it is kept.
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/images/backdrop.plist");
     progress = 0;
 
     // The splash layout and its opening timeline.
