@@ -26,6 +26,9 @@ function(vantrel_test_dir name dir)
   target_compile_definitions(${name} PRIVATE
     VANTREL_CONTENT_DIR="${VANTREL_CONTENT_DIR}"
     VANTREL_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data")
+  if(VANTREL_SANITIZE)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/SanitizerOptions.cpp)
+  endif()
   if(EMSCRIPTEN)
     # Run by node (the toolchain's emulator) on the host's files.
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/WasmProcessId.cpp)
