@@ -1,7 +1,11 @@
 // Batching and GL object lifetime: quads that share texture, blend and program state go out in
 // one draw call; textures upload once and free their GL names when they die or change; programs
-// and textures survive a renderer being replaced (a new context draws them again).
+// and textures survive a renderer being replaced (a new context draws them again); the default
+// program's shortcuts (nearest sampling texel for pixel, no blending for opaque pictures) leave
+// batches and pixels as they were.
 #include <GLES2/gl2.h>
+
+#include <cstdint>
 
 #include "OffscreenFixture.h"
 #include "render/GLProgram.h"
@@ -151,6 +155,152 @@ void main() { gl_FragColor = vec4(u_level, u_level, 0.0, 1.0); }
     state->setUniformFloat("u_level", 0.5f);
     frame();
     EXPECT_COLOR_AT(20, 20, (Rgba{128, 128, 0, 255}));
+}
+
+// One pixel a design unit, so that a sprite of 8 x 8 texels can lie texel for pixel.
+class GLShortcutTest : public OffscreenTest {
+protected:
+    void SetUp() override {
+        OffscreenTest::SetUp();
+        if (gl)
+            Director::getInstance()->getOpenGLView()->setDesignResolutionSize(kWidth, kHeight,
+                                                                              ResolutionPolicy::FIXED_WIDTH);
+    }
+    // Texel (i, j), row j from the top, has red 32 i + 7 and green 32 j + 7: no two alike.
+    static RefPtr<Texture2D> pattern(std::uint8_t alpha = 255) {
+        std::vector<std::uint8_t> rgba;
+        for (int j = 0; j < 8; ++j) {
+            for (int i = 0; i < 8; ++i) {
+                const int scale = alpha;
+                for (int c : {32 * i + 7, 32 * j + 7, 100}) rgba.push_back(std::uint8_t(c * scale / 255));
+                rgba.push_back(alpha);
+            }
+        }
+        return Texture2D::makeWithData(std::move(rgba), 8, 8, true);
+    }
+    static GLint filterOf(Texture2D& texture) {
+        glBindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<std::uintptr_t>(texture.getBackendHandle())));
+        GLint filter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+        return filter;
+    }
+    // The frame's pixel at column x, row y counted from the bottom.
+    Rgba pixel(int x, int y) const {
+        const std::uint8_t* p = &pixels[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+TEST_F(GLShortcutTest, OpaqueBatchesDrawUnblendedAndTexelForPixelBatchesNearestWithoutSplitting) {
+    auto opaque = pattern(), translucent = pattern(128);
+    RefPtr<GLProgramState> state = GLProgramState::create(GLProgram::createWithByteArrays(
+        GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT, GLProgram::SHADER_POSITION_TEXTURE_COLOR_FRAG));
+    struct Look {
+        Texture2D* texture;
+        Vec2 at;
+        float scale = 1, rotation = 0;
+        std::uint8_t opacity = 255;
+        BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
+        GLProgramState* state = nullptr;
+        bool flipped = false;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Look> sprites;  // all of the first sprite's texture but where it says
+        bool blending;              // as the frame's last batch left GL
+        GLint filter;               // of the first sprite's texture
+        std::size_t drawCalls;
+    };
+    const Vec2 aligned(20, 20), halfOff(20.5f, 20), other(60, 20);
+    const Case cases[] = {
+        {"opaque, texel for pixel", {{opaque.get(), aligned}}, false, GL_NEAREST, 1},
+        {"mirrored", {{.texture = opaque.get(), .at = aligned, .flipped = true}}, false, GL_NEAREST, 1},
+        {"half a pixel off", {{opaque.get(), halfOff}}, false, GL_LINEAR, 1},
+        {"scaled", {{opaque.get(), aligned, 1.5f}}, false, GL_LINEAR, 1},
+        {"turned", {{opaque.get(), aligned, 1, 90}}, false, GL_LINEAR, 1},
+        {"translucent picture", {{translucent.get(), aligned}}, true, GL_NEAREST, 1},
+        {"faded", {{.texture = opaque.get(), .at = aligned, .opacity = 200}}, true, GL_NEAREST, 1},
+        {"additive",
+         {{.texture = opaque.get(), .at = aligned, .blend = BlendFunc::ADDITIVE}},
+         true,
+         GL_NEAREST,
+         1},
+        {"straight alpha",
+         {{.texture = opaque.get(), .at = aligned, .blend = BlendFunc::ALPHA_NON_PREMULTIPLIED}},
+         false,
+         GL_NEAREST,
+         1},
+        {"no blending asked",
+         {{.texture = translucent.get(), .at = aligned, .blend = BlendFunc::DISABLE}},
+         false,
+         GL_NEAREST,
+         1},
+        {"a program of its own",
+         {{.texture = opaque.get(), .at = aligned, .state = state.get()}},
+         true,
+         GL_LINEAR,
+         1},
+        // One batch whatever its quads: the shortcut holds only when every quad allows it.
+        {"aligned and scaled, one batch",
+         {{opaque.get(), aligned}, {opaque.get(), other, 1.5f}},
+         false,
+         GL_LINEAR,
+         1},
+        {"opaque and faded, one batch",
+         {{opaque.get(), aligned}, {.texture = opaque.get(), .at = other, .opacity = 200}},
+         true,
+         GL_NEAREST,
+         1},
+        // The filter goes back once a later batch of the texture is not texel for pixel.
+        {"translucent over opaque",
+         {{opaque.get(), other}, {translucent.get(), aligned}, {opaque.get(), halfOff}},
+         false,
+         GL_LINEAR,
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        for (const Look& look : c.sprites) {
+            Sprite* sprite = Sprite::createWithTexture(look.texture);
+            sprite->setPosition(look.at);
+            sprite->setScale(look.scale);
+            sprite->setRotation(look.rotation);
+            sprite->setOpacity(look.opacity);
+            sprite->setBlendFunc(look.blend);
+            sprite->setGLProgramState(look.state);
+            sprite->setFlippedX(look.flipped);
+            scene->addChild(sprite);
+        }
+        frame();
+        EXPECT_EQ(gl->renderer().drawCallsLastFrame(), c.drawCalls);
+        EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, c.blending);
+        EXPECT_EQ(filterOf(*c.sprites.front().texture), c.filter);
+    }
+}
+
+TEST_F(GLShortcutTest, TexelForPixelShowsEachTexelAndHalfAPixelOffStillBlendsNeighbours) {
+    auto texture = pattern();
+    Sprite* sprite = Sprite::createWithTexture(texture.get());
+    sprite->setPosition(Vec2(20, 20));  // texels on pixels 16..23 each way
+    scene->addChild(sprite);
+    frame();
+    ASSERT_EQ(filterOf(*texture), GL_NEAREST);
+    for (int y = 16; y < 24; ++y) {
+        for (int x = 16; x < 24; ++x) {
+            const Rgba got = pixel(x, y), want{32 * (x - 16) + 7, 32 * (23 - y) + 7, 100, 255};
+            EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b && got.a == 255)
+                << "pixel " << x << "," << y << " got " << text(got) << " want " << text(want);
+        }
+    }
+    // Pixel centres between texel centres: each pixel the mean of two texels side by side.
+    sprite->setPosition(Vec2(20.5f, 20));
+    frame();
+    ASSERT_EQ(filterOf(*texture), GL_LINEAR);
+    for (int x = 17; x < 24; ++x) {
+        const Rgba got = pixel(x, 20);
+        EXPECT_NEAR(got.r, 32 * (x - 16) - 9, 1) << "pixel " << x;
+    }
 }
 
 }  // namespace

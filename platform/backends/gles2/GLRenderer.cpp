@@ -1,6 +1,7 @@
 #include "backends/gles2/GLRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,6 +36,33 @@ GLuint makeTexture(int width, int height, const std::uint8_t* rgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return name;
+}
+
+bool allOpaque(const std::uint8_t* rgba, std::size_t bytes) {
+    for (std::size_t i = 3; i < bytes; i += 4) {
+        if (rgba[i] != 255)
+            return false;
+    }
+    return true;
+}
+
+bool opaqueColours(const Quad& q) {
+    return q.bl.color.a == 255 && q.br.color.a == 255 && q.tl.color.a == 255 && q.tr.color.a == 255;
+}
+
+// Far below the 1/256 of a texel at which bilinear weights start to tell texels apart.
+bool near(float a, float b) {
+    return std::fabs(a - b) <= 1.0f / 1024;
+}
+
+// One axis of a quad from pixel p0 to p1 showing texel coordinates t0 to t1: one texel a pixel,
+// either way round, with pixel centres on texel centres (whole texels at pixel 0).
+bool oneToOne(float p0, float p1, float t0, float t1) {
+    const float span = p1 - p0;
+    if (std::fabs(span) < 0.5f || !near(std::fabs(t1 - t0), std::fabs(span)))
+        return false;
+    const float atPixelZero = (t1 - t0) / span > 0 ? t0 - p0 : t0 + p0;
+    return near(atPixelZero, std::round(atPixelZero));
 }
 
 }  // namespace
@@ -99,7 +127,9 @@ void GLRenderer::abandonContext() {
 
 void GLRenderer::releaseTextures() {
     // Copy: each release runs our deleter, which edits the set.
-    std::vector<Texture2D*> textures(uploaded_.begin(), uploaded_.end());
+    std::vector<Texture2D*> textures;
+    textures.reserve(uploaded_.size());
+    for (const auto& [texture, state] : uploaded_) textures.push_back(texture);
     for (Texture2D* texture : textures) texture->releaseBackendHandle();
 }
 
@@ -117,10 +147,12 @@ void GLRenderer::beginFrame(Size framePixels, Vec2 visibleOrigin, Size visibleSi
             visibleSize.height);
     scale_ = usable ? Vec2(2 / visibleSize.width, 2 / visibleSize.height)
                     : Vec2(2 / framePixels.width, 2 / framePixels.height);
+    pixelsPerUnit_ = Vec2(scale_.x * framePixels.width / 2, scale_.y * framePixels.height / 2);
     glViewport(0, 0, GLsizei(framePixels.width), GLsizei(framePixels.height));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    blending_ = true;
     glClearColor(clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
@@ -140,6 +172,8 @@ void GLRenderer::drawQuads(const QuadCommand& command) {
         batchBlend_ = command.blend;
         batchState_ = command.programState;
     }
+    // A program of its own may sample around a texel or write any alpha: no shortcut for it.
+    const bool plain = command.programState == nullptr;
     // Half a texel of the texture, so that a clamp to the frame reads only the frame's own texels.
     const Texture2D* texture = command.texture;
     const bool sized = texture && texture->getPixelsWide() > 0 && texture->getPixelsHigh() > 0;
@@ -149,6 +183,12 @@ void GLRenderer::drawQuads(const QuadCommand& command) {
         if (vertices_.size() / 4 >= MAX_BATCH_QUADS)
             flush();
         const Quad& quad = command.quads[i];
+        if (vertices_.empty()) {
+            batchTexelForPixel_ = plain && command.texture;
+            batchOpaqueColours_ = plain;
+        }
+        batchOpaqueColours_ = batchOpaqueColours_ && opaqueColours(quad);
+        batchTexelForPixel_ = batchTexelForPixel_ && texelForPixel(quad, *command.texture);
         // The quad shows the whole of its picture: a lone file's texture, or a sheet's frame.
         float minU = quad.bl.texCoord.x, maxU = minU, minV = quad.bl.texCoord.y, maxV = minV;
         for (const Vertex* v : {&quad.br, &quad.tl, &quad.tr}) {
@@ -193,8 +233,14 @@ void GLRenderer::flush() {
         return;
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batchTexture_ ? textureName(batchTexture_) : whiteTexture_);
-    applyBlend(batchBlend_);
+    const GLuint name = batchTexture_ ? textureName(batchTexture_) : whiteTexture_;
+    glBindTexture(GL_TEXTURE_2D, name);
+    // A texture that is not ours here (too large, no pixels) draws with the white one.
+    const auto uploaded = name == whiteTexture_ ? uploaded_.end() : uploaded_.find(batchTexture_);
+    if (uploaded != uploaded_.end())
+        applyFilter(uploaded->second, batchTexelForPixel_);
+    const bool opaqueTexels = uploaded != uploaded_.end() ? uploaded->second.opaque : name == whiteTexture_;
+    applyBlend(batchBlend_, program == defaultProgram_.get() && batchOpaqueColours_ && opaqueTexels);
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     // A fresh store each batch: the driver need not wait for the previous draw to finish.
@@ -235,9 +281,45 @@ GLProgram* GLRenderer::applyProgram(GLProgramState* state) {
     return nullptr;
 }
 
-void GLRenderer::applyBlend(const BlendFunc& blend) {
-    // The platform's blend constants are the GL enum values.
-    glBlendFunc(GLenum(blend.src), GLenum(blend.dst));
+void GLRenderer::applyBlend(const BlendFunc& blend, bool opaqueSource) {
+    // An opaque source comes out as itself under either alpha blend, as it does with no blend.
+    const bool keepsSource =
+        blend == BlendFunc::DISABLE || (opaqueSource && (blend == BlendFunc::ALPHA_PREMULTIPLIED ||
+                                                         blend == BlendFunc::ALPHA_NON_PREMULTIPLIED));
+    if (keepsSource == blending_) {
+        blending_ = !keepsSource;
+        if (blending_)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+    }
+    if (blending_) {
+        // The platform's blend constants are the GL enum values.
+        glBlendFunc(GLenum(blend.src), GLenum(blend.dst));
+    }
+}
+
+void GLRenderer::applyFilter(Uploaded& texture, bool nearest) {
+    if (texture.nearest == nearest)
+        return;
+    texture.nearest = nearest;
+    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+bool GLRenderer::texelForPixel(const Quad& q, const Texture2D& texture) const {
+    const float w = float(texture.getPixelsWide()), h = float(texture.getPixelsHigh());
+    auto px = [this](const Vertex& v) { return (v.position.x - origin_.x) * pixelsPerUnit_.x; };
+    auto py = [this](const Vertex& v) { return (v.position.y - origin_.y) * pixelsPerUnit_.y; };
+    // Upright, and the picture upright in it (a frame turned in its sheet is not).
+    if (!near(px(q.tl), px(q.bl)) || !near(px(q.tr), px(q.br)) || !near(py(q.br), py(q.bl)) ||
+        !near(py(q.tr), py(q.tl)) || !near(q.tl.texCoord.x * w, q.bl.texCoord.x * w) ||
+        !near(q.tr.texCoord.x * w, q.br.texCoord.x * w) || !near(q.br.texCoord.y * h, q.bl.texCoord.y * h) ||
+        !near(q.tr.texCoord.y * h, q.tl.texCoord.y * h))
+        return false;
+    return oneToOne(px(q.bl), px(q.br), q.bl.texCoord.x * w, q.br.texCoord.x * w) &&
+           oneToOne(py(q.bl), py(q.tl), q.bl.texCoord.y * h, q.tl.texCoord.y * h);
 }
 
 GLuint GLRenderer::textureName(Texture2D* texture) {
@@ -253,6 +335,8 @@ GLuint GLRenderer::textureName(Texture2D* texture) {
         return whiteTexture_;
     }
     GLuint name = makeTexture(texture->getPixelsWide(), texture->getPixelsHigh(), texture->getData());
+    // Stops at the first texel that is not opaque: at once for most pictures.
+    const bool opaque = allOpaque(texture->getData(), texture->getDataSize());
     // GL holds its copy now; a file's pixels are decoded again should the context be lost.
     texture->releasePixels();
     texture->setBackendHandle(handleOf(name), [this, texture](void* handle) {
@@ -261,7 +345,7 @@ GLuint GLRenderer::textureName(Texture2D* texture) {
             glDeleteTextures(1, &doomed);
         forget(texture);
     });
-    uploaded_.insert(texture);
+    uploaded_.emplace(texture, Uploaded{opaque, false});
     return name;
 }
 

@@ -9,6 +9,13 @@
 // A texture made from a file drops its pixels once uploaded (GL holds the copy).
 // A command with no texture draws its vertex colours (a 1x1 white texture is bound).
 //
+// Two shortcuts of the default program that leave every pixel as it was (the software rasteriser
+// of a phone emulator or a desktop without a GPU spends most of a frame on them): a batch whose
+// quads all lay their texels one on one onto pixels, centre on centre, samples nearest (bilinear
+// filtering reads each pixel's own texel alone there, with four times the reads); a batch of an
+// opaque picture (every texel's alpha 255) in opaque vertex colours, or one that asks for no
+// blending, draws with blending off. Neither changes how quads are batched.
+//
 // Ownership and lifetime: a GL ES 2 context must be current from construction to destruction,
 // and only one GLRenderer may exist at a time (GL names are per context). The destructor frees
 // every texture and program it uploaded or linked, leaving the Texture2D and GLProgram objects
@@ -19,6 +26,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -67,10 +75,16 @@ private:
         float frameWidth, frameHeight;
     };
     static constexpr std::size_t MAX_BATCH_QUADS = 16384;  // 16-bit indices
+    struct Uploaded {
+        bool opaque = false;   // every texel's alpha is 255
+        bool nearest = false;  // its GL filter is GL_NEAREST now (else GL_LINEAR)
+    };
 
     void flush();
     GLuint textureName(Texture2D* texture);
-    void applyBlend(const BlendFunc& blend);
+    void applyBlend(const BlendFunc& blend, bool opaqueSource);
+    void applyFilter(Uploaded& texture, bool nearest);
+    bool texelForPixel(const Quad& quad, const Texture2D& texture) const;
     GLProgram* applyProgram(GLProgramState* state);
     void forget(Texture2D* texture);
     void releaseTextures();
@@ -83,19 +97,24 @@ private:
     GLuint whiteTexture_ = 0;
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
-    std::unordered_set<Texture2D*> uploaded_;        // textures whose backend slot holds our GL name
-    std::unordered_set<const Texture2D*> tooLarge_;  // compared, never used: they may have died
+    std::unordered_map<Texture2D*, Uploaded> uploaded_;  // textures whose backend slot holds our GL name
+    std::unordered_set<const Texture2D*> tooLarge_;      // compared, never used: they may have died
     GLint maxTextureSize_ = 2048;
 
     // Projection of the current frame: clip = (design - origin) * scale - 1.
     Vec2 origin_;
     Vec2 scale_{1, 1};
+    Vec2 pixelsPerUnit_{1, 1};
+    bool blending_ = true;  // GL_BLEND as this frame left it
 
     // The batch being collected.
     std::vector<GLVertex> vertices_;
     Texture2D* batchTexture_ = nullptr;
     BlendFunc batchBlend_;
     GLProgramState* batchState_ = nullptr;
+    // Of every quad of the batch so far, for the default program's shortcuts.
+    bool batchTexelForPixel_ = false;
+    bool batchOpaqueColours_ = false;
 
     std::size_t drawCalls_ = 0, quads_ = 0;
     std::size_t lastDrawCalls_ = 0, lastQuads_ = 0;
