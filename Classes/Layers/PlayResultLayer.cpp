@@ -41,11 +41,18 @@ void PlayResultLayer::onEnter() {
 }
 
 void PlayResultLayer::onKeyPressed(EventKeyboard::KeyCode key, bool repeat) {
-    if (repeat || key != EventKeyboard::KeyCode::ESCAPE)
+    using Key = EventKeyboard::KeyCode;
+    if (repeat)
         return;
-    // As a finger on the close button: a page still coming or already going takes no tap.
-    if (PlayStatsLayer* page = PlayStatsLayer::findOpen(getParent()))
+    PlayStatsLayer* page = PlayStatsLayer::findOpen(getParent());
+    if (key == Key::ESCAPE && page) {
+        // As a finger on the close button: a page still coming or already going takes no tap.
         page->tapCloseButton(PlayKeyboard::TOUCH_ID);
+    } else if ((key == Key::ENTER || key == Key::SPACE) && !page) {
+        // Play again, so a game played from the keyboard goes on from the keyboard; the restart's
+        // own gate refuses it while the screen comes or goes.
+        restartClicked(this, ControlEvent::TouchUpInside);
+    }
 }
 
 void PlayResultLayer::updateUI() {

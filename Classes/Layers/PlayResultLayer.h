@@ -2,7 +2,8 @@
 // PlayResultLayer: what the game-over and new-best panels share. Both show the best and the final
 // score and offer share, leaderboard, rate and restart; they differ in their layout's callback
 // names, their closing timeline and what follows the restart. On the desktop, Escape closes the
-// statistics page over the screen (a tap on its close button). Main thread only.
+// statistics page over the screen (a tap on its close button), and Enter or Space plays again.
+// Main thread only.
 #include "Layers/PlayBaseLayer.h"
 #include "event/EventKeyboard.h"
 

@@ -152,6 +152,48 @@ TEST(ScreenTransitions, TheEndOfAGameAndPlayAgainRunOnceHoweverFastTheTaps) {
     EXPECT_EQ((*engine)["tray"].Size(), 3u);
 }
 
+// Enter and Space play again on a result screen, as its restart button: once however fast the
+// keys come, not while the screen still comes in, and not under the statistics page.
+struct PlayAgainKeyCase {
+    const char* name;
+    int best;          // 500: game over; 100: a new best
+    std::string keys;  // from the frame the result screen starts to come in
+    int restarts;
+    const char* scene;  // the screen 60 frames after the keys
+};
+
+class PlayAgainKeys : public testing::TestWithParam<PlayAgainKeyCase> {};
+
+TEST_P(PlayAgainKeys, RestartOnceWhileTheScreenIsSettled) {
+    const PlayAgainKeyCase& c = GetParam();
+    ScenarioOptions options;
+    options.gameJson = savedGame(c.best, 120, boardWithIsolatedHoles(), {{1, 9, 4}});
+    const std::string script =
+        "frames 150\ndrag 320 190 320 600 10\nframes 140\n" + c.keys + "frames 60\ndump\n";
+    ScenarioRun run = playScenario(script, options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    EXPECT_EQ(run.count("sound", "file", "res/sounds/replay.mp3"), c.restarts) << run.logs();
+    const rapidjson::Value* engine = run.lastDump();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_STREQ((*engine)["scene"].GetString(), c.scene);
+    if (c.restarts) {
+        EXPECT_EQ((*engine)["score"].GetInt(), 0) << "a new game";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PlayAgainKeys,
+    testing::Values(
+        PlayAgainKeyCase{"Enter", 500, "frames 40\nkey enter\n", 1, "PlayScene"},
+        PlayAgainKeyCase{"SpaceOnNewBest", 100, "frames 40\nkey space\n", 1, "PlayScene"},
+        PlayAgainKeyCase{"EnterTwiceAtOnce", 500, "frames 40\nkey enter\nkey enter\n", 1, "PlayScene"},
+        PlayAgainKeyCase{"EnterThenSpace", 100, "frames 40\nkey enter\nframes 2\nkey space\n", 1,
+                         "PlayScene"},
+        PlayAgainKeyCase{"EnterWhileTheScreenComes", 500, "key enter\n", 0, "PlayFinishScene"},
+        PlayAgainKeyCase{"EnterUnderTheStatisticsPage", 500,
+                         "frames 40\n" + tap("560 1060") + "frames 60\nkey enter\n", 0, "PlayFinishScene"}),
+    [](const testing::TestParamInfo<PlayAgainKeyCase>& info) { return std::string(info.param.name); });
+
 // The first three lessons, played as the tutorial shows them, leave the player in the fourth.
 const char* kFirstThreeLessons =
     "frames 230\n"
