@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "ScenarioRun.h"
 #include "base/Types.h"
@@ -85,6 +88,45 @@ TEST(PlayScreenshot, BoardTrayAndScoresAreDrawnWhereThePlayerExpectsThem) {
     }
     EXPECT_STREQ(labels["best"]["text"].GetString(), "900");
     EXPECT_STREQ(labels["current"]["text"].GetString(), "340");
+}
+
+// The pictures of the first screen are decoded on a worker while the GL context is made: one
+// whose data is damaged on disk (its header still whole) is logged once, drawn as nothing, and
+// the game plays on to the play screen.
+TEST(PlayScreenshot, APictureDamagedOnDiskIsLoggedOnceAndPlayGoesOn) {
+    const std::string content = freshFolder("damaged-content");
+    std::filesystem::copy(VANTREL_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    const std::string damaged = content + "/res/images/bg_game.png";
+    std::string bytes;
+    {
+        std::ifstream in(damaged, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 200u);
+    // Signature and size stay; the image data after them is cut short.
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc) << bytes.substr(0, 120);
+
+    ScenarioOptions options;
+    options.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+    options.extraArgs = {"--resources", content};
+    const std::string picture = freshFolder("damaged-shot") + "/loading.png";
+    ScenarioRun run = playScenario("frames 1\nscreenshot " + picture + "\nframes 200\ndump\n", options);
+    ASSERT_EQ(run.exitCode, 0) << run.logs();
+    if (!std::filesystem::exists(picture))
+        GTEST_SKIP() << "no GL ES context on this machine:\n" << run.logs();
+    int decoderLines = 0, textureLines = 0;
+    for (const rapidjson::Document* line : run.of("log")) {
+        const std::string text = (*line)["text"].GetString();
+        if (text.find("bg_game.png") == std::string::npos)
+            continue;
+        decoderLines += text.rfind("Image: ", 0) == 0;
+        textureLines +=
+            text.rfind("Texture2D: ", 0) == 0 && text.find("no longer decodes") != std::string::npos;
+    }
+    EXPECT_EQ(decoderLines, 1) << run.logs();
+    EXPECT_EQ(textureLines, 1) << run.logs();
+    EXPECT_NE(run.find("scene", "name", "PlayScene"), nullptr) << run.logs();
+    std::filesystem::remove_all(content);
 }
 
 }  // namespace
