@@ -96,7 +96,7 @@ TEST(PlayScreenshot, BoardTrayAndScoresAreDrawnWhereThePlayerExpectsThem) {
 TEST(PlayScreenshot, APictureDamagedOnDiskIsLoggedOnceAndPlayGoesOn) {
     const std::string content = freshFolder("damaged-content");
     std::filesystem::copy(VANTREL_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
-    const std::string damaged = content + "/res/images/bg_game.png";
+    const std::string damaged = content + "/res/images/splash_logo.png";
     std::string bytes;
     {
         std::ifstream in(damaged, std::ios::binary);
@@ -117,7 +117,7 @@ TEST(PlayScreenshot, APictureDamagedOnDiskIsLoggedOnceAndPlayGoesOn) {
     int decoderLines = 0, textureLines = 0;
     for (const rapidjson::Document* line : run.of("log")) {
         const std::string text = (*line)["text"].GetString();
-        if (text.find("bg_game.png") == std::string::npos)
+        if (text.find("splash_logo.png") == std::string::npos)
             continue;
         decoderLines += text.rfind("Image: ", 0) == 0;
         textureLines +=
