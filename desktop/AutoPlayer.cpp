@@ -10,6 +10,7 @@
 #include "Layers/PlayCoreLayer.h"
 #include "Layers/PlayFinishLayer.h"
 #include "Layers/PlayRateLayer.h"
+#include "Layers/PlayStatsLayer.h"
 #include "PlacementPlanner.h"
 #include "PlayBestScene.h"
 #include "PlayFinishScene.h"
@@ -69,6 +70,16 @@ vt::Button* findButton(PlayBaseLayer* layer, const std::string& member, const st
     }
     vt::Texture2D* texture = vt::TextureCache::getInstance()->getTextureForKey(picture);
     return texture ? findButtonShowing(layer, texture) : nullptr;
+}
+
+PlayStatsLayer* findStatsPage(vt::Node* node) {
+    if (auto* page = dynamic_cast<PlayStatsLayer*>(node))
+        return page;
+    for (vt::Node* child : node->getChildren()) {
+        if (PlayStatsLayer* found = findStatsPage(child))
+            return found;
+    }
+    return nullptr;
 }
 
 vt::Vec2 centreInWorld(vt::Node* node) {
@@ -135,7 +146,11 @@ AutoPlayer::Outcome AutoPlayer::play(std::optional<long> games) {
         }
         vt::Scene* scene = vt::Director::getInstance()->getRunningScene();
         bool ok = true;
-        if (auto* over = dynamic_cast<PlayFinishScene*>(scene)) {
+        PlayStatsLayer* page = scene ? findStatsPage(scene) : nullptr;
+        if (page) {
+            // Left open by someone else: it covers the screen below, whose buttons take no tap.
+            ok = closeStatsPage(page);
+        } else if (auto* over = dynamic_cast<PlayFinishScene*>(scene)) {
             ok = onResultScreen(over, over->getLayer());
         } else if (auto* best = dynamic_cast<PlayBestScene*>(scene)) {
             ok = onResultScreen(best, best->getLayer());
@@ -316,6 +331,17 @@ bool AutoPlayer::closeRatePrompt(PlayScene* scene) {
     if (!tapWhenReady(close))
         return false;
     noteProgress();
+    return stepFrames(kButtonSettleFrames);
+}
+
+bool AutoPlayer::closeStatsPage(PlayStatsLayer* page) {
+    vt::Button* close = findButton(page, "closeButton", "res/images/button_close.png");
+    if (!close) {
+        vt::log("autoplay: the statistics page has no close button");
+        return step();
+    }
+    if (!tapWhenReady(close))
+        return false;
     return stepFrames(kButtonSettleFrames);
 }
 

@@ -25,6 +25,7 @@ class Scene;
 class PlayBaseLayer;
 class PlayCoreLayer;
 class PlayScene;
+class PlayStatsLayer;
 
 class AutoPlayer {
 public:
@@ -68,6 +69,7 @@ private:
 
     bool onResultScreen(vt::Scene* scene, PlayBaseLayer* layer);
     bool closeRatePrompt(PlayScene* scene);
+    bool closeStatsPage(PlayStatsLayer* page);
     // Waits until `button` can be hit, then taps its centre; false when the run ended.
     bool tapWhenReady(vt::Button* button);
 
