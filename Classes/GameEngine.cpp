@@ -171,6 +171,7 @@ void GameEngine::initBoardsIndexes() {
 }
 
 void GameEngine::initData() {
+    ++gamesBegun;
     isSaveGame = false;
     _score = 0;
     hintsLeft = HINTS_PER_GAME;
@@ -484,6 +485,9 @@ void GameEngine::gameRestartWithoutAnimation() {
         finishTutorial();
     getNewBlocks();
     changeToState(Play);
+    // From Play the change above enters nothing, and the new game would keep no serial.
+    if (gameSerial == 0)
+        gameSerial = stats.nextGameSerial();
     showRestartAd();
     roundStartTime = static_cast<int>(now());
 }

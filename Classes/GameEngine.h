@@ -203,7 +203,10 @@ public:
     // Hints left in the game in progress; a new game starts with HINTS_PER_GAME.
     int hintsLeft = HINTS_PER_GAME;
     // The game in progress among all games (GameStats counts each once); 0 until its first Play.
+    // A game left uncounted passes its serial on to the next one.
     int gameSerial = 0;
+    // Games begun since start-up (each reset of the game's data begins one, a lesson included).
+    int gamesBegun = 0;
     int _level = 0;
     int recordCount = 0;
     int gameOverCount = 0;

@@ -60,6 +60,8 @@ public:
     void persist(bool anyChange = false);
     // Forgets what was read, so the next use reads the store again (a new data folder).
     void reload() { loaded = false; }
+    // Whether the store has been read (figures() reads it when not).
+    bool isLoaded() const { return loaded; }
 
     // The store's keys.
     static constexpr const char* kGamesPlayed = "statsGamesPlayed";

@@ -134,11 +134,13 @@ bool HeadlessDriver::playUnattended() {
     const std::uint64_t seed = options_.seed.value_or(1);
     auto step = [this] { return stepFrames(1); };
     if (options_.monkey) {
-        Monkey monkey(*runtime_, seed, step);
+        Monkey monkey(*runtime_, seed, step,
+                      options_.monkeyAll ? Monkey::Mode::Everything : Monkey::Mode::Recorded);
         monkey.run(*options_.monkey);
-        std::printf("monkey: events %ld, frames %ld, seconds %.2f, button taps %ld, transitions %ld\n",
-                    monkey.eventsSent(), monkey.framesStepped(), seconds(), monkey.buttonTaps(),
-                    monkey.transitionsSeen());
+        std::printf(
+            "monkey: events %ld, frames %ld, seconds %.2f, button taps %ld, transitions %ld, keys %ld\n",
+            monkey.eventsSent(), monkey.framesStepped(), seconds(), monkey.buttonTaps(),
+            monkey.transitionsSeen(), monkey.keysPressed());
         std::fflush(stdout);
     }
     if (!options_.autoplay || quit_ || !brokenInvariant_.empty())

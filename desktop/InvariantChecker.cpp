@@ -8,8 +8,11 @@
 
 #include "Block.h"
 #include "BlockUnit.h"
+#include "CellPalette.h"
 #include "GameEngine.h"
 #include "Layers/PlayCoreLayer.h"
+#include "resource/Texture2D.h"
+#include "scene/Sprite.h"
 
 std::string InvariantChecker::check() {
     GameEngine* e = GameEngine::getInstance();
@@ -41,6 +44,16 @@ std::string InvariantChecker::check() {
             return "the tray piece of slot " + std::to_string(slot) + " is not on the board layer";
         }
     }
+    for (auto part : {&InvariantChecker::checkHints, &InvariantChecker::checkStats}) {
+        if (std::string broken = (this->*part)(); !broken.empty())
+            return broken;
+    }
+    if (nodesAlive) {
+        if (std::string broken = checkPalette(); !broken.empty())
+            return broken;
+        if (std::string broken = checkHintShadow(); !broken.empty())
+            return broken;
+    }
     // The lessons bring their own scores and end by zeroing every score, the best included:
     // the player's best starts when the first real game does.
     const bool inTutorial = e->state >= GameEngine::Guide1 && e->state <= GameEngine::Guide3_2Elimination;
@@ -55,6 +68,99 @@ std::string InvariantChecker::check() {
                std::to_string(e->_scoreBest);
     }
     bestSeen = e->_scoreBest;
+    return "";
+}
+
+std::string InvariantChecker::checkHints() {
+    const GameEngine* e = GameEngine::getInstance();
+    const int left = e->hintsLeft, game = e->gamesBegun;
+    if (left < 0 || left > GameEngine::HINTS_PER_GAME)
+        return "hintsLeft is " + std::to_string(left);
+    // Only another game brings hints back.
+    const bool sameGame = hintsSeen >= 0 && game == hintGameSeen;
+    if (sameGame && left > hintsSeen) {
+        return "the hints of the game went up from " + std::to_string(hintsSeen) + " to " +
+               std::to_string(left) + " (serial " + std::to_string(e->gameSerial) + ")";
+    }
+    hintsSeen = left;
+    hintGameSeen = game;
+    return "";
+}
+
+std::string InvariantChecker::checkStats() {
+    GameStats& stats = GameEngine::getInstance()->stats;
+    // Read only once the game has read them: a first read here would come before the game's own.
+    if (!stats.isLoaded()) {
+        statsSeen = false;
+        return "";
+    }
+    const GameStats::Figures& now = stats.figures();
+    if (statsSeen) {
+        const GameStats::Figures& was = figuresSeen;
+        const std::pair<const char*, bool> fell[] = {
+            {"games played", now.gamesPlayed < was.gamesPlayed},
+            {"the score total", now.totalScore < was.totalScore},
+            {"the best score", now.bestScore < was.bestScore},
+            {"the best combo", now.bestCombo < was.bestCombo},
+            {"the lines cleared", now.linesCleared < was.linesCleared},
+            {"the longest game", now.longestGame < was.longestGame},
+            {"the count of recent scores", now.recentCount < was.recentCount},
+        };
+        for (const auto& [what, down] : fell) {
+            if (down)
+                return std::string("the statistics' ") + what + " went down";
+        }
+    }
+    figuresSeen = now;
+    statsSeen = true;
+    return "";
+}
+
+std::string InvariantChecker::checkPalette() const {
+    const int palette = CellPalette::current();
+    if (palette != CellPalette::Standard && palette != CellPalette::HighContrast)
+        return "the cell palette is " + std::to_string(palette);
+    // A cell drawn from the other palette's sheet was missed by a switch.
+    const char* other = palette == CellPalette::Standard ? "/game_hc.png" : "/game.png";
+    auto fromOther = [other](const BlockUnit* cell) {
+        const vt::Texture2D* texture = cell && cell->mainSprite ? cell->mainSprite->getTexture() : nullptr;
+        return texture && texture->getPath().ends_with(other);
+    };
+    const GameEngine* e = GameEngine::getInstance();
+    for (int i = 0; i < GameEngine::BOARD_CELLS; ++i) {
+        if (fromOther(e->boardUnits[i]))
+            return "the cell at index " + std::to_string(i) + " draws from the other palette";
+    }
+    for (int slot = 0; slot < GameEngine::TRAY_SLOTS; ++slot) {
+        for (const Block* piece : {e->trayBlocks[slot], e->hintBlocks[slot]}) {
+            if (!piece)
+                continue;
+            for (const BlockUnit* cell : piece->getCells()) {
+                if (fromOther(cell))
+                    return "a cell of slot " + std::to_string(slot) + " draws from the other palette";
+            }
+        }
+    }
+    return "";
+}
+
+std::string InvariantChecker::checkHintShadow() const {
+    GameEngine* e = GameEngine::getInstance();
+    const PlayCoreLayer* layer = e->layer;
+    if (!layer->showsPlacementHint())
+        return "";
+    const int slot = layer->placementHintSlot(), index = layer->placementHintIndex();
+    const std::string at = " (slot " + std::to_string(slot) + ", index " + std::to_string(index) + ")";
+    if (slot < 0 || slot >= GameEngine::TRAY_SLOTS || index < 0 || index >= GameEngine::BOARD_CELLS)
+        return "the hint's shadow is off the tray or the board" + at;
+    Block* piece = e->trayBlocks[slot];
+    if (!piece || piece->getParent() != layer)
+        return "the hint's shadow shows a piece the tray does not hold" + at;
+    if (!e->canDropBlock(index, piece))
+        return "the hint's shadow shows a drop that does not fit" + at;
+    const Block* shadow = e->hintBlocks[slot];
+    if (!shadow || !shadow->isVisible() || shadow->getPosition() != layer->hintPosition(index))
+        return "the hint's shadow is not drawn where it points" + at;
     return "";
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // Checks, after a frame, that the rules engine's tables agree with each other and with the
-// nodes on the board layer, and that the best score never went down. Soak runs and scenario
-// tests run it after every frame.
+// nodes on the board layer, that the best score never went down, that a game's hints only go
+// down, that the statistics only grow, that the cells draw in the palette chosen, and that the
+// hint's shadow is a drop the engine would take. Soak runs and scenario tests run it after
+// every frame.
 #include <string>
+
+#include "GameStats.h"
 
 class InvariantChecker {
 public:
@@ -14,6 +18,15 @@ public:
     std::string checkSavedGame(const std::string& path) const;
 
 private:
+    std::string checkHints();
+    std::string checkStats();
+    std::string checkPalette() const;
+    std::string checkHintShadow() const;
+
     int bestSeen = 0;
     bool wasInTutorial = false;
+    int hintsSeen = -1;  // -1: none seen yet
+    int hintGameSeen = 0;
+    bool statsSeen = false;
+    GameStats::Figures figuresSeen;
 };

@@ -5,11 +5,14 @@
 #include "Block.h"
 #include "GameEngine.h"
 #include "Layers/PlayCoreLayer.h"
+#include "Layers/PlayKeyboard.h"
 #include "Layers/PlayMenuLayer.h"
 #include "PlayScene.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "base/Random.h"
 #include "bridge/HostCallbacks.h"
+#include "event/EventDispatcher.h"
+#include "event/EventKeyboard.h"
 #include "scene/Button.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -26,8 +29,8 @@ void collectButtons(vt::Node* node, std::vector<vt::Button*>& out) {
 
 }  // namespace
 
-Monkey::Monkey(vt::HeadlessRuntime& runtime, std::uint64_t seed, StepFrame step)
-    : runtime_(runtime), step_(std::move(step)), random_(seed) {}
+Monkey::Monkey(vt::HeadlessRuntime& runtime, std::uint64_t seed, StepFrame step, Mode mode)
+    : runtime_(runtime), step_(std::move(step)), mode_(mode), random_(seed) {}
 
 int Monkey::randomInt(int lo, int hi) {
     return vt::Random::uniformInt(random_, lo, hi);
@@ -54,7 +57,23 @@ bool Monkey::run(long events) {
         send(Kind::Foreground);
     runtime_.touchCancel(1, finger_);
     runtime_.touchCancel(2, finger_);
+    if (mode_ == Mode::Everything)
+        putBackKeyboardHold();
     return true;
+}
+
+void Monkey::putBackKeyboardHold() {
+    // The keyboard's finger too: a piece it holds (or will lift when the board is free) would
+    // keep the board from the next player's touches. Escape puts it back.
+    auto* play = dynamic_cast<PlayScene*>(vt::Director::getInstance()->getRunningScene());
+    if (!play || !play->keyboard || !play->coreLayer || GameEngine::getInstance()->paused)
+        return;
+    if (!play->coreLayer->follows(PlayKeyboard::TOUCH_ID) && !play->keyboard->isWaiting())
+        return;
+    vt::EventKeyboard press(vt::EventKeyboard::KeyCode::ESCAPE, true),
+        release(vt::EventKeyboard::KeyCode::ESCAPE, false);
+    vt::Director::getInstance()->getEventDispatcher()->dispatchEvent(&press);
+    vt::Director::getInstance()->getEventDispatcher()->dispatchEvent(&release);
 }
 
 bool Monkey::stepFrame() {
@@ -92,6 +111,8 @@ std::uint64_t Monkey::screenSignature() const {
 }
 
 Monkey::Kind Monkey::chooseKind() {
+    if (mode_ == Mode::Everything)
+        return chooseAnyKind();
     // A phone in the background gets little input; bring it back soon.
     if (runtime_.isInBackground())
         return randomInt(0, 2) == 0 ? Kind::Foreground : Kind::Move;
@@ -117,6 +138,43 @@ Monkey::Kind Monkey::chooseKind() {
     return Kind::PlacePiece;
 }
 
+Monkey::Kind Monkey::chooseAnyKind() {
+    // A phone in the background gets little input: a key now and then, as a keyboard still may.
+    if (runtime_.isInBackground()) {
+        const int roll = randomInt(0, 5);
+        return roll < 2 ? Kind::Foreground : roll < 4 ? Kind::Move : Kind::Key;
+    }
+    if (burst_ > 0) {
+        const int roll = randomInt(0, 9);
+        if (roll < 4)
+            return Kind::TapButton;
+        if (roll < 5)
+            return Kind::DoubleTap;
+        if (roll < 7)
+            return Kind::Key;
+    }
+    const int roll = randomInt(0, 99);
+    if (roll < 15)
+        return Kind::Down;
+    if (roll < 50)
+        return Kind::Move;
+    if (roll < 64)
+        return Kind::Up;
+    if (roll < 68)
+        return Kind::Cancel;
+    if (roll < 70)
+        return Kind::Background;
+    if (roll < 72)
+        return Kind::Foreground;
+    if (roll < 77)
+        return Kind::TapButton;
+    if (roll < 79)
+        return Kind::DoubleTap;
+    if (roll < 91)
+        return Kind::Key;
+    return Kind::PlacePiece;
+}
+
 Vec2 Monkey::choosePoint() {
     const vt::Director* director = vt::Director::getInstance();
     const Vec2 origin = director->getVisibleOrigin();
@@ -138,7 +196,7 @@ Vec2 Monkey::choosePoint() {
     return origin + Vec2(x + std::max(0.0f, (size.width - 640) / 2), y);
 }
 
-bool Monkey::tapButton() {
+bool Monkey::tapButton(int times) {
     // A finger already down lifts first, as a tapping player's would; what it ends may change
     // the screen, so the buttons are gathered afterwards.
     if (fingerDown_)
@@ -146,9 +204,10 @@ bool Monkey::tapButton() {
     std::vector<vt::Button*> buttons;
     if (vt::Scene* scene = vt::Director::getInstance()->getRunningScene())
         collectButtons(scene, buttons);
-    // Not the hint nor the cell palette: one only draws a shadow, the other only changes the
-    // pictures, and without them a seed plays the monkey game it always has.
-    if (auto* play = dynamic_cast<PlayScene*>(vt::Director::getInstance()->getRunningScene())) {
+    // Recorded: not the hint nor the cell palette: one only draws a shadow, the other only
+    // changes the pictures, and without them a seed plays the monkey game it always has.
+    auto* play = dynamic_cast<PlayScene*>(vt::Director::getInstance()->getRunningScene());
+    if (play && mode_ == Mode::Recorded) {
         std::erase(buttons, play->hintButton);
         if (play->menuLayer)
             std::erase(buttons, play->menuLayer->getPaletteButton());
@@ -163,19 +222,49 @@ bool Monkey::tapButton() {
     const float up = static_cast<float>(randomInt(10, 90)) / 100;
     const Vec2 local(size.width * across, size.height * up);
     const Vec2 point = button->convertToWorldSpace(local);
-    ++buttonTaps_;
-    fingerId_ = 1;
-    finger_ = point;
-    runtime_.touchDown(fingerId_, finger_);
-    // A tap lasts zero to two frames.
-    for (int f = randomInt(0, 2); f > 0; --f) {
-        if (!stepFrame())
+    for (int tap = 0; tap < times; ++tap) {
+        // The second tap of a double tap comes at once or in the next frame.
+        if (tap > 0 && randomInt(0, 1) == 1 && !stepFrame())
             return false;
+        ++buttonTaps_;
+        fingerId_ = 1;
+        finger_ = point;
+        runtime_.touchDown(fingerId_, finger_);
+        // A tap lasts zero to two frames.
+        for (int f = randomInt(0, 2); f > 0; --f) {
+            if (!stepFrame())
+                return false;
+        }
+        runtime_.touchUp(fingerId_, finger_);
+        fingerDown_ = false;
     }
-    runtime_.touchUp(fingerId_, finger_);
-    fingerDown_ = false;
     // What it starts is a transition: tap on through it.
     burst_ = std::max(burst_, randomInt(1, 4));
+    return true;
+}
+
+bool Monkey::pressKey() {
+    using Key = vt::EventKeyboard::KeyCode;
+    static constexpr Key keys[] = {
+        Key::ESCAPE,     Key::ENTER, Key::SPACE, Key::TAB,   Key::LEFT_ARROW, Key::RIGHT_ARROW, Key::UP_ARROW,
+        Key::DOWN_ARROW, Key::KEY_1, Key::KEY_2, Key::KEY_3, Key::KEY_M,      Key::KEY_H};
+    constexpr int count = static_cast<int>(sizeof keys / sizeof keys[0]);
+    const Key key = keys[randomInt(0, count - 1)];
+    const bool shift = randomInt(0, 3) == 0;
+    // Mostly a quick tap of the key; now and then held, repeating, over a few frames.
+    const int repeats = randomInt(0, 5) == 0 ? randomInt(1, 3) : 0;
+    ++keys_;
+    vt::EventDispatcher* dispatcher = vt::Director::getInstance()->getEventDispatcher();
+    vt::EventKeyboard press(key, true, false, shift);
+    dispatcher->dispatchEvent(&press);
+    for (int r = 0; r < repeats; ++r) {
+        if (!stepFrame())
+            return false;
+        vt::EventKeyboard again(key, true, true, shift);
+        dispatcher->dispatchEvent(&again);
+    }
+    vt::EventKeyboard release(key, false, false, shift);
+    dispatcher->dispatchEvent(&release);
     return true;
 }
 
@@ -261,6 +350,10 @@ bool Monkey::send(Kind kind) {
             break;
         case Kind::TapButton:
             return tapButton();
+        case Kind::DoubleTap:
+            return tapButton(2);
+        case Kind::Key:
+            return pressKey();
         case Kind::PlacePiece:
             return placePiece();
     }

@@ -64,6 +64,7 @@ const char* CommandLine::usage() {
            "  --autoplay            after the script, play by touches; prints a summary line\n"
            "  --games N             with --autoplay: stop after N finished games\n"
            "  --monkey N            after the script, send N random input events (then autoplay)\n"
+           "  --monkey-all          with --monkey: press every button (hint, palette) and key too\n"
            "  --verbose             also print the engine's debug lines (they always go to the trace)\n"
            "  --help, --version\n";
 }
@@ -95,6 +96,8 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
             c.verbose = true;
         } else if (arg == "--autoplay") {
             c.autoplay = true;
+        } else if (arg == "--monkey-all") {
+            c.monkeyAll = true;
         } else if (arg == "--games" || arg == "--monkey") {
             long count = 0;
             if (!value(v))
@@ -159,6 +162,10 @@ std::optional<CommandLine> CommandLine::parse(int argc, const char* const* argv,
         error = "--games goes with --autoplay";
         return std::nullopt;
     }
+    if (c.monkeyAll && !c.monkey) {
+        error = "--monkey-all goes with --monkey";
+        return std::nullopt;
+    }
     return c;
 }
 
@@ -175,6 +182,8 @@ const char* CommandLine::headlessOnlyFlag() const {
         return "--games";
     if (monkey)
         return "--monkey";
+    if (monkeyAll)
+        return "--monkey-all";
     return nullptr;
 }
 

@@ -21,6 +21,7 @@ struct CommandLine {
     bool autoplay = false;         // after the script: play by touches (AutoPlayer)
     std::optional<long> games;     // with autoplay: stop after this many finished games
     std::optional<long> monkey;    // after the script: this many random input events (Monkey)
+    bool monkeyAll = false;        // with monkey: every control and key, not only the recorded ones
     bool verbose = false;          // debug lines to standard error as well as to the trace
 
     // Parses argv; on failure returns nullopt and sets `error` to a line for the user.

@@ -83,6 +83,12 @@ TEST(CommandLine, ParsesTheOptions) {
     EXPECT_TRUE(c->firstLaunch);
     EXPECT_EQ(c->script, "s.txt");
     EXPECT_EQ(c->trace, "t.jsonl");
+    EXPECT_FALSE(c->monkeyAll);
+    const char* monkey[] = {"vantrel", "--headless", "--monkey-all", "--monkey", "5"};
+    c = CommandLine::parse(static_cast<int>(std::size(monkey)), monkey, error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_TRUE(c->monkeyAll);
+    EXPECT_EQ(*c->monkey, 5);
 }
 
 TEST(CommandLine, RefusesWhatItCannotUse) {
@@ -102,6 +108,8 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
         {"vantrel", "--script", "s.txt"},
         {"vantrel", "--frames", "10"},
         {"vantrel", "--monkey", "10"},
+        {"vantrel", "--headless", "--monkey-all"},
+        {"vantrel", "--monkey", "10", "--monkey-all"},
     };
     for (const auto& argv : cases) {
         std::string error;

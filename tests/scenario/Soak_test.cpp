@@ -197,4 +197,33 @@ TEST(MonkeySoak, ButtonsTappedThroughEveryTransitionBreakNothing) {
     std::filesystem::remove_all(data);
 }
 
+// The monkey that reaches every control: the hint and palette buttons and the game's keys too,
+// double taps, on a real game past the tutorial and its result screen. The invariants (the hints of a game
+// only go down, the statistics only grow, the cells draw in the chosen palette, the hint's
+// shadow is a drop the engine takes) hold after every frame, and the game plays to its end
+// afterwards.
+TEST(MonkeySoak, EveryControlAndKeyBreakNothing) {
+    const std::string data = gameprocess::freshFolder("soak-all-data", true);
+    {
+        std::ofstream(data + "/game.json")
+            << "{\"game\":{\"isNew\":false,\"isSaveGame\":true,\"mute\":false,\"_scoreBest\":0,"
+               "\"_score\":0,\"_scoreCurrent\":0,\"_level\":0,\"isOver\":true},\"blocks\":[],"
+               "\"indexes\":[],\"boards\":[]}";
+        std::ofstream(data + "/UserDefault.json") << "{\"recordCount\":2,\"gameOverCount\":4}";
+    }
+    Soak soak = runGame("monkey-all", data,
+                        {"--seed", "9", "--monkey", "6000", "--monkey-all", "--autoplay", "--games", "1"});
+    expectClean(soak);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(soak.out, m, std::regex(R"(monkey: events 6000, .*keys (\d+))")))
+        << soak.out;
+    EXPECT_GT(std::stol(m[1]), 500) << soak.out;
+    EXPECT_EQ(summaryOf(soak.out).games, 1) << "after the monkey the game still plays to its end\n"
+                                            << soak.out;
+    EXPECT_NE(soak.logs().find("PlayScene: hint: "), std::string::npos) << "hints were given";
+    EXPECT_NE(gameprocess::readFile(data + "/UserDefault.json").find("\"cellPalette\""), std::string::npos)
+        << "the palette was switched";
+    std::filesystem::remove_all(data);
+}
+
 }  // namespace
