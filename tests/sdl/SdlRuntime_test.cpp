@@ -133,15 +133,19 @@ TEST_F(SdlRuntimeTest, DrawsTheGameAtItsFrameSizeAndQuitsThroughTheSave) {
     }
 }
 
-// run() is the whole life: launch, frames, and the exit code the process returns.
+// run() is the whole life: launch, frames, and the exit code the process returns; on a runtime
+// not yet open it opens the window too, after the game's launch (as the executable runs it).
 TEST_F(SdlRuntimeTest, RunLaunchesPlaysAndReturnsTheExitCode) {
     struct Case {
         const char* name;
+        bool openFirst;
         bool refuseLaunch;
         int exitCode;
         std::vector<std::string> calls;
-    } cases[] = {{"closed after a few frames", false, 0, {"background"}},
-                 {"the game refuses to launch", true, 1, {}}};
+    } cases[] = {{"closed after a few frames", true, false, 0, {"background"}},
+                 {"the game refuses to launch", true, true, 1, {}},
+                 {"opened by run, closed after a few frames", false, false, 0, {"background"}},
+                 {"opened by run, the game refuses to launch", false, true, 1, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SquareApp app;
@@ -150,7 +154,8 @@ TEST_F(SdlRuntimeTest, RunLaunchesPlaysAndReturnsTheExitCode) {
         {
             test::DriverAllocations driver;
             SdlRuntime runtime(app, Size(64, 64));
-            if (!runtime.open())
+            // The cases that open first come first: with no window they skip the rest.
+            if (c.openFirst && !runtime.open())
                 GTEST_SKIP() << "no GL ES 2 window on this machine";
             // Closes the window once the loop has drawn a few frames, counted by the loop itself
             // so a busy machine draws them all the same.
