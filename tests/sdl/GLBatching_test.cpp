@@ -178,6 +178,17 @@ protected:
         }
         return Texture2D::makeWithData(std::move(rgba), 8, 8, true);
     }
+    // 16 x 8 texels: the pattern on the left half, nothing (alpha 0) on the right.
+    static RefPtr<Texture2D> halfOpaqueSheet() {
+        std::vector<std::uint8_t> rgba(16 * 8 * 4, 0);
+        for (int j = 0; j < 8; ++j) {
+            for (int i = 0; i < 8; ++i) {
+                std::uint8_t* p = &rgba[std::size_t(j * 16 + i) * 4];
+                p[0] = std::uint8_t(32 * i + 7), p[1] = std::uint8_t(32 * j + 7), p[2] = 100, p[3] = 255;
+            }
+        }
+        return Texture2D::makeWithData(std::move(rgba), 16, 8, true);
+    }
     static GLint filterOf(Texture2D& texture) {
         glBindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<std::uintptr_t>(texture.getBackendHandle())));
         GLint filter = 0;
@@ -192,7 +203,7 @@ protected:
 };
 
 TEST_F(GLShortcutTest, OpaqueBatchesDrawUnblendedAndTexelForPixelBatchesNearestWithoutSplitting) {
-    auto opaque = pattern(), translucent = pattern(128);
+    auto opaque = pattern(), translucent = pattern(128), sheet = halfOpaqueSheet();
     RefPtr<GLProgramState> state = GLProgramState::create(GLProgram::createWithByteArrays(
         GLProgram::SHADER_POSITION_TEXTURE_COLOR_NO_MVP_VERT, GLProgram::SHADER_POSITION_TEXTURE_COLOR_FRAG));
     struct Look {
@@ -203,6 +214,7 @@ TEST_F(GLShortcutTest, OpaqueBatchesDrawUnblendedAndTexelForPixelBatchesNearestW
         BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
         GLProgramState* state = nullptr;
         bool flipped = false;
+        Rect frame = Rect();  // of a sheet, in texels; empty: the whole texture
     };
     struct Case {
         const char* name;
@@ -240,6 +252,27 @@ TEST_F(GLShortcutTest, OpaqueBatchesDrawUnblendedAndTexelForPixelBatchesNearestW
          true,
          GL_LINEAR,
          1},
+        // A sheet's opaque frame: the texels a quad reads count, one more each side when filtered.
+        {"opaque frame of a sheet",
+         {{.texture = sheet.get(), .at = aligned, .frame = Rect(0, 0, 8, 8)}},
+         false,
+         GL_NEAREST,
+         1},
+        {"a frame reaching into the clear part",
+         {{.texture = sheet.get(), .at = aligned, .frame = Rect(4, 0, 8, 8)}},
+         true,
+         GL_NEAREST,
+         1},
+        {"opaque frame scaled, its filter reaching the clear part",
+         {{.texture = sheet.get(), .at = aligned, .scale = 1.5f, .frame = Rect(0, 0, 8, 8)}},
+         true,
+         GL_LINEAR,
+         1},
+        {"opaque frame scaled, well inside",
+         {{.texture = sheet.get(), .at = aligned, .scale = 1.5f, .frame = Rect(0, 0, 4, 8)}},
+         false,
+         GL_LINEAR,
+         1},
         // One batch whatever its quads: the shortcut holds only when every quad allows it.
         {"aligned and scaled, one batch",
          {{opaque.get(), aligned}, {opaque.get(), other, 1.5f}},
@@ -270,8 +303,11 @@ TEST_F(GLShortcutTest, OpaqueBatchesDrawUnblendedAndTexelForPixelBatchesNearestW
             sprite->setBlendFunc(look.blend);
             sprite->setGLProgramState(look.state);
             sprite->setFlippedX(look.flipped);
+            if (look.frame.size.width > 0)
+                sprite->setTextureRect(look.frame);
             scene->addChild(sprite);
         }
+        frame();  // uploads the pictures: what is opaque in them is known from the next frame on
         frame();
         EXPECT_EQ(gl->renderer().drawCallsLastFrame(), c.drawCalls);
         EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, c.blending);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "backends/gles2/GLShaderBackend.h"
 #include "base/Log.h"
@@ -36,14 +37,6 @@ GLuint makeTexture(int width, int height, const std::uint8_t* rgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return name;
-}
-
-bool allOpaque(const std::uint8_t* rgba, std::size_t bytes) {
-    for (std::size_t i = 3; i < bytes; i += 4) {
-        if (rgba[i] != 255)
-            return false;
-    }
-    return true;
 }
 
 bool opaqueColours(const Quad& q) {
@@ -174,6 +167,8 @@ void GLRenderer::drawQuads(const QuadCommand& command) {
     }
     // A program of its own may sample around a texel or write any alpha: no shortcut for it.
     const bool plain = command.programState == nullptr;
+    const auto known = plain && command.texture ? uploaded_.find(command.texture) : uploaded_.end();
+    const Uploaded* blocks = known != uploaded_.end() ? &known->second : nullptr;
     // Half a texel of the texture, so that a clamp to the frame reads only the frame's own texels.
     const Texture2D* texture = command.texture;
     const bool sized = texture && texture->getPixelsWide() > 0 && texture->getPixelsHigh() > 0;
@@ -185,10 +180,9 @@ void GLRenderer::drawQuads(const QuadCommand& command) {
         const Quad& quad = command.quads[i];
         if (vertices_.empty()) {
             batchTexelForPixel_ = plain && command.texture;
-            batchOpaqueColours_ = plain;
+            // The white texture is opaque; one not uploaded yet is not known to be.
+            batchOpaqueNearest_ = batchOpaqueFiltered_ = plain && (!command.texture || blocks);
         }
-        batchOpaqueColours_ = batchOpaqueColours_ && opaqueColours(quad);
-        batchTexelForPixel_ = batchTexelForPixel_ && texelForPixel(quad, *command.texture);
         // The quad shows the whole of its picture: a lone file's texture, or a sheet's frame.
         float minU = quad.bl.texCoord.x, maxU = minU, minV = quad.bl.texCoord.y, maxV = minV;
         for (const Vertex* v : {&quad.br, &quad.tl, &quad.tr}) {
@@ -197,6 +191,12 @@ void GLRenderer::drawQuads(const QuadCommand& command) {
             minV = std::min(minV, v->texCoord.y);
             maxV = std::max(maxV, v->texCoord.y);
         }
+        const Rect picture(minU, minV, maxU - minU, maxV - minV);
+        batchTexelForPixel_ = batchTexelForPixel_ && texelForPixel(quad, *command.texture);
+        batchOpaqueNearest_ = batchOpaqueNearest_ && opaqueColours(quad) &&
+                              (!blocks || opaqueUnder(picture, *command.texture, *blocks, 0));
+        batchOpaqueFiltered_ = batchOpaqueFiltered_ && batchOpaqueNearest_ &&
+                               (!blocks || opaqueUnder(picture, *command.texture, *blocks, 1));
         const auto inside = [](float lo, float hi, float half, float& from, float& to) {
             from = lo + half;
             to = hi - half;
@@ -239,8 +239,10 @@ void GLRenderer::flush() {
     const auto uploaded = name == whiteTexture_ ? uploaded_.end() : uploaded_.find(batchTexture_);
     if (uploaded != uploaded_.end())
         applyFilter(uploaded->second, batchTexelForPixel_);
-    const bool opaqueTexels = uploaded != uploaded_.end() ? uploaded->second.opaque : name == whiteTexture_;
-    applyBlend(batchBlend_, program == defaultProgram_.get() && batchOpaqueColours_ && opaqueTexels);
+    // Opaque as its quads were drawn, or drawn with the white texture in opaque colours.
+    const bool opaque =
+        batchTexelForPixel_ && uploaded != uploaded_.end() ? batchOpaqueNearest_ : batchOpaqueFiltered_;
+    applyBlend(batchBlend_, program == defaultProgram_.get() && opaque);
 
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     // A fresh store each batch: the driver need not wait for the previous draw to finish.
@@ -335,8 +337,7 @@ GLuint GLRenderer::textureName(Texture2D* texture) {
         return whiteTexture_;
     }
     GLuint name = makeTexture(texture->getPixelsWide(), texture->getPixelsHigh(), texture->getData());
-    // Stops at the first texel that is not opaque: at once for most pictures.
-    const bool opaque = allOpaque(texture->getData(), texture->getDataSize());
+    Uploaded blocks = blocksOf(texture->getData(), texture->getPixelsWide(), texture->getPixelsHigh());
     // GL holds its copy now; a file's pixels are decoded again should the context be lost.
     texture->releasePixels();
     texture->setBackendHandle(handleOf(name), [this, texture](void* handle) {
@@ -345,8 +346,71 @@ GLuint GLRenderer::textureName(Texture2D* texture) {
             glDeleteTextures(1, &doomed);
         forget(texture);
     });
-    uploaded_.emplace(texture, Uploaded{opaque, false});
+    uploaded_.emplace(texture, std::move(blocks));
     return name;
+}
+
+GLRenderer::Uploaded GLRenderer::blocksOf(const std::uint8_t* rgba, int width, int height) {
+    Uploaded made;
+    made.blocksWide = (width + OPAQUE_BLOCK - 1) / OPAQUE_BLOCK;
+    made.blocksHigh = (height + OPAQUE_BLOCK - 1) / OPAQUE_BLOCK;
+    made.wordsPerRow = (made.blocksWide + 63) / 64;
+    made.opaqueBlocks.assign(std::size_t(made.wordsPerRow) * std::size_t(made.blocksHigh), 0);
+    // A block's row of four texels (16 bytes) at a time: both halves' alpha bytes all 255.
+    static_assert(OPAQUE_BLOCK == 4);
+    constexpr std::uint64_t alphas = 0xFF000000FF000000ull;
+    std::vector<char> opaque(std::size_t(made.blocksWide));
+    for (int by = 0; by < made.blocksHigh; ++by) {
+        opaque.assign(opaque.size(), 1);
+        for (int y = by * OPAQUE_BLOCK; y < std::min(height, (by + 1) * OPAQUE_BLOCK); ++y) {
+            const std::uint8_t* row = rgba + std::size_t(y) * std::size_t(width) * 4;
+            for (int bx = 0; bx < made.blocksWide; ++bx) {
+                const int x = bx * OPAQUE_BLOCK;
+                if (!opaque[std::size_t(bx)])
+                    continue;
+                if (x + OPAQUE_BLOCK <= width) {
+                    std::uint64_t half[2];
+                    std::memcpy(half, row + std::size_t(x) * 4, sizeof half);
+                    opaque[std::size_t(bx)] = (half[0] & half[1] & alphas) == alphas;
+                    continue;
+                }
+                for (int i = x; i < width; ++i) opaque[std::size_t(bx)] &= row[std::size_t(i) * 4 + 3] == 255;
+            }
+        }
+        std::uint64_t* words = &made.opaqueBlocks[std::size_t(by) * std::size_t(made.wordsPerRow)];
+        for (int bx = 0; bx < made.blocksWide; ++bx) {
+            if (opaque[std::size_t(bx)])
+                words[bx / 64] |= std::uint64_t(1) << (bx % 64);
+        }
+    }
+    return made;
+}
+
+bool GLRenderer::opaqueUnder(const Rect& picture, const Texture2D& texture, const Uploaded& blocks,
+                             int margin) {
+    const float w = float(texture.getPixelsWide()), h = float(texture.getPixelsHigh());
+    const float u0 = picture.getMinX(), u1 = picture.getMaxX(), v0 = picture.getMinY(),
+                v1 = picture.getMaxY();
+    // The texels under the quad, and the margin; reads past the edges clamp onto the edge texels.
+    constexpr float slack = 1.0f / 1024;
+    const int x0 = std::max(0, int(std::floor(u0 * w + slack)) - margin);
+    const int x1 = std::min(int(w), int(std::ceil(u1 * w - slack)) + margin);
+    const int y0 = std::max(0, int(std::floor(v0 * h + slack)) - margin);
+    const int y1 = std::min(int(h), int(std::ceil(v1 * h - slack)) + margin);
+    if (x0 >= x1 || y0 >= y1)
+        return false;
+    const int bx0 = x0 / OPAQUE_BLOCK, bx1 = (x1 - 1) / OPAQUE_BLOCK;
+    for (int by = y0 / OPAQUE_BLOCK; by <= (y1 - 1) / OPAQUE_BLOCK; ++by) {
+        const std::uint64_t* words = &blocks.opaqueBlocks[std::size_t(by) * std::size_t(blocks.wordsPerRow)];
+        for (int word = bx0 / 64; word <= bx1 / 64; ++word) {
+            const int from = word == bx0 / 64 ? bx0 % 64 : 0, to = word == bx1 / 64 ? bx1 % 64 : 63;
+            const std::uint64_t wanted = (to == 63 ? ~std::uint64_t(0) : (std::uint64_t(1) << (to + 1)) - 1) &
+                                         ~((std::uint64_t(1) << from) - 1);
+            if ((words[word] & wanted) != wanted)
+                return false;
+        }
+    }
+    return true;
 }
 
 void GLRenderer::forget(Texture2D* texture) {

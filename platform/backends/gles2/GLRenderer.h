@@ -12,9 +12,11 @@
 // Two shortcuts of the default program that leave every pixel as it was (the software rasteriser
 // of a phone emulator or a desktop without a GPU spends most of a frame on them): a batch whose
 // quads all lay their texels one on one onto pixels, centre on centre, samples nearest (bilinear
-// filtering reads each pixel's own texel alone there, with four times the reads); a batch of an
-// opaque picture (every texel's alpha 255) in opaque vertex colours, or one that asks for no
-// blending, draws with blending off. Neither changes how quads are batched.
+// filtering reads each pixel's own texel alone there, with four times the reads); a batch whose
+// quads read only opaque texels (alpha 255: a lone opaque picture, or an opaque frame of a sheet)
+// in opaque vertex colours, or one that asks for no blending, draws with blending off. Neither
+// changes how quads are batched. Which texels are opaque is kept per block of 4 x 4 texels, a
+// bit each, from the upload on; a texture's first frame draws blended.
 //
 // Ownership and lifetime: a GL ES 2 context must be current from construction to destruction,
 // and only one GLRenderer may exist at a time (GL names are per context). The destructor frees
@@ -75,16 +77,25 @@ private:
         float frameWidth, frameHeight;
     };
     static constexpr std::size_t MAX_BATCH_QUADS = 16384;  // 16-bit indices
+    static constexpr int OPAQUE_BLOCK = 4;                 // texels a side
     struct Uploaded {
-        bool opaque = false;   // every texel's alpha is 255
+        // A bit a block of OPAQUE_BLOCK x OPAQUE_BLOCK texels whose alphas are all 255, rows of
+        // `wordsPerRow` words from the texture's first row.
+        std::vector<std::uint64_t> opaqueBlocks;
+        int blocksWide = 0, blocksHigh = 0, wordsPerRow = 0;
         bool nearest = false;  // its GL filter is GL_NEAREST now (else GL_LINEAR)
     };
+    static Uploaded blocksOf(const std::uint8_t* rgba, int width, int height);
 
     void flush();
     GLuint textureName(Texture2D* texture);
     void applyBlend(const BlendFunc& blend, bool opaqueSource);
     void applyFilter(Uploaded& texture, bool nearest);
     bool texelForPixel(const Quad& quad, const Texture2D& texture) const;
+    // True when every texel a quad showing `picture` (texture coordinates) reads is opaque: those
+    // under it, and `margin` more on each side (bilinear filtering reaches one texel out).
+    static bool opaqueUnder(const Rect& picture, const Texture2D& texture, const Uploaded& blocks,
+                            int margin);
     GLProgram* applyProgram(GLProgramState* state);
     void forget(Texture2D* texture);
     void releaseTextures();
@@ -114,7 +125,8 @@ private:
     GLProgramState* batchState_ = nullptr;
     // Of every quad of the batch so far, for the default program's shortcuts.
     bool batchTexelForPixel_ = false;
-    bool batchOpaqueColours_ = false;
+    bool batchOpaqueNearest_ = false;   // opaque texels and colours, as read texel for pixel
+    bool batchOpaqueFiltered_ = false;  // the same with bilinear filtering
 
     std::size_t drawCalls_ = 0, quads_ = 0;
     std::size_t lastDrawCalls_ = 0, lastQuads_ = 0;
