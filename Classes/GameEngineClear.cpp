@@ -173,7 +173,9 @@ void GameEngine::playGotScore(vt::Vec2 position, int points) {
     labelGotScore->stopAllActions();
     labelGotScore->setOpacity(255);
     labelGotScore->setVisible(true);
-    labelGotScore->setString("+" + std::to_string(points));
+    std::string text = "+";
+    text += std::to_string(points);
+    labelGotScore->setString(text);
     labelGotScore->setPosition(position);
     // Built once and run again: a clear's landing allocates nothing for its float.
     if (!gotScoreAction || gotScoreAction->getTarget())
