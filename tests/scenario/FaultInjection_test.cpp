@@ -170,18 +170,22 @@ int settingsCounter(const std::string& dataDir, const char* key) {
     return intOf(doc, key, 0);
 }
 
-class KilledDuringAutoplay : public testing::TestWithParam<int> {};
-
-// Twenty-five kills a case, four cases in parallel: a hundred kills at random moments of
-// start-up, tutorial and play, each followed by a restart on the same data folder.
-TEST_P(KilledDuringAutoplay, EveryRestartRestoresTheLastSaveAndTheBestNeverGoesDown) {
+// Kills a game played by `player` (options of the headless driver) at random moments of
+// start-up, tutorial and play, each followed by a restart on the same data folder that must
+// restore the last save; the best score and the finished-games counter never go down. The
+// folder starts empty, or with `firstSave` as its game.json.
+void killAndRestart(const std::string& name, int seed, const std::vector<std::string>& player,
+                    const std::string& firstSave = "") {
     // scripts/soak asks for many more.
     const char* asked = std::getenv("VANTREL_SOAK_KILLS");
     const int kKills = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 25;
-    const int seed = GetParam();
     // A real disk, not memory: the flushes of the crash-safe save are part of what is tested.
-    const std::string data = gameprocess::freshFolder("fault-kill-data-" + std::to_string(seed), false);
-    const std::string work = gameprocess::freshFolder("fault-kill-work-" + std::to_string(seed), false);
+    const std::string data =
+        gameprocess::freshFolder("fault-" + name + "-data-" + std::to_string(seed), false);
+    const std::string work =
+        gameprocess::freshFolder("fault-" + name + "-work-" + std::to_string(seed), false);
+    if (!firstSave.empty())
+        std::ofstream(data + "/game.json") << firstSave;
     std::mt19937 random(seed);
     int best = 0, gameOvers = 0, maxScore = 0;
     for (int run = 0; run < kKills; ++run) {
@@ -202,10 +206,10 @@ TEST_P(KilledDuringAutoplay, EveryRestartRestoresTheLastSaveAndTheBestNeverGoesD
         const double pace =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
-        const pid_t game =
-            gameprocess::spawn(gameprocess::headless({"--check-invariants", "--autoplay", "--seed",
-                                                      std::to_string(seed * 1000 + run), "--data-dir", data}),
-                               "", work + "/autoplay-err.txt");
+        std::vector<std::string> args = {"--check-invariants", "--seed", std::to_string(seed * 1000 + run),
+                                         "--data-dir", data};
+        args.insert(args.end(), player.begin(), player.end());
+        const pid_t game = gameprocess::spawn(gameprocess::headless(args), "", work + "/autoplay-err.txt");
         const double moment = std::uniform_real_distribution<double>(0.1, 3.5)(random) * pace;
         std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(moment * 1000)));
         kill(game, SIGKILL);
@@ -224,7 +228,28 @@ TEST_P(KilledDuringAutoplay, EveryRestartRestoresTheLastSaveAndTheBestNeverGoesD
     fs::remove_all(work);
 }
 
+class KilledDuringAutoplay : public testing::TestWithParam<int> {};
+
+// Twenty-five kills a case, four cases in parallel: a hundred kills of autoplayed games.
+TEST_P(KilledDuringAutoplay, EveryRestartRestoresTheLastSaveAndTheBestNeverGoesDown) {
+    killAndRestart("kill", GetParam(), {"--autoplay"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, KilledDuringAutoplay, testing::Values(1, 2, 3, 4));
+
+class KilledDuringMonkey : public testing::TestWithParam<int> {};
+
+// The monkey that reaches every control plays until the kill: a kill may come during a hint,
+// a palette switch, a key's lift or an open statistics page. Its games start past the
+// tutorial, which each restart would otherwise begin again.
+TEST_P(KilledDuringMonkey, EveryRestartRestoresTheLastSaveAndTheBestNeverGoesDown) {
+    killAndRestart("monkey-kill", GetParam(), {"--monkey", "1000000000", "--monkey-all"},
+                   "{\"game\":{\"isNew\":false,\"isSaveGame\":true,\"mute\":false,\"_scoreBest\":0,"
+                   "\"_score\":0,\"_scoreCurrent\":0,\"_level\":0,\"isOver\":true},\"blocks\":[],"
+                   "\"indexes\":[],\"boards\":[]}");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, KilledDuringMonkey, testing::Values(1, 2));
 
 // A rewarded video watched, the game in the background, and the phone ends it two seconds later:
 // no frame runs in between (the frame loop is stopped), yet the reward must be on disk.
