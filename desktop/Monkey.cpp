@@ -12,7 +12,6 @@
 #include "base/Random.h"
 #include "bridge/HostCallbacks.h"
 #include "event/EventDispatcher.h"
-#include "event/EventKeyboard.h"
 #include "scene/Button.h"
 #include "scene/Director.h"
 #include "scene/Scene.h"
@@ -70,10 +69,8 @@ void Monkey::putBackKeyboardHold() {
         return;
     if (!play->coreLayer->follows(PlayKeyboard::TOUCH_ID) && !play->keyboard->isWaiting())
         return;
-    vt::EventKeyboard press(vt::EventKeyboard::KeyCode::ESCAPE, true),
-        release(vt::EventKeyboard::KeyCode::ESCAPE, false);
-    vt::Director::getInstance()->getEventDispatcher()->dispatchEvent(&press);
-    vt::Director::getInstance()->getEventDispatcher()->dispatchEvent(&release);
+    sendKey(vt::EventKeyboard::KeyCode::ESCAPE, true);
+    sendKey(vt::EventKeyboard::KeyCode::ESCAPE, false);
 }
 
 bool Monkey::stepFrame() {
@@ -254,18 +251,19 @@ bool Monkey::pressKey() {
     // Mostly a quick tap of the key; now and then held, repeating, over a few frames.
     const int repeats = randomInt(0, 5) == 0 ? randomInt(1, 3) : 0;
     ++keys_;
-    vt::EventDispatcher* dispatcher = vt::Director::getInstance()->getEventDispatcher();
-    vt::EventKeyboard press(key, true, false, shift);
-    dispatcher->dispatchEvent(&press);
+    sendKey(key, true, false, shift);
     for (int r = 0; r < repeats; ++r) {
         if (!stepFrame())
             return false;
-        vt::EventKeyboard again(key, true, true, shift);
-        dispatcher->dispatchEvent(&again);
+        sendKey(key, true, true, shift);
     }
-    vt::EventKeyboard release(key, false, false, shift);
-    dispatcher->dispatchEvent(&release);
+    sendKey(key, false, false, shift);
     return true;
+}
+
+void Monkey::sendKey(vt::EventKeyboard::KeyCode key, bool pressed, bool repeat, bool shift) {
+    vt::EventKeyboard event(key, pressed, repeat, shift);
+    vt::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
 
 bool Monkey::placePiece() {

@@ -17,6 +17,7 @@
 #include <random>
 
 #include "base/Types.h"
+#include "event/EventKeyboard.h"
 
 namespace vt {
 class HeadlessRuntime;
@@ -52,6 +53,7 @@ private:
     bool tapButton(int times = 1);
     // Presses and lets go one of the game's keys.
     bool pressKey();
+    void sendKey(vt::EventKeyboard::KeyCode key, bool pressed, bool repeat = false, bool shift = false);
     // At the end of a run: what the keyboard lifted goes back.
     void putBackKeyboardHold();
     // Drags a tray piece to a random place where it fits.

@@ -155,6 +155,16 @@ TEST(MonkeySoak, TwentyThousandRandomEventsOnARealGame) {
     std::filesystem::remove_all(data);
 }
 
+// A game past the tutorial whose best is 0, two records before it: games end on the new-best
+// screen too, and the third record brings the rate prompt.
+void preparePastTheTutorial(const std::string& data) {
+    std::ofstream(data + "/game.json")
+        << "{\"game\":{\"isNew\":false,\"isSaveGame\":true,\"mute\":false,\"_scoreBest\":0,"
+           "\"_score\":0,\"_scoreCurrent\":0,\"_level\":0,\"isOver\":true},\"blocks\":[],"
+           "\"indexes\":[],\"boards\":[]}";
+    std::ofstream(data + "/UserDefault.json") << "{\"recordCount\":2,\"gameOverCount\":4}";
+}
+
 // The monkey aims at the buttons and at the moments of the transitions they start: from a game
 // whose best score is 0 and two records before it, games end on the new-best screen and then
 // the game-over one, the rate prompt comes after the third record, and every button of every
@@ -162,13 +172,7 @@ TEST(MonkeySoak, TwentyThousandRandomEventsOnARealGame) {
 // written, and a restart on the folder loads the last one without a complaint.
 TEST(MonkeySoak, ButtonsTappedThroughEveryTransitionBreakNothing) {
     const std::string data = gameprocess::freshFolder("soak-buttons-data", true);
-    {
-        std::ofstream(data + "/game.json")
-            << "{\"game\":{\"isNew\":false,\"isSaveGame\":true,\"mute\":false,\"_scoreBest\":0,"
-               "\"_score\":0,\"_scoreCurrent\":0,\"_level\":0,\"isOver\":true},\"blocks\":[],"
-               "\"indexes\":[],\"boards\":[]}";
-        std::ofstream(data + "/UserDefault.json") << "{\"recordCount\":2,\"gameOverCount\":4}";
-    }
+    preparePastTheTutorial(data);
     Soak soak = runGame("monkey-buttons", data, {"--seed", "4", "--monkey", "12000"});
     expectClean(soak);
     std::smatch m;
@@ -204,13 +208,7 @@ TEST(MonkeySoak, ButtonsTappedThroughEveryTransitionBreakNothing) {
 // afterwards.
 TEST(MonkeySoak, EveryControlAndKeyBreakNothing) {
     const std::string data = gameprocess::freshFolder("soak-all-data", true);
-    {
-        std::ofstream(data + "/game.json")
-            << "{\"game\":{\"isNew\":false,\"isSaveGame\":true,\"mute\":false,\"_scoreBest\":0,"
-               "\"_score\":0,\"_scoreCurrent\":0,\"_level\":0,\"isOver\":true},\"blocks\":[],"
-               "\"indexes\":[],\"boards\":[]}";
-        std::ofstream(data + "/UserDefault.json") << "{\"recordCount\":2,\"gameOverCount\":4}";
-    }
+    preparePastTheTutorial(data);
     Soak soak = runGame("monkey-all", data,
                         {"--seed", "9", "--monkey", "6000", "--monkey-all", "--autoplay", "--games", "1"});
     expectClean(soak);
