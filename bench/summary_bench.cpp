@@ -210,6 +210,8 @@ class GameFrameListener {
 public:
     virtual ~GameFrameListener() = default;
     virtual void gameFrameDrawn(double ms, std::size_t quads, double areaPixels) = 0;
+    // While true, the game's drawn frames only warm the driver up and are left out of its rows.
+    virtual bool warmingUp() const { return false; }
 };
 
 // --- the game under test --------------------------------------------------------------------
@@ -402,9 +404,12 @@ public:
             measuredStep(scratch);
             const bool on = shineOn();
             Samples& kind = on ? idle.shine : idle.rest;
-            if (!kind.full()) {
-                copyLast(scratch, kind);
-                if (rest && !on && !scratch.drawnMs.empty())
+            const bool drawnAtRest = rest && !on && !scratch.drawnMs.empty();
+            const bool warming = drawnAtRest && rest->warmingUp();
+            if (!kind.full() || warming) {
+                if (!warming)
+                    copyLast(scratch, kind);
+                if (drawnAtRest)
                     rest->gameFrameDrawn(scratch.drawnMs.back(), scratch.quads.back(),
                                          scratch.areaPixels.back());
             }
@@ -439,13 +444,19 @@ public:
             return s;
         }
         const vt::Vec2 centre = layer->convertToWorldSpace(engine()->cellCentre(4, 4));
-        for (int i = 0; i < frames; ++i) {
+        Samples scratch;  // each frame, until it is known whether it warmed the driver up
+        scratch.reserve(1);
+        for (int i = 0; !s.full() && i < 3 * frames; ++i) {
             const float a = static_cast<float>(i) * 0.05f;
             touchMove(1, centre + vt::Vec2(std::cos(a) * 220, std::sin(a) * 160 - 160));
-            const std::size_t drawn = s.drawnMs.size();
-            measuredStep(s);
-            if (listener && s.drawnMs.size() != drawn)
-                listener->gameFrameDrawn(s.drawnMs.back(), s.quads.back(), s.areaPixels.back());
+            measuredStep(scratch);
+            const bool drawn = listener && !scratch.drawnMs.empty();
+            if (!(drawn && listener->warmingUp()))
+                copyLast(scratch, s);
+            if (drawn)
+                listener->gameFrameDrawn(scratch.drawnMs.back(), scratch.quads.back(),
+                                         scratch.areaPixels.back());
+            clearSamples(scratch);
         }
         touchCancel(1, centre);
         for (int i = 0; i < 60; ++i) step();
@@ -697,8 +708,10 @@ std::string times(double ratio) {
 
 #if defined(VANTREL_HAVE_SDL) || defined(VANTREL_HAVE_PHONE)
 // The near-limit reference of the game's frames, its blocks taking turns with the game's: made
-// from the first game block's mean quads and pixels, then drawn for a block after each game
-// block, measured as the game's frames are.
+// from the mean quads and pixels of the game's first blocks, which with the reference's blocks
+// after them only warm the driver up (llvmpipe compiles a new shader variant for the game's
+// frame the second time the reference has drawn: 109 allocations in a game frame otherwise),
+// then drawn for a block after each game block, measured as the game's frames are.
 class PairedReference : public GameFrameListener {
 public:
     PairedReference(vt::Size framePixels, std::size_t frames)
@@ -707,15 +720,21 @@ public:
         referenceMs_.reserve(frames + kReferenceBlock);
     }
 
+    bool warmingUp() const override { return warmFrames_ < kWarmUpBlocks * ratio_.blockFrames(); }
+
     void gameFrameDrawn(double ms, std::size_t quads, double areaPixels) override {
-        if (ratio_.gameFull())
-            return;
-        ratio_.addGame(ms);
-        if (!reference_) {
+        if (warmingUp()) {
             quadSum_ += static_cast<double>(quads);
             areaSum_ += areaPixels;
             ++counted_;
+            if (++warmFrames_ % ratio_.blockFrames() == 0 && (reference_ || make())) {
+                for (std::size_t i = 0; i < ratio_.blockFrames(); ++i) reference_->drawFrame();
+            }
+            return;
         }
+        if (ratio_.gameFull())
+            return;
+        ratio_.addGame(ms);
         if (!ratio_.referenceDue() || (!reference_ && !make()))
             return;
         for (std::size_t i = 0; i < ratio_.blockFrames(); ++i) {
@@ -736,7 +755,7 @@ public:
                            : "none: the game drew too few of these frames again (a still frame)");
             return;
         }
-        char note[200];
+        char note[256];
         std::snprintf(
             note, sizeof note,
             "%.0f quads, %.2f screens, 1 texture, 1 program; %zu frames between the game's, wall %s", quads_,
@@ -744,11 +763,12 @@ public:
             ms(Samples::median(wallMs_)).c_str());
         row("near-limit reference, " + what, ms(ratio_.referenceMedian()),
             ms(BlockRatio::quantile(referenceMs_, 0.99)), "-", "1", "-", note);
-        std::snprintf(note, sizeof note,
-                      "ratio of process CPU medians, game and reference in %zu alternating blocks of %zu "
-                      "frames; the blocks' ratios p25-p75 %.2fx-%.2fx",
-                      ratio_.pairs(), ratio_.blockFrames(), ratio_.blockRatioQuantile(0.25),
-                      ratio_.blockRatioQuantile(0.75));
+        std::snprintf(
+            note, sizeof note,
+            "ratio of process CPU medians, game and reference in %zu alternating blocks of %zu "
+            "frames after %zu a side that warm the driver up; the blocks' ratios p25-p75 %.2fx-%.2fx",
+            ratio_.pairs(), ratio_.blockFrames(), kWarmUpBlocks, ratio_.blockRatioQuantile(0.25),
+            ratio_.blockRatioQuantile(0.75));
         row(label + " frame " + what + " / reference", times(ratio_.ratioOfMedians()), "-", "-", "-",
             "<= 1.2x", note);
     }
@@ -770,8 +790,11 @@ private:
         return true;
     }
 
+    static constexpr std::size_t kWarmUpBlocks = 3;
+
     vt::Size frame_;
     BlockRatio ratio_;
+    std::size_t warmFrames_ = 0;
     std::unique_ptr<NearLimitReference> reference_;
     bool notLinked_ = false;
     double quadSum_ = 0, areaSum_ = 0, quads_ = 0, area_ = 0;
