@@ -337,12 +337,14 @@ void ParticleSystem::update(float dt) {
             window = std::clamp(double(config_.duration) - elapsed_, 0.0, double(dt));
         if (config_.emissionRate > 0) {
             emitCounter_ += window * config_.emissionRate;
-            int due = int(std::floor(emitCounter_ + 1e-6));
-            int room = getTotalParticles() - particleCount_;
-            if (due > room) {
-                due = room;
+            // Compared before it becomes an int: a description's rate can be beyond any int.
+            const double wanted = std::floor(emitCounter_ + 1e-6);
+            const int room = getTotalParticles() - particleCount_;
+            int due = room;
+            if (wanted >= room) {
                 emitCounter_ = 0;  // a full system does not save up a backlog
             } else {
+                due = int(wanted);
                 emitCounter_ = std::max(0.0, emitCounter_ - due);
             }
             emit(due);

@@ -91,6 +91,20 @@ TEST_F(ParticleSystemTest, ZeroDurationIsAOneFrameBurst) {
     EXPECT_TRUE(s->isIdle());
 }
 
+TEST_F(ParticleSystemTest, ARateBeyondAnyIntFillsTheSystemAndSavesNoBacklog) {
+    ParticleSystem::Config config = single();
+    config.maxParticles = 20;
+    config.emissionRate = 1.5e29f;
+    RefPtr<ParticleSystem> s = ParticleSystem::createWithConfig(config);
+    s->update(0.25f);
+    EXPECT_EQ(s->getParticleCount(), 20);
+    run(*s, 3.0f);
+    EXPECT_EQ(s->getParticleCount(), 20) << "refilled as they die";
+    s->stopSystem();
+    run(*s, 3.0f);
+    EXPECT_EQ(s->getParticleCount(), 0);
+}
+
 TEST_F(ParticleSystemTest, DescriptionSetsTextureBlendAndPlace) {
     RefPtr<ParticleSystem> burst = ParticleSystem::create("particles/burst.plist");
     ASSERT_NE(burst->getTexture(), nullptr);
