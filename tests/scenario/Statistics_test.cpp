@@ -242,6 +242,18 @@ std::string tapTwice(const std::string& at) {
     return "down " + at + "\nframes 1\nup " + at + "\nframes 1\ndown " + at + "\nframes 1\nup " + at + "\n";
 }
 
+// The saved game the page cases start from: with a best score, a game of 60 points on a board full
+// but for its diagonal; without, an empty board in play.
+std::string pageGame(int best) {
+    std::vector<SavedCell> stuck;
+    for (int r = 0; r < 8; ++r)
+        for (int col = 0; col < 8; ++col)
+            if (r != col)
+                stuck.push_back({r, col, 1 + (r * 8 + col) % 7});
+    return best > 0 ? savedGame(best, 60, stuck, {{0, 1, 2}, {1, 2, 3}, {2, 4, 4}})
+                    : savedGame(500, 0, {}, {{0, 1, 2}, {1, 2, 3}, {2, 4, 4}});
+}
+
 int countSound(const ScenarioRun& run, const std::string& file, unsigned fromFrame) {
     int n = 0;
     for (const rapidjson::Document* l : run.of("sound"))
@@ -255,13 +267,7 @@ TEST_P(StatsPage, OpensOnceAndClosesBackToItsScreen) {
     const PageCase& c = GetParam();
     ScenarioOptions options;
     options.frameSize = c.frameSize;
-    std::vector<SavedCell> stuck;
-    for (int r = 0; r < 8; ++r)
-        for (int col = 0; col < 8; ++col)
-            if (r != col)
-                stuck.push_back({r, col, 1 + (r * 8 + col) % 7});
-    options.gameJson = c.best > 0 ? savedGame(c.best, 60, stuck, {{0, 1, 2}, {1, 2, 3}, {2, 4, 4}})
-                                  : savedGame(500, 0, {}, {{0, 1, 2}, {1, 2, 3}, {2, 4, 4}});
+    options.gameJson = pageGame(c.best);
     const std::string script = c.reach + "dump\n" + tapTwice(c.openAt) + "frames 60\ndump\n" +
                                tapTwice(c.closeAt) + "frames 60\ndump\nquit\n";
     const ScenarioRun run = playScenario(script, options);
@@ -335,13 +341,7 @@ TEST_P(PageKeys, ObeyThePagesGate) {
     const PageKeyCase& c = GetParam();
     ScenarioOptions options;
     options.frameSize = c.frameSize;
-    std::vector<SavedCell> stuck;
-    for (int r = 0; r < 8; ++r)
-        for (int col = 0; col < 8; ++col)
-            if (r != col)
-                stuck.push_back({r, col, 1 + (r * 8 + col) % 7});
-    options.gameJson = c.best > 0 ? savedGame(c.best, 60, stuck, {{0, 1, 2}, {1, 2, 3}, {2, 4, 4}})
-                                  : savedGame(500, 0, {}, {{0, 1, 2}, {1, 2, 3}, {2, 4, 4}});
+    options.gameJson = pageGame(c.best);
     const ScenarioRun run = playScenario(c.reach + "down " + c.openAt + "\nframes 1\nup " + c.openAt +
                                              "\ndump\n" + c.keys + "frames 60\ndump\nquit\n",
                                          options);
