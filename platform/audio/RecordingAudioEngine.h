@@ -44,6 +44,11 @@ public:
     static const char* musicOp(Request::Kind kind);
     static constexpr std::size_t KEPT_REQUESTS = 2048;
 
+    RecordingAudioEngine() = default;
+    // A copy's requests would name their files by views of the original's names.
+    RecordingAudioEngine(const RecordingAudioEngine&) = delete;
+    RecordingAudioEngine& operator=(const RecordingAudioEngine&) = delete;
+
     void playBackgroundMusic(const std::string& file, bool loop) override;
     void stopBackgroundMusic() override;
     void pauseBackgroundMusic() override;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "AllocationCounter.h"
 #include "audio/AudioEngine.h"
@@ -12,6 +13,11 @@ namespace vt::test {
 namespace {
 
 using Kind = RecordingAudioEngine::Request::Kind;
+
+// Requests name their files by views of the engine's own copies of the names: a copy of the
+// engine would hand out views of another engine's names.
+static_assert(!std::is_copy_constructible_v<RecordingAudioEngine> &&
+              !std::is_copy_assignable_v<RecordingAudioEngine>);
 
 TEST(RecordingAudioEngine, RecordsEveryRequestWithItsParameters) {
     RecordingAudioEngine audio;
