@@ -33,6 +33,7 @@ class SquareApp : public Application {
 public:
     bool applicationDidFinishLaunching() override {
         launched = true;
+        ++launches;
         if (refuseLaunch)
             return false;
         GLView* view = Director::getInstance()->getOpenGLView();
@@ -55,6 +56,7 @@ public:
 
     RefPtr<Texture2D> white = Texture2D::makeWithData(std::vector<std::uint8_t>(4, 255), 1, 1, true);
     bool launched = false;
+    int launches = 0;
     bool refuseLaunch = false;
     std::vector<std::string> calls;
 };
@@ -368,6 +370,26 @@ TEST_F(SdlRuntimeTest, WithoutAVideoDeviceTheGameIsNotStartedAndTheExitCodeSaysS
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(app.launched);
     EXPECT_TRUE(app.calls.empty());
+}
+
+// A window that cannot be made after the game launched: asked again, the runtime makes the
+// window and leaves the game launched once.
+TEST_F(SdlRuntimeTest, AWindowMadeAgainAfterTheGameLaunchedLaunchesItNoMore) {
+    test::DriverAllocations driver;
+    SquareApp app;
+    SdlRuntime runtime(app, Size(64, 64));
+    setenv("SDL_VIDEO_EGL_DRIVER", "/no/such/libEGL.so", 1);
+    setenv("SDL_VIDEO_GL_DRIVER", "/no/such/libGLESv2.so", 1);
+    const bool openedWithoutLibraries = runtime.openAndLaunch();
+    unsetenv("SDL_VIDEO_EGL_DRIVER");
+    unsetenv("SDL_VIDEO_GL_DRIVER");
+    if (openedWithoutLibraries)
+        GTEST_SKIP() << "this video driver makes a window without the named GL libraries";
+    EXPECT_EQ(app.launches, 1);
+    if (!runtime.openAndLaunch())
+        GTEST_SKIP() << "no GL ES 2 window on this machine";
+    EXPECT_EQ(app.launches, 1);
+    EXPECT_TRUE(runtime.runFrame(1.0f / 60));
 }
 
 // Two of the game's pictures over the whole design, nothing else.

@@ -107,7 +107,8 @@ bool SdlRuntime::openAndLaunch() {
     }
     prepare();
     const auto start = std::chrono::steady_clock::now();
-    if (!launch())
+    // Asked again after the window failed: the game launched then.
+    if (!launched_ && !launch())
         return false;
     TextureCache::getInstance()->startDecodingAhead();
     const auto launched = std::chrono::steady_clock::now();

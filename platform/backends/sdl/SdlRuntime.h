@@ -53,7 +53,8 @@ public:
     // The game's start with the window's: audio and view, applicationDidFinishLaunching, then
     // the window and its GL context while a worker decodes the pictures the first scene shows;
     // they are handed over before anything is drawn. False (logged) when the game did not
-    // launch or there is no window. An open runtime only launches the game, once.
+    // launch or there is no window. The game launches once: an open runtime only launches it,
+    // and one asked again after its window failed only makes the window.
     bool openAndLaunch();
     // openAndLaunch unless open (else applicationDidFinishLaunching, once), then frames until
     // the window closes, Ctrl+Q or the director is asked to end. Returns the process exit code:
