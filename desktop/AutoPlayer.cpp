@@ -72,16 +72,6 @@ vt::Button* findButton(PlayBaseLayer* layer, const std::string& member, const st
     return texture ? findButtonShowing(layer, texture) : nullptr;
 }
 
-PlayStatsLayer* findStatsPage(vt::Node* node) {
-    if (auto* page = dynamic_cast<PlayStatsLayer*>(node))
-        return page;
-    for (vt::Node* child : node->getChildren()) {
-        if (PlayStatsLayer* found = findStatsPage(child))
-            return found;
-    }
-    return nullptr;
-}
-
 vt::Vec2 centreInWorld(vt::Node* node) {
     const vt::Rect box = node->getBoundingBox();
     const Vec2 centre(box.getMidX(), box.getMidY());
@@ -146,7 +136,7 @@ AutoPlayer::Outcome AutoPlayer::play(std::optional<long> games) {
         }
         vt::Scene* scene = vt::Director::getInstance()->getRunningScene();
         bool ok = true;
-        PlayStatsLayer* page = scene ? findStatsPage(scene) : nullptr;
+        PlayStatsLayer* page = PlayStatsLayer::findOpen(scene);
         if (page) {
             // Left open by someone else: it covers the screen below, whose buttons take no tap.
             ok = closeStatsPage(page);
