@@ -136,7 +136,10 @@ AutoPlayer::Outcome AutoPlayer::play(std::optional<long> games) {
         }
         vt::Scene* scene = vt::Director::getInstance()->getRunningScene();
         bool ok = true;
-        PlayStatsLayer* page = PlayStatsLayer::findOpen(scene);
+        // The page opens from the pause menu and the result screens only: in play, looking for it
+        // would cast each of the scene's many children every frame.
+        const bool pageMayShow = !dynamic_cast<PlayScene*>(scene) || GameEngine::getInstance()->paused;
+        PlayStatsLayer* page = pageMayShow ? PlayStatsLayer::findOpen(scene) : nullptr;
         if (page) {
             // Left open by someone else: it covers the screen below, whose buttons take no tap.
             ok = closeStatsPage(page);
