@@ -115,14 +115,7 @@ struct Samples {
     }
     bool full() const { return ms.size() == ms.capacity(); }
 
-    double quantile(double q) const {
-        if (ms.empty())
-            return NAN;
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v[std::min(v.size() - 1,
-                          static_cast<std::size_t>(std::ceil(q * static_cast<double>(v.size())) - 1))];
-    }
+    double quantile(double q) const { return BlockRatio::quantile(ms, q); }
     double median() const { return quantile(0.5); }
     static double mean(const std::vector<double>& v) {
         double sum = 0;
@@ -134,12 +127,7 @@ struct Samples {
         for (std::size_t q : quads) sum += static_cast<double>(q);
         return quads.empty() ? 0 : sum / static_cast<double>(quads.size());
     }
-    static double median(std::vector<double> v) {
-        if (v.empty())
-            return NAN;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
+    static double median(const std::vector<double>& v) { return BlockRatio::quantile(v, 0.5); }
     double meanAllocations() const {
         double sum = 0;
         for (unsigned long a : allocations) sum += static_cast<double>(a);
