@@ -85,8 +85,6 @@ bool PlayScene::init() {
     CellPalette::loadBoardSheet();
     // Before the pools: a clear's blocks of every colour draw from one texture.
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/images/shards.plist");
-    for (int colour = 1; colour <= 7; ++colour)
-        TextureCache::getInstance()->addImage(CellPalette::particleTexturePath(colour));
     AudioEngine* audio = AudioEngine::getInstance();
     audio->preloadBackgroundMusic("res/sounds/background.mp3");
     for (const char* effect :
